@@ -1,0 +1,75 @@
+// The mouse driver: the state a DOS mouse driver keeps (functions 0, 1, 2, 3, 4, 5, 7, 8
+// and 0Ah), fed by a console backend with absolute pointer cells and button changes.
+#pragma once
+
+#include <cstdint>
+
+namespace kd {
+
+constexpr int MOUSE_UNITS_PER_CELL = 8;
+constexpr int MOUSE_LEFT = 0;
+constexpr int MOUSE_RIGHT = 1;
+constexpr int MOUSE_BUTTONS = 2;
+
+struct MouseButtonsAndPosition {
+    uint16_t buttons = 0;  // bit 0 left, bit 1 right
+    int x = 0;             // driver units
+    int y = 0;
+};
+
+struct MousePressInfo {
+    uint16_t buttons = 0;  // buttons down now
+    uint16_t count = 0;    // presses since the last call, then cleared
+    int x = 0;             // position of the last press
+    int y = 0;
+};
+
+class MouseDriver {
+public:
+    // Backend side: whether a mouse can be used at all (the terminal reports mouse events).
+    void setAvailable(bool available) { available_ = available; }
+    // Backend side: the pointer is over this cell now; the driver holds it inside its limits.
+    void movedTo(int row, int column);
+    // Backend side: a button went down or up at the pointer's cell.
+    void button(int which, bool down);
+
+    // Function 0: reset. Returns whether a mouse is present; the button count goes to *buttons.
+    // Hides the pointer (counter -1), limits to the whole screen, centres the pointer.
+    bool reset(int* buttons);
+    void show();  // function 1: counter + 1, at most 0
+    void hide();  // function 2: counter - 1
+    MouseButtonsAndPosition state() const;           // function 3
+    void setPosition(int x, int y);                  // function 4
+    MousePressInfo pressInfo(int which);             // function 5
+    void setHorizontalLimits(int minX, int maxX);    // function 7
+    void setVerticalLimits(int minY, int maxY);      // function 8
+    // Function 0Ah, software text pointer: the cell under the pointer shows
+    // (cell AND screenMask) XOR cursorMask, cell = character + 256 * attribute.
+    void setTextPointer(uint16_t screenMask, uint16_t cursorMask);
+
+    bool present() const { return available_; }
+    bool pointerVisible() const { return available_ && showCounter_ >= 0; }
+    int pointerRow() const { return y_ / MOUSE_UNITS_PER_CELL; }
+    int pointerColumn() const { return x_ / MOUSE_UNITS_PER_CELL; }
+    // The cell word shown at the pointer for the given underlying cell word.
+    uint16_t pointerCell(uint16_t underlying) const {
+        return static_cast<uint16_t>((underlying & screenMask_) ^ cursorMask_);
+    }
+
+private:
+    void clamp();
+
+    bool available_ = false;
+    int showCounter_ = -1;
+    int x_ = 0;
+    int y_ = 0;
+    int minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 199;
+    uint16_t buttons_ = 0;
+    uint16_t pressCount_[MOUSE_BUTTONS] = {};
+    int pressX_[MOUSE_BUTTONS] = {};
+    int pressY_[MOUSE_BUTTONS] = {};
+    uint16_t screenMask_ = 0x77FF;
+    uint16_t cursorMask_ = 0x7700;
+};
+
+}  // namespace kd

@@ -1,0 +1,14 @@
+// Running the program on the real terminal.
+#pragma once
+
+namespace kd {
+
+// Installs the terminal console, runs program, and restores the terminal on every way
+// out. Returns the program's exit code (or 1 when standard input is not a terminal).
+int runWithTerminal(int (*program)());
+
+// The console's test card: the 256 glyphs, the 16 x 16 colours, and each key word and
+// mouse event as it arrives; Esc leaves.
+int runCheckTerminal();
+
+}  // namespace kd
