@@ -1,0 +1,161 @@
+// The eight pull-down menus of the menu bar: their geometry, and the machinery that opens
+// one, runs its keys and mouse, and closes it. The command loop opens them with
+// runPullDown (or the owner's menu function for Print, File and X Drive, built on
+// PullDown) and chains to the neighbour when a menu was left with Left or Right.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "screen/keyboard.h"
+#include "screen/screen_writer.h"
+
+namespace kd {
+
+// In the order of the menu bar, which is also the ring Left and Right travel.
+enum class PullDownId : uint8_t { view, print, file, xDrive, dir, set, help, quit };
+constexpr int PULL_DOWN_COUNT = 8;
+
+PullDownId leftNeighbour(PullDownId id);
+PullDownId rightNeighbour(PullDownId id);
+
+// How a pull-down was left.
+enum class PullDownExit {
+    chosen,      // an item was chosen (and its action, if any, closed the menu)
+    none,        // Esc, the [Esc] item, the right button: no choice
+    chainLeft,   // Left: open the left neighbour next
+    chainRight,  // Right: open the right neighbour next
+};
+
+// What a pull-down hands back to the command loop.
+struct PullDownResult {
+    PullDownId menu = PullDownId::view;
+    PullDownExit exit = PullDownExit::none;
+    int item = -1;  // index of the chosen item, -1 when none was chosen
+};
+
+// The pull-down last opened on the menu bar and how it was left; the command loop reads it
+// to chain to the neighbour.
+struct MenuIndex {
+    PullDownId menu = PullDownId::view;
+    PullDownExit exit = PullDownExit::none;
+};
+MenuIndex& menuIndex();
+
+// The attribute of every pull-down's background (markColour, set at every full pass).
+uint8_t& menuColour();
+
+// How a left click inside the pointer box (off its left and right edges) is taken.
+enum class PullDownMouseMode {
+    firstItemOrLeave,  // the first item's row chooses it, any other row leaves (View, Quit)
+    rows,              // an item's row chooses it; a row between items is ignored
+    rowsBetweenIsBar,  // as rows, but a row between items chooses the bar's item (Dir)
+    own,               // the owner reads the mouse itself (X Drive)
+};
+
+struct PullDownItem {
+    uint8_t row = 0;
+    const char* text = "";  // a display string: the key letter is bracketed, not marked
+    uint8_t key = 0;        // the upper-case letter that chooses it; 0 for none, 0x1B for Esc
+};
+
+constexpr int PULL_DOWN_MAX_ITEMS = 9;
+
+struct PullDownLayout {
+    PullDownId id = PullDownId::view;
+    WindowRect window;
+    // The joint on row 4 that opens the frame into the menu bar cell above: a glyph at
+    // jointLeft, spaces between, a glyph at jointRight.
+    uint8_t jointLeft = 0;
+    uint8_t jointLeftChar = 0;
+    uint8_t jointRight = 0;
+    uint8_t jointRightChar = 0;
+    uint8_t itemColumn = 0;
+    std::array<PullDownItem, PULL_DOWN_MAX_ITEMS> items{};
+    int itemCount = 0;
+    const char* title = nullptr;  // a line that is not an item (Quit's question)
+    uint8_t titleRow = 0;
+    int firstBarItem = 0;         // the item the bar starts on
+    int escItem = -1;             // the [Esc] item that leaves like Esc, -1 when none
+    // Pointer box, inclusive; the pointer starts at pointerRow, pointerColumn.
+    uint8_t boxLeft = 0, boxRight = 0, boxTop = 0, boxBottom = 0;
+    uint8_t pointerRow = 0, pointerColumn = 0;
+    PullDownMouseMode mouseMode = PullDownMouseMode::rows;
+    // Rows mode: items are counted from the item with index pickBase on its row; a row
+    // above it picks the item before it (Print's row-6 item).
+    int pickBase = 0;
+};
+
+// The geometry of each pull-down. X Drive's window bottom depends on the drive count; its
+// owner sets window.bottom and draws the drive list.
+const PullDownLayout& pullDownLayout(PullDownId id);
+
+// One turn of an open pull-down.
+enum class PullDownEventKind {
+    chosen,      // item chosen by Enter, its letter or a click
+    leave,       // left without a choice
+    chainLeft,
+    chainRight,
+    barMoved,    // Up or Down moved the bar (the owner may redraw fields that follow it)
+    key,         // a key that means nothing to the items; the owner may act on it
+};
+
+struct PullDownEvent {
+    PullDownEventKind kind = PullDownEventKind::leave;
+    int item = -1;   // chosen: the item
+    KeyCode key = 0; // key: the key word
+};
+
+// An open pull-down. Opening sets menuIndex, saves and clears the window in menuColour,
+// boxes the pointer, draws the frame in normalColour, the joint and the items, puts the
+// bar on the first item and waits for the mouse buttons' release. Closing restores the
+// window and the cursor and gives the pointer the main screen's box.
+class PullDown {
+public:
+    explicit PullDown(const PullDownLayout& layout);
+    ~PullDown();
+    PullDown(const PullDown&) = delete;
+    PullDown& operator=(const PullDown&) = delete;
+
+    // Waits for the next thing that matters: mouse first, then the keyboard.
+    PullDownEvent nextEvent();
+    // Moves the highlight bar to an item, repainting the old row in menuColour.
+    void moveBar(int item);
+    int barItem() const { return bar_; }
+    // Gives a left click inside the box (off its edges) to the owner first; returning true
+    // means the owner took it. The pointer's cell is passed.
+    void setClickHandler(std::function<bool(int row, int column)> handler);
+    // Restores what was under the menu (also done by the destructor when still open).
+    void close(PullDownExit exit);
+    const PullDownLayout& layout() const { return layout_; }
+
+private:
+    void draw();
+    void paintItemRow(int item, uint8_t attribute);
+    PullDownEvent mouseEvent();
+    PullDownEvent keyEvent(KeyCode key);
+    PullDownEvent pickItemUnderPointer(int row);
+
+    PullDownLayout layout_;
+    int bar_ = 0;
+    bool open_ = false;
+    int8_t savedRow_ = 0;
+    uint8_t savedColumn_ = 0;
+    std::function<bool(int, int)> clickHandler_;
+};
+
+// What an item's action asks of its menu.
+enum class ItemOutcome { close, stayOpen };
+// Runs the chosen item while the menu is still open (a screen drawn over it), when the
+// item's work belongs there: the Help screens, the settings screen.
+using ItemAction = std::function<ItemOutcome(int item)>;
+
+// Opens a pull-down, runs it until it is left and closes it. Without an action, or when the
+// action says close, the chosen item is returned.
+PullDownResult runPullDown(PullDownId id, const ItemAction& action = {});
+
+// Puts the menu index and menuColour back to their start-up values.
+void resetPullDowns();
+
+}  // namespace kd
