@@ -1,0 +1,48 @@
+// The settings file: the byte image of the settings record, read once at start-up over the
+// built-in defaults and written once, whole, when the program ends. Colour and monochrome
+// displays keep separate files side by side.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace kd {
+
+constexpr const char* SETTINGS_NAME_COLOUR = "kord6.dat";
+constexpr const char* SETTINGS_NAME_MONO = "kord6.mon";
+// Longest KORDDATA value used; a longer one is cut.
+constexpr size_t SETTINGS_DIRECTORY_MAX = 65;
+
+// The settings path for a KORDDATA value (empty when unset) and a display type.
+std::string settingsPathFor(std::string_view directory, DisplayType display);
+
+// Builds the program's settings path from KORDDATA and the display type (once, at start-up).
+void buildSettingsPath(DisplayType display);
+// The path built at start-up, used for reading and writing and shown by the information
+// screen.
+const std::string& settingsPath();
+
+// Reads the file over the record; false when it could not be read (the caller beeps).
+// A file that is not a regular file owned by the user, or that group or others may write,
+// is not read.
+bool loadSettings();
+
+// Acts on loaded values that need an action: the mouse pointer shape, the sort label.
+void normaliseSettings();
+
+// Writes the whole record to the settings path, replacing the old file at once; on failure
+// beeps, sets settingsPathBad and leaves any old file whole.
+void saveSettings();
+
+// Set by saveSettings when the file could not be created.
+bool settingsPathBad();
+
+// The window that explains a settings path that could not be written; waits for a key.
+void showSettingsPathError();
+
+// Forgets the path and the failure flag.
+void resetSettingsFile();
+
+}  // namespace kd
