@@ -1,0 +1,63 @@
+#include "shell/beep.h"
+
+#include "platform/console.h"
+#include "shell/settings.h"
+
+namespace kd {
+namespace {
+
+constexpr int BEEP_TONE_HUNDREDTHS = 10;
+constexpr int HUNDREDTHS_PER_DAY = 24 * 60 * 60 * 100;
+// The clock is read at most this often in one delay, whatever it answers.
+constexpr int DELAY_MAX_READINGS = 32768;
+constexpr int FLUSH_MAX_KEYS = 120;
+
+// The interval timer's input clock divided by the note's N gives the divisor; the tone is
+// the timer's rate over that divisor.
+constexpr int TIMER_HERTZ = 1193182;
+constexpr int TIMER_NOTE_CLOCK = 1323648;
+
+constexpr int noteHertz(int note) { return TIMER_HERTZ / (TIMER_NOTE_CLOCK / note); }
+
+int hundredthsOfDay(const TimeOfDay& t) {
+    return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths;
+}
+
+void playTone(int hertz) {
+    console().tone(hertz, BEEP_TONE_HUNDREDTHS);
+    delayHundredths(BEEP_TONE_HUNDREDTHS);
+}
+
+}  // namespace
+
+void beep(BeepKind kind) {
+    if (settings.soundOff != 0) return;
+    if (kind == BEEP_ERROR) {
+        playTone(noteHertz(392));
+        playTone(noteHertz(196));
+    } else {
+        playTone(noteHertz(523));
+        playTone(noteHertz(261));
+    }
+}
+
+// The wait counts the hundredths gone by since it began, across minutes, hours and
+// midnight, and lets the console wait out what is left between readings.
+void delayHundredths(int n) {
+    if (n <= 0) return;
+    Console& display = console();
+    const int start = hundredthsOfDay(display.timeOfDay());
+    for (int reading = 0; reading < DELAY_MAX_READINGS; ++reading) {
+        const int now = hundredthsOfDay(display.timeOfDay());
+        const int elapsed = (now - start + HUNDREDTHS_PER_DAY) % HUNDREDTHS_PER_DAY;
+        if (elapsed >= n) return;
+        display.delay(n - elapsed);
+    }
+}
+
+void flushKeyboard() {
+    Console& display = console();
+    for (int i = 0; i < FLUSH_MAX_KEYS && display.keyWaiting(); ++i) display.readKey();
+}
+
+}  // namespace kd
