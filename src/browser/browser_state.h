@@ -1,0 +1,25 @@
+// The browser's run-time state: the cursor cell, the information line switch, the page
+// flags and the Page Down counter that follows a scan.
+#pragma once
+
+#include <cstdint>
+
+#include "browser/page_grid.h"
+
+namespace kd {
+
+struct BrowserState {
+    GridCell cursor;                      // the cell under the cursor bar
+    bool infoDisplayOn = true;            // row 1 describes the cursor cell
+    bool onFirstPage = true;              // the page on screen starts at the first entry
+    uint8_t pageDownAfterScanCount = 0;
+    bool searchEnded = false;             // a scan's search reported no more files
+    bool skipCursorPaintOnce = false;     // the screen was restored as it was (help, file menu)
+};
+
+BrowserState& browserState();
+
+// Puts the browser, its directory table and its grid state back to their start-up values.
+void resetBrowser();
+
+}  // namespace kd

@@ -1,0 +1,214 @@
+#include "browser/dir_table.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "browser/browser_state.h"
+#include "browser/file_info.h"
+#include "browser/screen_area.h"
+#include "platform/dos.h"
+#include "screen/frames.h"
+#include "screen/screen_writer.h"
+#include "shell/beep.h"
+#include "shell/loop_signals.h"
+#include "shell/settings.h"
+#include "shell/startup_state.h"
+
+namespace kd {
+
+bool sortBoxSuppressed = false;
+
+namespace {
+
+constexpr const char* SORT_LABELS[3] = {"Alpha sort on", "Extension sort on", "Sorting off "};
+constexpr WindowRect SORT_BOX{1, 29, 3, 51};
+
+// Appends the search result's name area, as DOS leaves it, to the table.
+void appendFound(const dos::FindData& found) {
+    DirTable& table = dirTable();
+    DirEntry entry;
+    std::memcpy(entry.name, found.name, DIR_NAME_BYTES);
+    table.entries.push_back(entry);
+    ++table.entryCount;
+}
+
+bool tableFull() { return dirTable().entryCount >= DIR_TABLE_CAPACITY; }
+
+enum class SearchPass { directories, files };
+
+// One pass of the directory search over fileMask. Returns false on a search error; an
+// empty match and the end of the directory are not errors.
+bool searchPass(SearchPass pass) {
+    const std::string_view mask(settings.fileMask, strnlen(settings.fileMask, FILE_MASK_BYTES));
+    const uint8_t searchAttributes = pass == SearchPass::directories ? dos::ATTR_DIRECTORY : 0;
+    dos::FindData found{};
+    // The name area is filled with spaces first, so a short name is followed by its NUL
+    // and then spaces: the sort compares them.
+    std::memset(found.name, ' ', sizeof found.name);
+    dos::DosStatus status = dos::findFirst(mask, searchAttributes, found);
+    if (status.error == dos::FILE_NOT_FOUND || status.error == dos::NO_MORE_FILES) return true;
+    while (status.ok()) {
+        const bool isDirectory = found.attribute == dos::ATTR_DIRECTORY;
+        if (isDirectory == (pass == SearchPass::directories)) appendFound(found);
+        if (tableFull()) {
+            browserState().searchEnded = true;
+            return true;
+        }
+        std::memset(found.name, ' ', sizeof found.name);
+        status = dos::findNext(found);
+    }
+    if (status.error == dos::NO_MORE_FILES) {
+        browserState().searchEnded = true;
+        return true;
+    }
+    return false;
+}
+
+// A directory that cannot be read: back to the start drive, and a new scan there.
+void abandonScan() {
+    beep(BEEP_ERROR);
+    const uint8_t startDrive = startupState().startDrive;
+    // Already on the start drive: its current directory is the one that failed, so the
+    // new scan starts from the drive's root rather than failing for ever.
+    if (dos::currentDrive() == startDrive) dos::changeDirectory("\\");
+    dos::selectDrive(startDrive);
+    rescanRequested = true;
+}
+
+SortKey fileSortKey() {
+    if (settings.sortMode == SORT_BY_EXTENSION)
+        return {settings.sortLength, settings.sortOffset, SortKeyPlace::afterExtension};
+    return {settings.sortLength, settings.sortOffset, SortKeyPlace::fixedOffset};
+}
+
+// The framed box at rows 1-3, columns 29-51 with the current sort label.
+void drawSortBox() {
+    ScreenState& state = screenState();
+    const WindowRect saved = state.window;
+    clearArea(SORT_BOX.top, SORT_BOX.left, SORT_BOX.bottom, SORT_BOX.right, settings.normalColour);
+    state.window = SORT_BOX;
+    state.attribute = settings.normalColour;
+    drawFrame();
+    state.window = saved;
+    writeAt(2, 31, settings.normalColour, sortLabel());
+}
+
+// Draws entries from nextToShow into the grid from the fill position on.
+void fillFrom(GridCell position) {
+    DirTable& table = dirTable();
+    table.pageFull = false;
+    table.lastCell = position;
+    while (table.shownCount < table.entryCount) {
+        drawEntry(position, table.nextToShow);
+        ++table.shownCount;
+        ++table.nextToShow;
+        table.lastCell = position;
+        if (position.row < GRID_BOTTOM_ROW) {
+            ++position.row;
+        } else if (position.column < GRID_LAST_COLUMN) {
+            position = {GRID_TOP_ROW, position.column + CELL_STEP};
+        } else {
+            table.pageFull = true;
+            break;
+        }
+    }
+    clearArea(SORT_BOX.top, SORT_BOX.left, SORT_BOX.bottom, SORT_BOX.right, settings.normalColour);
+    sortBoxSuppressed = false;
+    flushKeyboard();
+}
+
+}  // namespace
+
+DirTable& dirTable() {
+    static DirTable table;
+    return table;
+}
+
+bool scanDirectory() {
+    DirTable& table = dirTable();
+    const uint16_t savedLength = settings.sortLength;
+    const uint16_t savedOffset = settings.sortOffset;
+    settings.sortLength = 8;
+    settings.sortOffset = 0;
+    table.entries.clear();
+    table.entryCount = 0;
+    table.directoryCount = 0;
+    table.shownCount = 0;
+    table.pageFull = false;
+    resetCopyCounts();
+    showFreeSpace();
+
+    const bool directoriesRead = searchPass(SearchPass::directories);
+    if (directoriesRead) {
+        table.directoryCount = table.entryCount;
+        sortGroup(0, table.directoryCount, SortGroupKind::directories);
+    }
+    settings.sortLength = savedLength;
+    settings.sortOffset = savedOffset;
+    if (!directoriesRead || (!tableFull() && !searchPass(SearchPass::files))) {
+        abandonScan();
+        return false;
+    }
+    return true;
+}
+
+void sortGroup(size_t first, size_t count, SortGroupKind group) {
+    if (!sortBoxSuppressed) drawSortBox();
+    if (settings.sortMode == SORT_NONE || count < 2) return;
+    settings.sortOffsetOther = settings.sortOffset;
+    const SortKey key = group == SortGroupKind::files
+                            ? fileSortKey()
+                            : SortKey{settings.sortLength, settings.sortOffset, SortKeyPlace::fixedOffset};
+    sortEntries(dirTable().entries.data() + first, count, key);
+}
+
+bool readDirectory() {
+    if (!scanDirectory()) return false;
+    const DirTable& table = dirTable();
+    sortGroup(table.directoryCount, table.entryCount - table.directoryCount, SortGroupKind::files);
+    drawFirstPage();
+    return true;
+}
+
+void cycleSortMode() {
+    settings.sortMode = static_cast<uint8_t>(settings.sortMode + 1);
+    if (settings.sortMode == SORT_NONE) {
+        settings.sortLabelRef = 2;
+    } else if (settings.sortMode == SORT_BY_EXTENSION) {
+        settings.sortLength = 3;
+        settings.sortOffset = 10;
+        settings.sortLabelRef = 1;
+    } else {
+        settings.sortMode = SORT_ALPHABETICAL;
+        settings.sortLength = 12;
+        settings.sortOffset = 0;
+        settings.sortLabelRef = 0;
+    }
+    drawSortBox();
+}
+
+void setSortLabel() {
+    if (settings.sortMode > SORT_NONE) settings.sortMode = SORT_ALPHABETICAL;
+    settings.sortLabelRef = settings.sortMode;
+}
+
+const char* sortLabel() {
+    const uint16_t label = settings.sortLabelRef;
+    return SORT_LABELS[label < 3 ? label : settings.sortMode % 3];
+}
+
+void drawFirstPage() {
+    DirTable& table = dirTable();
+    table.nextToShow = 0;
+    table.shownCount = 0;
+    fillFrom(GridCell{});
+}
+
+void drawNextPage() { fillFrom(GridCell{}); }
+
+void resetDirTable() {
+    dirTable() = DirTable{};
+    sortBoxSuppressed = false;
+}
+
+}  // namespace kd

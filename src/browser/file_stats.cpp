@@ -1,0 +1,92 @@
+// The statistics window of the entry under the cursor, and the print job's measurement.
+#include "browser/file_stats.h"
+
+#include <cstdio>
+#include <string>
+
+#include "browser/browser_state.h"
+#include "browser/screen_area.h"
+#include "platform/dos.h"
+#include "screen/frames.h"
+#include "screen/mouse.h"
+#include "screen/saved_window.h"
+#include "screen/screen_writer.h"
+#include "shell/beep.h"
+#include "shell/settings.h"
+
+namespace kd {
+namespace {
+
+enum class StatsWait { forKeyOrClick, none };
+
+// Reads up to the first 10,240 bytes of the file; false when it cannot be opened or read.
+bool readFileStart(const std::string& name, uint8_t* buffer, size_t& count) {
+    const auto handle = dos::openFile(name, dos::OpenMode::read);
+    if (!handle.ok()) return false;
+    const auto read = dos::readFile(handle.value, buffer, STATS_READ_BYTES);
+    dos::closeFile(handle.value);
+    if (!read.ok()) return false;
+    count = read.value;
+    return true;
+}
+
+void writeFigure(int row, int column, uint16_t value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%4u", static_cast<unsigned>(value));
+    writeAt(row, column, settings.highlightColour, text);
+}
+
+void writeYesNo(int row, bool yes) { writeAt(row, 43, settings.highlightColour, yes ? "Yes" : " No"); }
+
+// Draws the statistics window for name and, as asked, waits for a key or a click.
+void showStatsWindow(const std::string& name, StatsWait wait) {
+    FileStats& stats = fileStats();
+    openWindow(WindowRect{8, 28, 13, 48}, settings.normalColour);
+    openWindow(WindowRect{7, 27, 12, 47}, settings.highlightColour);
+    drawFrame();
+    writeAt(7, 29, settings.markColour, name, 46);
+    writeAt(8, 29, settings.highlightColour, "FORMFEEDS:");
+    writeAt(9, 29, settings.highlightColour, "LEFT MARGIN:");
+    writeAt(10, 29, settings.highlightColour, "TABS:");
+    writeAt(11, 29, settings.highlightColour, "LONGEST LINE:");
+    writeYesNo(8, stats.hasFormFeeds);
+    if (stats.hasLeftMargin) {
+        stats.leftMarginWidth = shownLeftMargin(stats);
+        writeFigure(9, 42, stats.leftMarginWidth);
+    } else {
+        writeYesNo(9, false);
+    }
+    writeYesNo(10, stats.hasTabs);
+    writeFigure(11, 42, shownLongestLine(stats));
+    if (wait == StatsWait::forKeyOrClick) {
+        waitKeyOrClick();
+        waitMouseRelease();
+    }
+    restoreWindow();
+    restoreWindow();
+}
+
+// The analysis and the window for a named file; false when nothing could be read.
+bool analyseAndShow(const std::string& name, StatsWait wait) {
+    ScreenState& state = screenState();
+    const int8_t row = state.row;
+    const uint8_t column = state.column;
+    flushKeyboard();
+    waitMouseRelease();
+    fileStats() = FileStats{};
+    static uint8_t buffer[STATS_READ_BYTES];
+    size_t count = 0;
+    if (!readFileStart(name, buffer, count)) return false;
+    fileStats() = analyseText(buffer, count);
+    showStatsWindow(name, wait);
+    moveTo(row, column);
+    return true;
+}
+
+}  // namespace
+
+void showFileStats() { analyseAndShow(readCellName(browserState().cursor), StatsWait::forKeyOrClick); }
+
+bool measureFile(const char* name) { return analyseAndShow(name, StatsWait::none); }
+
+}  // namespace kd

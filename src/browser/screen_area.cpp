@@ -1,0 +1,43 @@
+#include "browser/screen_area.h"
+
+#include "screen/frames.h"
+#include "screen/screen_writer.h"
+
+namespace kd {
+
+void clearArea(int top, int left, int bottom, int right, uint8_t attribute) {
+    ScreenState& state = screenState();
+    const WindowRect saved = state.window;
+    const uint8_t savedAttribute = state.attribute;
+    state.window = WindowRect{static_cast<uint8_t>(top), static_cast<uint8_t>(left),
+                              static_cast<uint8_t>(bottom), static_cast<uint8_t>(right)};
+    state.attribute = attribute;
+    clearWindow();
+    state.window = saved;
+    state.attribute = savedAttribute;
+}
+
+void writeAt(int row, int column, uint8_t attribute, std::string_view text, int lastColumn) {
+    ScreenState& state = screenState();
+    state.attribute = attribute;
+    moveTo(row, column);
+    for (size_t i = 0; i < text.size() && column + static_cast<int>(i) <= lastColumn; ++i)
+        putCell(static_cast<uint8_t>(text[i]));
+}
+
+void writeCharAt(int row, int column, uint8_t attribute, uint8_t character) {
+    screenState().attribute = attribute;
+    moveTo(row, column);
+    putCell(character);
+}
+
+void paintRun(int row, int left, int right, uint8_t attribute) {
+    ScreenState& state = screenState();
+    const WindowRect saved = state.window;
+    state.window.left = static_cast<uint8_t>(left);
+    state.window.right = static_cast<uint8_t>(right + 1);
+    paintBar(row, attribute);
+    state.window = saved;
+}
+
+}  // namespace kd
