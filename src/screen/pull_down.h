@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "screen/keyboard.h"
+#include "screen/mouse.h"
 #include "screen/screen_writer.h"
 
 namespace kd {
@@ -99,6 +100,7 @@ enum class PullDownEventKind {
     chainRight,
     barMoved,    // Up or Down moved the bar (the owner may redraw fields that follow it)
     key,         // a key that means nothing to the items; the owner may act on it
+    handled,     // the owner's click handler took a click
 };
 
 struct PullDownEvent {
@@ -124,24 +126,36 @@ public:
     void moveBar(int item);
     int barItem() const { return bar_; }
     // Gives a left click inside the box (off its edges) to the owner first; returning true
-    // means the owner took it. The pointer's cell is passed.
+    // means the owner took it, and nextEvent reports it as handled. The pointer's cell is
+    // passed. In the own mouse mode the handler is called on every turn the left button is
+    // held, without waiting for its release.
     void setClickHandler(std::function<bool(int row, int column)> handler);
+    // Holds the pointer in the menu's box again (after a screen opened from the menu).
+    void boxPointer();
+    // Paints the bar columns of a row (the columns inside the frame) in an attribute.
+    void paintRow(int row, uint8_t attribute);
     // Restores what was under the menu (also done by the destructor when still open).
     void close(PullDownExit exit);
     const PullDownLayout& layout() const { return layout_; }
 
 private:
     void draw();
-    void paintItemRow(int item, uint8_t attribute);
-    PullDownEvent mouseEvent();
-    PullDownEvent keyEvent(KeyCode key);
-    PullDownEvent pickItemUnderPointer(int row);
+    bool mouseEvent(PullDownEvent& event);
+    bool keyEvent(KeyCode key, PullDownEvent& event);
+    bool clickEvent(CellPosition cell, PullDownEvent& event);
+    bool pickItemUnderPointer(int row, PullDownEvent& event);
+    PullDownEvent enterOn(int item) const;
 
     PullDownLayout layout_;
     int bar_ = 0;
     bool open_ = false;
+    // What opening the menu changes and closing it gives back.
     int8_t savedRow_ = 0;
     uint8_t savedColumn_ = 0;
+    uint8_t savedAttribute_ = 0;
+    WindowRect savedWindow_;
+    int savedPointerX_ = 0;
+    int savedPointerY_ = 0;
     std::function<bool(int, int)> clickHandler_;
 };
 

@@ -43,6 +43,9 @@ ScreenState& screenState();
 NumberFormat& numberFormat();
 // Puts the screen state and the number format back to their start-up values.
 void resetScreenState();
+// Puts every instance of the screen subsystem back to its start-up value: the screen
+// state, the saved-window stack, the mouse state and the pull-down index and colour.
+void resetScreen();
 
 // Sets the video segment and the status port from the display type.
 void detectVideo();

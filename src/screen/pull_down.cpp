@@ -1,0 +1,430 @@
+#include "screen/pull_down.h"
+
+#include <array>
+
+#include "platform/console.h"
+#include "screen/frames.h"
+#include "screen/mouse.h"
+#include "screen/saved_window.h"
+#include "shell/settings.h"
+
+namespace kd {
+namespace {
+
+constexpr uint8_t JOINT_ROW = 4;
+constexpr uint8_t DEFAULT_MENU_COLOUR = 0x1F;  // markColour's built-in value
+constexpr uint8_t KEY_ESC_ITEM = CHAR_ESC;
+constexpr int MAX_PICKED_ITEMS = 8;  // the rows mode counts items 1 to 8 from its first row
+
+struct MenuState {
+    MenuIndex index;
+    uint8_t colour = DEFAULT_MENU_COLOUR;
+};
+
+MenuState& menuState() {
+    static MenuState state;
+    return state;
+}
+
+PullDownLayout viewLayout() {
+    PullDownLayout l;
+    l.id = PullDownId::view;
+    l.window = {4, 15, 10, 32};
+    l.jointLeft = 15, l.jointLeftChar = FRAME_VERTICAL, l.jointRight = 23, l.jointRightChar = FRAME_BOTTOM_LEFT;
+    l.itemColumn = 17;
+    l.items[0] = {6, "[V]iew file", 'V'};
+    l.items[1] = {8, "[Esc]  Abort", KEY_ESC_ITEM};
+    l.itemCount = 2;
+    l.escItem = 1;
+    l.boxLeft = 15, l.boxRight = 32, l.boxTop = 6, l.boxBottom = 8;
+    l.pointerRow = 6, l.pointerColumn = 16;
+    l.mouseMode = PullDownMouseMode::firstItemOrLeave;
+    return l;
+}
+
+PullDownLayout printLayout() {
+    PullDownLayout l;
+    l.id = PullDownId::print;
+    l.window = {4, 23, 23, 64};
+    l.jointLeft = 23, l.jointLeftChar = FRAME_VERTICAL, l.jointRight = 31, l.jointRightChar = FRAME_BOTTOM_LEFT;
+    l.itemColumn = 25;
+    l.items[0] = {6, "  [R]edirect to file", 'R'};
+    l.items[1] = {8, "  [P]rint ", 'P'};
+    l.items[2] = {10, "  [H]eader toggle ", 'H'};
+    l.items[3] = {12, "  [ 0] [ 1] [ 2] [ 3]    Changes Pmode", 0};
+    l.items[4] = {14, "  [Alt-P] Preview # of Printed Pages", 0};
+    l.items[5] = {16, "  [F]ormfeed ", 'F'};
+    l.items[6] = {18, "  [B]ox", 'B'};
+    l.items[7] = {20, "  [M]argins", 'M'};
+    l.items[8] = {22, "  [Esc]     Abort", KEY_ESC_ITEM};
+    l.itemCount = 9;
+    l.firstBarItem = 1;
+    l.escItem = 8;
+    l.boxLeft = 23, l.boxRight = 64, l.boxTop = 5, l.boxBottom = 22;
+    l.pointerRow = 8, l.pointerColumn = 24;
+    l.mouseMode = PullDownMouseMode::rows;
+    l.pickBase = 1;
+    return l;
+}
+
+PullDownLayout fileLayout() {
+    PullDownLayout l;
+    l.id = PullDownId::file;
+    l.window = {4, 30, 15, 60};
+    l.jointLeft = 31, l.jointLeftChar = FRAME_BOTTOM_RIGHT, l.jointRight = 38, l.jointRightChar = FRAME_BOTTOM_LEFT;
+    l.itemColumn = 31;
+    l.items[0] = {7, "  [C]opy   tagged files", 'C'};
+    l.items[1] = {9, "  [M]ove   tagged files", 'M'};
+    l.items[2] = {11, "  [D]elete tagged files", 'D'};
+    l.items[3] = {13, "  [Esc]    Abort", KEY_ESC_ITEM};
+    l.itemCount = 4;
+    l.escItem = 3;
+    l.boxLeft = 30, l.boxRight = 60, l.boxTop = 7, l.boxBottom = 13;
+    l.pointerRow = 7, l.pointerColumn = 31;
+    l.mouseMode = PullDownMouseMode::rows;
+    return l;
+}
+
+// The drive list and the window's bottom row come from the drive menu's owner.
+PullDownLayout xDriveLayout() {
+    PullDownLayout l;
+    l.id = PullDownId::xDrive;
+    l.window = {4, 32, 12, 55};
+    l.jointLeft = 38, l.jointLeftChar = FRAME_BOTTOM_RIGHT, l.jointRight = 48, l.jointRightChar = FRAME_BOTTOM_LEFT;
+    l.itemColumn = 43;
+    l.boxLeft = 32, l.boxRight = 55, l.boxTop = 6, l.boxBottom = 6;
+    l.pointerRow = 6, l.pointerColumn = 35;
+    l.mouseMode = PullDownMouseMode::own;
+    return l;
+}
+
+PullDownLayout dirLayout() {
+    PullDownLayout l;
+    l.id = PullDownId::dir;
+    l.window = {4, 45, 10, 70};
+    l.jointLeft = 48, l.jointLeftChar = FRAME_BOTTOM_RIGHT, l.jointRight = 54, l.jointRightChar = FRAME_BOTTOM_LEFT;
+    l.itemColumn = 48;
+    l.items[0] = {6, "[D] change Dir", 'D'};
+    l.items[1] = {8, "[Esc] Abort", KEY_ESC_ITEM};
+    l.itemCount = 2;
+    l.escItem = 1;
+    l.boxLeft = 45, l.boxRight = 70, l.boxTop = 6, l.boxBottom = 8;
+    l.pointerRow = 6, l.pointerColumn = 46;
+    l.mouseMode = PullDownMouseMode::rowsBetweenIsBar;
+    return l;
+}
+
+PullDownLayout setLayout() {
+    PullDownLayout l;
+    l.id = PullDownId::set;
+    l.window = {4, 50, 10, 70};
+    l.jointLeft = 54, l.jointLeftChar = FRAME_BOTTOM_RIGHT, l.jointRight = 61, l.jointRightChar = FRAME_BOTTOM_LEFT;
+    l.itemColumn = 55;
+    l.items[0] = {6, "[S]ettings ", 'S'};
+    l.items[1] = {8, "[Esc] Abort", KEY_ESC_ITEM};
+    l.itemCount = 2;
+    l.escItem = 1;
+    l.boxLeft = 50, l.boxRight = 70, l.boxTop = 6, l.boxBottom = 8;
+    l.pointerRow = 6, l.pointerColumn = 51;
+    l.mouseMode = PullDownMouseMode::rows;
+    return l;
+}
+
+PullDownLayout helpLayout() {
+    PullDownLayout l;
+    l.id = PullDownId::help;
+    l.window = {4, 54, 16, 79};
+    l.jointLeft = 61, l.jointLeftChar = FRAME_BOTTOM_RIGHT, l.jointRight = 68, l.jointRightChar = FRAME_BOTTOM_LEFT;
+    l.itemColumn = 60;
+    l.items[0] = {6, "[H]elp screen", 'H'};
+    l.items[1] = {8, "[A]lt-keys", 'A'};
+    l.items[2] = {10, "[C]trl-keys", 'C'};
+    l.items[3] = {12, "[M]ouse help", 'M'};
+    l.items[4] = {14, "[Esc]  Abort", KEY_ESC_ITEM};
+    l.itemCount = 5;
+    l.escItem = 4;
+    l.boxLeft = 54, l.boxRight = 79, l.boxTop = 6, l.boxBottom = 14;
+    l.pointerRow = 6, l.pointerColumn = 55;
+    l.mouseMode = PullDownMouseMode::rows;
+    return l;
+}
+
+PullDownLayout quitLayout() {
+    PullDownLayout l;
+    l.id = PullDownId::quit;
+    l.window = {4, 56, 11, 79};
+    l.jointLeft = 68, l.jointLeftChar = FRAME_BOTTOM_RIGHT, l.jointRight = 79, l.jointRightChar = FRAME_VERTICAL;
+    l.itemColumn = 57;
+    l.title = "  Quit Kordane?";
+    l.titleRow = 5;
+    l.items[0] = {7, "       [Y]es", 'Y'};
+    l.items[1] = {9, "       [N]o", 'N'};
+    l.itemCount = 2;
+    l.boxLeft = 56, l.boxRight = 79, l.boxTop = 7, l.boxBottom = 9;
+    l.pointerRow = 7, l.pointerColumn = 57;
+    l.mouseMode = PullDownMouseMode::firstItemOrLeave;
+    return l;
+}
+
+// The Quit pull-down's answer to the right button: N.
+constexpr int QUIT_NO_ITEM = 1;
+
+PullDownEvent eventOf(PullDownEventKind kind, int item = -1, KeyCode key = 0) { return {kind, item, key}; }
+
+}  // namespace
+
+PullDownId leftNeighbour(PullDownId id) {
+    return static_cast<PullDownId>((static_cast<int>(id) + PULL_DOWN_COUNT - 1) % PULL_DOWN_COUNT);
+}
+
+PullDownId rightNeighbour(PullDownId id) {
+    return static_cast<PullDownId>((static_cast<int>(id) + 1) % PULL_DOWN_COUNT);
+}
+
+MenuIndex& menuIndex() { return menuState().index; }
+
+uint8_t& menuColour() { return menuState().colour; }
+
+void resetPullDowns() { menuState() = MenuState{}; }
+
+const PullDownLayout& pullDownLayout(PullDownId id) {
+    static const std::array<PullDownLayout, PULL_DOWN_COUNT> layouts = {
+        viewLayout(), printLayout(), fileLayout(), xDriveLayout(),
+        dirLayout(),  setLayout(),   helpLayout(), quitLayout(),
+    };
+    return layouts[static_cast<int>(id)];
+}
+
+PullDown::PullDown(const PullDownLayout& layout) : layout_(layout) { draw(); }
+
+PullDown::~PullDown() { close(PullDownExit::none); }
+
+// Opens the menu: saves what it covers, boxes the pointer, draws frame, joint, items, bar.
+void PullDown::draw() {
+    ScreenState& s = screenState();
+    menuIndex() = {layout_.id, PullDownExit::none};
+    savedRow_ = s.row;
+    savedColumn_ = s.column;
+    savedAttribute_ = s.attribute;
+    savedWindow_ = s.window;
+    readMouse();
+    savedPointerX_ = mouseState().pointerX;
+    savedPointerY_ = mouseState().pointerY;
+
+    openWindow(layout_.window, menuColour());
+    open_ = true;
+    boxPointer();
+
+    s.attribute = settings.normalColour;
+    drawFrame();
+    moveTo(JOINT_ROW, layout_.jointLeft);
+    putCell(layout_.jointLeftChar);
+    for (int column = layout_.jointLeft + 1; column < layout_.jointRight; ++column) putCell(' ');
+    putCell(layout_.jointRightChar);
+
+    s.attribute = menuColour();
+    if (layout_.title) drawTextAt(layout_.titleRow, layout_.itemColumn, layout_.title);
+    for (int i = 0; i < layout_.itemCount; ++i) {
+        drawTextAt(layout_.items[i].row, layout_.itemColumn, layout_.items[i].text);
+    }
+    bar_ = layout_.firstBarItem;
+    if (layout_.itemCount > 0) paintRow(layout_.items[bar_].row, settings.highlightColour);
+    waitMouseRelease();
+}
+
+void PullDown::boxPointer() {
+    setPointerBox(layout_.boxLeft, layout_.boxRight, layout_.boxTop, layout_.boxBottom);
+    if (layout_.pointerRow != layout_.boxTop || layout_.pointerColumn != layout_.boxLeft + 1) {
+        cellToPointer(layout_.pointerRow, layout_.pointerColumn);
+        movePointer();
+    }
+}
+
+void PullDown::close(PullDownExit exit) {
+    if (!open_) return;
+    open_ = false;
+    restoreWindow();
+    ScreenState& s = screenState();
+    s.row = savedRow_;
+    s.column = savedColumn_;
+    s.attribute = savedAttribute_;
+    s.window = savedWindow_;
+    locateCell();
+    placeCursor();
+    mainPointerBox();
+    if (layout_.id == PullDownId::view) {
+        mouseState().pointerX = savedPointerX_;
+        mouseState().pointerY = savedPointerY_;
+        movePointer();
+    }
+    menuIndex().exit = exit;
+}
+
+void PullDown::setClickHandler(std::function<bool(int row, int column)> handler) {
+    clickHandler_ = std::move(handler);
+}
+
+void PullDown::paintRow(int row, uint8_t attribute) {
+    WindowRect& window = screenState().window;
+    const WindowRect kept = window;
+    window.left = static_cast<uint8_t>(layout_.window.left + 1);
+    window.right = layout_.window.right;
+    paintBar(row, attribute);
+    window = kept;
+}
+
+void PullDown::moveBar(int item) {
+    if (item < 0 || item >= layout_.itemCount) return;
+    paintRow(layout_.items[bar_].row, menuColour());
+    bar_ = item;
+    paintRow(layout_.items[bar_].row, settings.highlightColour);
+}
+
+PullDownEvent PullDown::nextEvent() {
+    PullDownEvent event;
+    for (;;) {
+        if (mouseEvent(event)) return event;
+        if (keyWaiting()) {
+            if (keyEvent(readKey(), event)) return event;
+            continue;
+        }
+        console().idle(-1);
+    }
+}
+
+// Enter on an item: the [Esc] item leaves, any other is chosen.
+PullDownEvent PullDown::enterOn(int item) const {
+    if (item == layout_.escItem) return eventOf(PullDownEventKind::leave);
+    return eventOf(PullDownEventKind::chosen, item);
+}
+
+// The mouse, read before the keyboard: the right button leaves, the left acts by the
+// pointer once released. Returns false when nothing happened that the menu acts on.
+bool PullDown::mouseEvent(PullDownEvent& event) {
+    if (!mouseState().mousePresent) return false;
+    readMouse();
+    if (mouseState().rightDown) {
+        // Waited out, so that the screen below does not take the same press.
+        waitMouseRelease();
+        event = layout_.id == PullDownId::quit ? eventOf(PullDownEventKind::chosen, QUIT_NO_ITEM)
+                                               : eventOf(PullDownEventKind::leave);
+        return true;
+    }
+    if (!mouseState().leftDown) return false;
+    if (layout_.mouseMode != PullDownMouseMode::own) waitMouseRelease();
+    return clickEvent(pointerCell(), event);
+}
+
+bool PullDown::clickEvent(CellPosition cell, PullDownEvent& event) {
+    if (cell.column == layout_.boxLeft) {
+        event = eventOf(PullDownEventKind::chainLeft);
+        return true;
+    }
+    if (cell.column == layout_.boxRight) {
+        event = eventOf(PullDownEventKind::chainRight);
+        return true;
+    }
+    if (clickHandler_ && clickHandler_(cell.row, cell.column)) {
+        event = eventOf(PullDownEventKind::handled);
+        return true;
+    }
+    switch (layout_.mouseMode) {
+        case PullDownMouseMode::firstItemOrLeave:
+            event = cell.row == layout_.items[0].row ? enterOn(0) : eventOf(PullDownEventKind::leave);
+            return true;
+        case PullDownMouseMode::rows:
+        case PullDownMouseMode::rowsBetweenIsBar:
+            return pickItemUnderPointer(cell.row, event);
+        case PullDownMouseMode::own:
+            break;
+    }
+    return false;
+}
+
+// The rows mode: items 1 to 8 lie two rows apart from the first; a row above the first
+// picks the item before it, with the bar on the first.
+bool PullDown::pickItemUnderPointer(int row, PullDownEvent& event) {
+    if (layout_.itemCount == 0) return false;
+    const int base = layout_.pickBase;
+    const int first = layout_.items[base].row;
+    if (row < first) {
+        moveBar(base);
+        event = enterOn(base > 0 ? base - 1 : base);
+        return true;
+    }
+    const int offset = row - first;
+    const int item = base + offset / 2;
+    if (offset % 2 == 0 && offset / 2 < MAX_PICKED_ITEMS && item < layout_.itemCount) {
+        moveBar(item);
+        event = enterOn(item);
+        return true;
+    }
+    if (layout_.mouseMode == PullDownMouseMode::rowsBetweenIsBar) {
+        event = enterOn(bar_);
+        return true;
+    }
+    return false;
+}
+
+// The keys every pull-down shares. Returns false for a key the menu ignores.
+bool PullDown::keyEvent(KeyCode key, PullDownEvent& event) {
+    const int count = layout_.itemCount;
+    if (isExtendedKey(key)) {
+        const uint8_t scan = keyScan(key);
+        if (scan == SCAN_LEFT) {
+            event = eventOf(PullDownEventKind::chainLeft);
+        } else if (scan == SCAN_RIGHT) {
+            event = eventOf(PullDownEventKind::chainRight);
+        } else if ((scan == SCAN_UP || scan == SCAN_DOWN) && count > 0) {
+            moveBar((bar_ + (scan == SCAN_DOWN ? 1 : count - 1)) % count);
+            event = eventOf(PullDownEventKind::barMoved);
+        } else if (scan == SCAN_F1 && layout_.id == PullDownId::help) {
+            event = enterOn(0);
+        } else {
+            event = eventOf(PullDownEventKind::key, -1, key);
+        }
+        return true;
+    }
+    const uint8_t ch = toUpper(keyChar(key));
+    if (ch == CHAR_ENTER && count > 0) {
+        event = enterOn(bar_);
+        return true;
+    }
+    if (ch == CHAR_ESC || (ch == 'Q' && layout_.id == PullDownId::help)) {
+        event = eventOf(PullDownEventKind::leave);
+        return true;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (layout_.items[i].key == ch && ch != KEY_ESC_ITEM) {
+            event = eventOf(PullDownEventKind::chosen, i);
+            return true;
+        }
+    }
+    event = eventOf(PullDownEventKind::key, -1, key);
+    return true;
+}
+
+PullDownResult runPullDown(PullDownId id, const ItemAction& action) {
+    PullDown menu(pullDownLayout(id));
+    for (;;) {
+        const PullDownEvent event = menu.nextEvent();
+        PullDownExit exit;
+        switch (event.kind) {
+            case PullDownEventKind::chosen:
+                if (action && action(event.item) == ItemOutcome::stayOpen) {
+                    menu.boxPointer();
+                    continue;
+                }
+                exit = PullDownExit::chosen;
+                break;
+            case PullDownEventKind::leave: exit = PullDownExit::none; break;
+            case PullDownEventKind::chainLeft: exit = PullDownExit::chainLeft; break;
+            case PullDownEventKind::chainRight: exit = PullDownExit::chainRight; break;
+            default: continue;
+        }
+        menu.close(exit);
+        return {id, exit, exit == PullDownExit::chosen ? event.item : -1};
+    }
+}
+
+}  // namespace kd
