@@ -4,7 +4,8 @@
 namespace kd {
 
 // Installs the terminal console, runs program, and restores the terminal on every way
-// out. Returns the program's exit code (or 1 when standard input is not a terminal).
+// out. Returns the program's exit code (or 1 when the process has no terminal, or the
+// terminal was lost).
 int runWithTerminal(int (*program)());
 
 // The console's test card: the 256 glyphs, the 16 x 16 colours, and each key word and

@@ -1,0 +1,60 @@
+// Terminal input to PC input: the bytes a terminal sends (the xterm family's CSI and SS3
+// sequences, the Linux console's, ESC plus a byte for Alt, UTF-8 text, SGR mouse reports)
+// decoded into BIOS key words and mouse events. Pure: bytes in, events out, no clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/mouse_driver.h"
+
+namespace kd {
+
+enum class MouseAction { press, release, move };
+
+// One mouse report at a screen cell (row and column from 0).
+struct MouseEvent {
+    MouseAction action = MouseAction::move;
+    int button = MOUSE_LEFT;  // for press and release
+    int row = 0;
+    int column = 0;
+};
+
+struct InputEvent {
+    enum class Kind { key, mouse };
+    Kind kind = Kind::key;
+    uint16_t key = 0;
+    MouseEvent mouse;
+};
+
+class InputDecoder {
+public:
+    // Adds bytes read from the terminal.
+    void feed(std::string_view bytes);
+    // Decodes what is complete into events, in order. A trailing ESC or a sequence still
+    // being received stays pending: more bytes may complete it.
+    std::vector<InputEvent> take();
+    // Whether bytes wait for the rest of a sequence (the caller's ESC wait is running).
+    bool pending() const { return !buffer_.empty(); }
+    // The wait ran out: a pending ESC is the Esc key, the bytes after it are typed keys.
+    std::vector<InputEvent> expire();
+    void reset() { buffer_.clear(); }
+
+private:
+    enum class Step { done, incomplete };
+    Step decodeOne(std::string_view in, size_t& used, std::vector<InputEvent>& out) const;
+    Step decodeEscape(std::string_view in, size_t& used, std::vector<InputEvent>& out) const;
+    Step decodeCsi(std::string_view in, size_t& used, std::vector<InputEvent>& out) const;
+    Step decodeSs3(std::string_view in, size_t& used, std::vector<InputEvent>& out) const;
+    Step decodeText(std::string_view in, size_t& used, std::vector<InputEvent>& out) const;
+
+    std::string buffer_;
+};
+
+// Feeds one mouse event into the driver: the pointer moves to the cell (the driver holds
+// it inside its limits), then the button goes down or up.
+void applyMouseEvent(MouseDriver& driver, const MouseEvent& event);
+
+}  // namespace kd

@@ -1,0 +1,58 @@
+// The terminal side of video memory: a front buffer of what the terminal shows and the
+// bytes that bring it to a new frame, only the changed cells, with cursor moves and one
+// combined SGR where the attribute changes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/terminal/cell_style.h"
+
+namespace kd {
+
+// What the screen should show: the cells (as video memory, pointer already laid over) and
+// the hardware cursor.
+struct Frame {
+    uint8_t cells[VIDEO_BYTES] = {};
+    int cursorRow = 0;
+    int cursorColumn = 0;
+    bool cursorVisible = false;
+};
+
+class Renderer {
+public:
+    explicit Renderer(ColourMode mode = ColourMode::colours16) : mode_(mode) {}
+
+    ColourMode colourMode() const { return mode_; }
+    void setColourMode(ColourMode mode);
+    // The sequence that gives the cursor its underline shape when it is first shown.
+    void setCursorShapeSequence(std::string sequence) { cursorShape_ = std::move(sequence); }
+
+    // The terminal was (re)entered, its screen cleared and its cursor hidden: the next
+    // frame is drawn in full.
+    void invalidate();
+    // Appends the bytes that turn what the terminal shows into frame.
+    void render(const Frame& frame, std::string& out);
+
+private:
+    void moveTo(int row, int column, std::string& out);
+    void drawCell(const Frame& frame, int row, int column, std::string& out);
+    bool sameStyleRun(const Frame& frame, int row, int from, int to) const;
+
+    ColourMode mode_;
+    std::string cursorShape_;
+    Frame front_;
+    bool frontValid_ = false;
+    CellStyle style_;
+    bool styleKnown_ = false;
+    int row_ = -1;  // where the terminal's cursor stands, -1 unknown
+    int column_ = -1;
+    bool cursorShown_ = false;
+    bool shapeSent_ = false;
+};
+
+// The glyph a code page 437 byte shows as (0x00 and 0xFF as blanks), in UTF-8.
+void appendGlyph(std::string& out, uint8_t character);
+
+}  // namespace kd
