@@ -1,0 +1,65 @@
+// A console for the shell's unit tests: a clock that the test sets and that every wait
+// moves on, a record of the tones played, and a keyboard queue. It has no display.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "platform/console.h"
+
+namespace kd::test {
+
+class ClockConsole : public Console {
+public:
+    explicit ClockConsole(DisplayType type = DisplayType::colour) : type_(type) {}
+
+    DisplayType displayType() const override { return type_; }
+
+    TimeOfDay timeOfDay() override {
+        ++clockReadings;
+        return fromHundredths(now_);
+    }
+    CalendarDate date() override { return CalendarDate{2026, 12, 20, 0}; }
+
+    void delay(int hundredths) override {
+        delayCalls.push_back(hundredths);
+        if (!frozen) advance(hundredths);
+    }
+    void tone(int hertz, int hundredths) override { tones.emplace_back(hertz, hundredths); }
+    void idle(int timeoutMs) override {
+        if (!frozen && timeoutMs > 0) advance((timeoutMs + 9) / 10);
+    }
+
+    // Sets the time of day.
+    void setTime(int hour, int minute, int second, int hundredths) {
+        now_ = ((hour * 60 + minute) * 60 + second) * 100 + hundredths;
+    }
+    // Hundredths since midnight.
+    int now() const { return now_; }
+    void advance(int hundredths) { now_ = (now_ + hundredths) % DAY; }
+
+    std::vector<std::pair<int, int>> tones;  // (hertz, hundredths)
+    std::vector<int> delayCalls;
+    int clockReadings = 0;
+    bool frozen = false;  // a clock that never moves
+
+protected:
+    void poll() override {}
+
+private:
+    static constexpr int DAY = 24 * 60 * 60 * 100;
+
+    static TimeOfDay fromHundredths(int t) {
+        TimeOfDay time;
+        time.hundredths = uint8_t(t % 100);
+        time.second = uint8_t(t / 100 % 60);
+        time.minute = uint8_t(t / 6000 % 60);
+        time.hour = uint8_t(t / 360000);
+        return time;
+    }
+
+    DisplayType type_;
+    int now_ = 0;
+};
+
+}  // namespace kd::test
