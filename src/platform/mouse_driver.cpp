@@ -28,6 +28,8 @@ bool MouseDriver::reset(int* buttons) {
     x_ = 320, y_ = 96;
     buttons_ = 0;
     std::fill(std::begin(pressCount_), std::end(pressCount_), 0);
+    std::fill(std::begin(pressX_), std::end(pressX_), 0);
+    std::fill(std::begin(pressY_), std::end(pressY_), 0);
     screenMask_ = 0x77FF;
     cursorMask_ = 0x7700;
     if (buttons) *buttons = available_ ? MOUSE_BUTTONS : 0;
@@ -40,7 +42,10 @@ void MouseDriver::show() {
 
 void MouseDriver::hide() { --showCounter_; }
 
-MouseButtonsAndPosition MouseDriver::state() const { return {buttons_, x_, y_}; }
+MouseButtonsAndPosition MouseDriver::state() const {
+    noteQuery();
+    return {buttons_, x_, y_};
+}
 
 void MouseDriver::setPosition(int x, int y) {
     x_ = x;
@@ -49,6 +54,7 @@ void MouseDriver::setPosition(int x, int y) {
 }
 
 MousePressInfo MouseDriver::pressInfo(int which) {
+    noteQuery();
     if (which < 0 || which >= MOUSE_BUTTONS) return {buttons_, 0, x_, y_};
     MousePressInfo info{buttons_, pressCount_[which], pressX_[which], pressY_[which]};
     pressCount_[which] = 0;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace kd {
 
@@ -32,6 +34,10 @@ public:
     void movedTo(int row, int column);
     // Backend side: a button went down or up at the pointer's cell.
     void button(int which, bool down);
+    // Backend side: called at the start of every query the program makes of the pointer and
+    // buttons (functions 3 and 5), so that the backend can take pending input first and
+    // notice a program that polls the mouse without ever waiting.
+    void setQueryObserver(std::function<void()> observer) { queryObserver_ = std::move(observer); }
 
     // Function 0: reset. Returns whether a mouse is present; the button count goes to *buttons.
     // Hides the pointer (counter -1), limits to the whole screen, centres the pointer.
@@ -58,6 +64,9 @@ public:
 
 private:
     void clamp();
+    void noteQuery() const {
+        if (queryObserver_) queryObserver_();
+    }
 
     bool available_ = false;
     int showCounter_ = -1;
@@ -70,6 +79,7 @@ private:
     int pressY_[MOUSE_BUTTONS] = {};
     uint16_t screenMask_ = 0x77FF;
     uint16_t cursorMask_ = 0x7700;
+    std::function<void()> queryObserver_;
 };
 
 }  // namespace kd

@@ -1,0 +1,213 @@
+#include "platform/headless/headless_console.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kd {
+namespace {
+
+// A time limit in milliseconds as clock hundredths, rounded up so the limit has passed.
+int64_t timeoutHundredths(int timeoutMs) { return (static_cast<int64_t>(timeoutMs) + 9) / 10; }
+
+}  // namespace
+
+HeadlessConsole::HeadlessConsole(DisplayType display, MouseHardware mouse) : display_(display) {
+    mouse_.setAvailable(mouse == MouseHardware::present);
+    mouse_.setQueryObserver([this] { poll(); });
+}
+
+HeadlessConsole::~HeadlessConsole() { mouse_.setQueryObserver(nullptr); }
+
+void HeadlessConsole::delay(int hundredths) {
+    notePause();
+    clock_.advance(hundredths);
+}
+
+void HeadlessConsole::tone(int hertz, int hundredths) {
+    notePause();
+    tones_.push_back({hertz, hundredths});
+    clock_.advance(hundredths);
+}
+
+void HeadlessConsole::idle(int timeoutMs) {
+    if (scriptPending_.load(std::memory_order_acquire)) {
+        std::lock_guard lock(mutex_);
+        if (takeScriptLocked()) {
+            notePause();
+            return;
+        }
+    }
+    // Keys already queued are something to do; a loop that idles without taking them is
+    // polling, and is counted as such.
+    if (!keys_.empty() || timeoutMs == 0) {
+        noteEmptyPoll();
+        return;
+    }
+    notePause();
+    if (timeoutMs < 0) {
+        park(HeadlessWait::input, -1);
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    if (!harnessed_) {
+        clock_.advance(timeoutHundredths(timeoutMs));
+        return;
+    }
+    lock.unlock();
+    park(HeadlessWait::timeout, timeoutMs);
+}
+
+void HeadlessConsole::poll() {
+    if (scriptPending_.load(std::memory_order_acquire)) {
+        std::lock_guard lock(mutex_);
+        if (takeScriptLocked()) {
+            notePause();
+            return;
+        }
+    }
+    noteEmptyPoll();
+}
+
+void HeadlessConsole::queueKey(uint16_t key) { queue({ScriptEvent::Kind::key, key}); }
+
+void HeadlessConsole::queueMouseMove(int row, int column) {
+    ScriptEvent event{ScriptEvent::Kind::move};
+    event.row = row;
+    event.column = column;
+    queue(event);
+}
+
+void HeadlessConsole::queueMouseButton(int which, bool down) {
+    ScriptEvent event{ScriptEvent::Kind::button};
+    event.button = which;
+    event.down = down;
+    queue(event);
+}
+
+void HeadlessConsole::queue(const ScriptEvent& event) {
+    std::lock_guard lock(mutex_);
+    script_.push_back(event);
+    scriptPending_.store(true, std::memory_order_release);
+    wakeLocked();
+}
+
+bool HeadlessConsole::takeScriptLocked() {
+    if (script_.empty()) return false;
+    if (script_.front().kind == ScriptEvent::Kind::key) {
+        while (!script_.empty() && script_.front().kind == ScriptEvent::Kind::key) {
+            keys_.push_back(script_.front().key);
+            script_.pop_front();
+        }
+    } else {
+        const ScriptEvent event = script_.front();
+        script_.pop_front();
+        if (event.kind == ScriptEvent::Kind::move)
+            mouse_.movedTo(event.row, event.column);
+        else
+            mouse_.button(event.button, event.down);
+    }
+    scriptPending_.store(!script_.empty(), std::memory_order_release);
+    return true;
+}
+
+void HeadlessConsole::noteEmptyPoll() {
+    if (++emptyPolls_ < HEADLESS_POLL_WINDOW) return;
+    emptyPolls_ = 0;
+    // A program whose screen changes is working, whatever it polls meanwhile.
+    const bool changed = pollSnapshot_.size() != static_cast<size_t>(VIDEO_BYTES) ||
+                         std::memcmp(pollSnapshot_.data(), video_, VIDEO_BYTES) != 0;
+    if (changed) {
+        pollSnapshot_.assign(video_, video_ + VIDEO_BYTES);
+        quietWindows_ = 0;
+        return;
+    }
+    if (++quietWindows_ < HEADLESS_POLL_WINDOWS) return;
+    quietWindows_ = 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (!harnessed_)
+            throw HeadlessInputExhausted("the program polls for input without waiting, and no input is left");
+    }
+    park(HeadlessWait::polling, -1);
+}
+
+void HeadlessConsole::notePause() {
+    emptyPolls_ = 0;
+    quietWindows_ = 0;
+    pollSnapshot_.clear();
+}
+
+void HeadlessConsole::park(HeadlessWait reason, int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    if (ending_) throw HeadlessSessionEnded{};
+    if (takeScriptLocked()) return;
+    if (!harnessed_) throw HeadlessInputExhausted("the program waits for input, and no input is left");
+    parked_ = reason;
+    parkedTimeoutMs_ = timeoutMs;
+    ++parkCount_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return parked_ == HeadlessWait::none || ending_; });
+    if (ending_) {
+        parked_ = HeadlessWait::none;
+        throw HeadlessSessionEnded{};
+    }
+    takeScriptLocked();
+}
+
+void HeadlessConsole::wakeLocked() {
+    parked_ = HeadlessWait::none;
+    changed_.notify_all();
+}
+
+void HeadlessConsole::attachHarness() {
+    std::lock_guard lock(mutex_);
+    harnessed_ = true;
+}
+
+void HeadlessConsole::waitParkedOrFinished() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return parked_ != HeadlessWait::none || finished_; });
+}
+
+void HeadlessConsole::advanceClock(int64_t hundredths) {
+    std::lock_guard lock(mutex_);
+    clock_.advance(hundredths);
+    wakeLocked();
+}
+
+void HeadlessConsole::expireTimeout() {
+    std::lock_guard lock(mutex_);
+    if (parked_ != HeadlessWait::timeout) return;
+    clock_.advance(timeoutHundredths(parkedTimeoutMs_));
+    wakeLocked();
+}
+
+void HeadlessConsole::endSession() {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+    changed_.notify_all();
+}
+
+void HeadlessConsole::programFinished() {
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    parked_ = HeadlessWait::none;
+    changed_.notify_all();
+}
+
+bool HeadlessConsole::finished() {
+    std::lock_guard lock(mutex_);
+    return finished_;
+}
+
+HeadlessWait HeadlessConsole::parkedIn() {
+    std::lock_guard lock(mutex_);
+    return parked_;
+}
+
+long HeadlessConsole::parkCount() {
+    std::lock_guard lock(mutex_);
+    return parkCount_;
+}
+
+}  // namespace kd
