@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "browser/browser_screen.h"
 #include "browser/browser_state.h"
 #include "browser/file_info.h"
 #include "browser/screen_area.h"
@@ -201,6 +202,7 @@ void drawFirstPage() {
     DirTable& table = dirTable();
     table.nextToShow = 0;
     table.shownCount = 0;
+    browserState().onFirstPage = true;
     fillFrom(GridCell{});
 }
 

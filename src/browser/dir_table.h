@@ -39,9 +39,6 @@ enum class SortGroupKind { directories, files };
 bool scanDirectory();
 // Orders the group of count entries from first by the sort settings.
 void sortGroup(size_t first, size_t count, SortGroupKind group);
-// The scan, the file sort and the first page, as the command loop's full pass needs them.
-// The caller has cleared the grid area. False when the directory could not be read.
-bool readDirectory();
 
 // Ctrl-X: the next sort mode with its comparison settings; shows the label box.
 void cycleSortMode();

@@ -1,0 +1,283 @@
+// The browser's loop: one turn paints the cursor bar and the information line, waits for
+// a key or a mouse button and acts on it, or hands a command to the command loop.
+#include <cstdio>
+
+#include "browser/browser_screen.h"
+#include "browser/browser_state.h"
+#include "browser/dir_table.h"
+#include "browser/file_info.h"
+#include "browser/file_stats.h"
+#include "browser/screen_area.h"
+#include "platform/console.h"
+#include "screen/frames.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/screen_writer.h"
+#include "shell/beep.h"
+#include "shell/loop_signals.h"
+#include "shell/settings.h"
+
+namespace kd {
+namespace {
+
+constexpr uint16_t NUM_LOCK_FLAG = 0x20;
+constexpr uint8_t SCAN_ALT_U = 0x16;
+constexpr uint8_t NO_COMMAND = 0;
+
+// What a key or a click asks of the loop: another turn, or leaving with a command.
+struct Outcome {
+    bool leave = false;
+    uint8_t command = NO_COMMAND;
+};
+constexpr Outcome STAY{false, NO_COMMAND};
+constexpr Outcome leaveWith(uint8_t command) { return {true, command}; }
+
+enum class TagSource { keyboard, rightButton };
+
+GridCell& cursor() { return browserState().cursor; }
+
+// The title on row 0, or the copy count while the cursor rests on a tagged cell.
+void drawTitleOrCopies() {
+    if (!cellTagged(cursor())) {
+        writeCharAt(0, 0, settings.normalColour, FRAME_TOP_LEFT);
+        writeAt(0, 1, settings.markColour, " KORDANE V6.4 ");
+        writeAt(0, 15, settings.normalColour, "\xCD\xCD");
+        return;
+    }
+    clearArea(0, 0, 0, 16, settings.markColour);
+    writeAt(0, 1, settings.markColour, "Copies:");
+    char count[8];
+    std::snprintf(count, sizeof count, "%5u", static_cast<unsigned>(copyCounts()[cellIndex(cursor())]));
+    writeAt(0, 9, settings.markColour, count);
+}
+
+// Space and the right button: toggle the cursor cell's tag, then move on or wait.
+void tagCursorCell(TagSource source) {
+    toggleTag(cursor());
+    if (!settings.autoTagAdvance) {
+        waitMouseRelease();
+        return;
+    }
+    moveDown();
+    if (source == TagSource::rightButton) {
+        cellToPointer(cursor().row, cursor().column);
+        movePointer();
+    }
+}
+
+Outcome pageDown() {
+    nextPage();
+    drawBrowserFrame();
+    drawTitleLine();
+    return leaveWith(NO_COMMAND);
+}
+
+// Keys tested by scan code, whatever their character code.
+bool scanKey(uint8_t scan, Outcome& outcome) {
+    outcome = STAY;
+    switch (scan) {
+    case SCAN_RIGHT: moveRight(); return true;
+    case SCAN_LEFT: moveLeft(); return true;
+    case SCAN_UP: moveUp(); return true;
+    case SCAN_DOWN: moveDown(); return true;
+    case SCAN_HOME:
+        paintCell(cursor(), settings.normalColour);
+        cursor() = GridCell{};
+        return true;
+    case SCAN_END:
+        paintCell(cursor(), settings.normalColour);
+        cursor() = dirTable().lastCell;
+        return true;
+    case SCAN_PAGE_DOWN: outcome = pageDown(); return true;
+    case SCAN_F8:
+        showFileStats();
+        outcome = leaveWith(NO_COMMAND);
+        return true;
+    default: return false;
+    }
+}
+
+// Extended keys with character code 0. The screens of F2, F4, F5, F9, F10, Alt-C, Alt-D,
+// Alt-P, Alt-R and Alt-U are the command loop's to open once they exist.
+Outcome extendedKey(uint8_t scan) {
+    switch (scan) {
+    case SCAN_F1: return leaveWith('H');
+    case SCAN_F2: drawBrowserFrame(); return leaveWith(NO_COMMAND);
+    case SCAN_ALT_A: return STAY;
+    case SCAN_ALT_B: toggleBoxGraphics(); return leaveWith(NO_COMMAND);
+    case SCAN_ALT_C: redrawRequested = false; return leaveWith(NO_COMMAND);
+    case SCAN_ALT_D: beep(BEEP_ERROR); return leaveWith(NO_COMMAND);
+    case SCAN_ALT_F:
+        toggleCursorBlink();
+        paintCell(cursor(), settings.cursorColour);
+        return STAY;
+    case SCAN_ALT_I: toggleInfoDisplay(); return STAY;
+    case SCAN_ALT_M: toggleAutoTagAdvance(); return leaveWith(NO_COMMAND);
+    case SCAN_ALT_S: toggleSound(); return leaveWith(NO_COMMAND);
+    case SCAN_F4:
+    case SCAN_F5:
+    case SCAN_F9:
+    case SCAN_F10:
+    case SCAN_ALT_P:
+    case SCAN_ALT_R:
+    case SCAN_ALT_U: return leaveWith(NO_COMMAND);
+    default: return STAY;
+    }
+}
+
+Outcome characterKey(uint8_t character) {
+    switch (character) {
+    case '0':
+    case '1':
+    case '2':
+    case '3':
+        settings.printMode = static_cast<uint8_t>(character - '0');
+        drawBrowserFrame();
+        drawTitleLine();
+        return STAY;
+    case '#':
+        toggleTag(cursor());
+        toggleTag(cursor());
+        return leaveWith(NO_COMMAND);
+    case CHAR_CTRL_F: toggleFilter(); return leaveWith(NO_COMMAND);
+    case CHAR_CTRL_P:
+        printNowRequested = true;
+        return leaveWith(character);
+    case CHAR_CTRL_R:
+        redrawRequested = true;
+        return leaveWith(character);
+    case CHAR_CTRL_X:
+        cycleSortMode();
+        rescanRequested = true;
+        return leaveWith(character);
+    case CHAR_SPACE: tagCursorCell(TagSource::keyboard); return STAY;
+    case CHAR_TAB: tagAllToggle(); return leaveWith(NO_COMMAND);
+    case CHAR_ESC:
+    case 'Q': return leaveWith(CHAR_ESC);
+    case CHAR_CTRL_A:
+    case CHAR_CTRL_B:
+    case CHAR_CTRL_N:
+    case CHAR_CTRL_S: return leaveWith(NO_COMMAND);
+    default: return leaveWith(character);
+    }
+}
+
+Outcome keyPressed(KeyCode key) {
+    Outcome outcome;
+    if (scanKey(keyScan(key), outcome)) return outcome;
+    if (isExtendedKey(key)) return extendedKey(keyScan(key));
+    return characterKey(toUpper(keyChar(key)));
+}
+
+// The command letter of the menu bar under a left click on rows 0-3, 0 for none.
+uint8_t menuBarLetterAt(int column) {
+    struct Span {
+        int last;
+        uint8_t letter;
+    };
+    static constexpr Span SPANS[] = {{15, 0},   {22, 'V'}, {30, 'P'}, {37, 'F'}, {47, 'X'},
+                                     {53, 'D'}, {60, 'S'}, {67, 'H'}, {78, 'Q'}};
+    for (const Span& span : SPANS)
+        if (column <= span.last) return span.letter;
+    return 0;
+}
+
+// A left click on the status line, by column.
+void statusLineClick(int column) {
+    if (column <= 2) {
+        showFileStats();
+    } else if (column >= 4 && column <= 12) {
+        settings.printMode = static_cast<uint8_t>((settings.printMode + 1) % 4);
+    } else if (column >= 14 && column <= 26) {
+        settings.headerOff = settings.headerOff ? 0 : 1;
+    } else if (column >= 28 && column <= 40) {
+        tagAllToggle();
+    } else if (column >= 42 && column <= 68) {
+        toggleBoxGraphics();
+    } else if (column == 70) {
+        toggleCursorBlink();
+        paintCell(cursor(), settings.cursorColour);
+    } else if (column == 72) {
+        toggleSound();
+    } else if (column == 74) {
+        toggleAutoTagAdvance();
+    } else if (column == 78) {
+        toggleFilter();
+    }
+    waitMouseRelease();
+    drawStatusLine();
+}
+
+Outcome mouseButton() {
+    const MouseState& mouse = mouseState();
+    const CellPosition pointer = pointerCell();
+    if (pointer.row <= 3) {
+        if (!mouse.leftDown) {
+            waitMouseRelease();
+            return STAY;
+        }
+        const uint8_t letter = menuBarLetterAt(pointer.column);
+        if (letter == 0) {
+            waitMouseRelease();
+            return STAY;
+        }
+        return characterKey(letter);
+    }
+    if (pointer.row == 24) {
+        if (mouse.leftDown) statusLineClick(pointer.column);
+        else waitMouseRelease();
+        return STAY;
+    }
+    if (mouse.rightDown) {
+        if (settings.autoTagAdvance) mouseRepeatDelay();
+        mouseToCell();
+        tagCursorCell(TagSource::rightButton);
+        return STAY;
+    }
+    if (pointer.row == 4 && pointer.column >= 1 && pointer.column <= 11) {
+        waitMouseRelease();
+        return pageDown();
+    }
+    const GridCell before = cursor();
+    mouseToCell();
+    waitMouseRelease();
+    const bool secondClick = pointer.row > 4 && cursor() == before && !cellEmpty(before) &&
+                             before.row == pointer.row && pointer.column >= before.column &&
+                             pointer.column < before.column + CELL_STEP;
+    return secondClick ? leaveWith(CHAR_ENTER) : STAY;
+}
+
+// Steps 1-4 of a turn: the keyboard flags, the cursor bar, the title and row 1.
+void startTurn() {
+    BrowserState& state = browserState();
+    console().shiftFlags() &= static_cast<uint16_t>(~NUM_LOCK_FLAG);
+    printNowRequested = false;
+    if (state.skipCursorPaintOnce) {
+        state.skipCursorPaintOnce = false;
+    } else {
+        paintCell(state.cursor, settings.cursorColour);
+        drawTitleOrCopies();
+    }
+    if (state.infoDisplayOn) {
+        screenState().attribute = settings.cursorColour;
+        showInfoLine();
+        showFreeSpace();
+    }
+    writeCharAt(1, 38, settings.normalColour, FRAME_VERTICAL);
+    moveTo(state.cursor.row, state.cursor.column);
+}
+
+}  // namespace
+
+uint8_t browseLoop() {
+    for (;;) {
+        startTurn();
+        const KeyCode key = waitKeyOrClick();
+        const Outcome outcome = key != 0 ? keyPressed(key) : mouseButton();
+        if (outcome.leave) return outcome.command;
+    }
+}
+
+void keepScreenOnce() { browserState().skipCursorPaintOnce = true; }
+
+}  // namespace kd

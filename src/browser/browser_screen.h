@@ -1,0 +1,59 @@
+// The browser: the home screen's rows (title and path, information line, menu bar with the
+// margins, the grid, the status line with its switches) and the loop that runs the cursor,
+// tagging, paging and the one-key switches until a command is for the command loop.
+#pragma once
+
+#include <cstdint>
+
+namespace kd {
+
+// The command loop's full pass, after it has cleared the screen and framed rows 0-2: reads
+// and sorts the current directory and draws its first page. False when the directory
+// could not be read (the scan has beeped, gone back to the start drive and set
+// rescanRequested).
+bool readDirectory();
+// The rest of the full pass's home screen: cursor bar on row 5, column 1, menu bar with
+// margins, status line, title line and the Page Down hint.
+void drawHomeScreen();
+
+// Runs the browser until a command is for the command loop. Returns an upper-cased
+// character, 0x0D for Enter, 0x1B for Esc and Q, or 0 when there is no command (the loop
+// signals may then be set: rescanRequested, redrawRequested, printNowRequested).
+uint8_t browseLoop();
+// The next turn of browseLoop skips painting the cursor bar and the title, since the
+// screen was restored as it was (after a help screen or the file menu).
+void keepScreenOnce();
+
+// Rows 2-4 with the margins, the "╦" of row 0, the free space, the root label, the status
+// line and the Page Down hint.
+void drawBrowserFrame();
+// Row 0: the title, the drive and the current directory.
+void drawTitleLine();
+// Row 24: "INS", print mode, header, "All Tag Tog", box graphics and the switch glyphs.
+void drawStatusLine();
+
+// The entry under the cursor, as the command loop decides Enter and R by it.
+enum class CursorEntry { file, directory, notFound };
+CursorEntry cursorEntryKind();
+
+// Page Down: the next 114 entries, after the last page the first again.
+void nextPage();
+// The four cursor moves with their wrap rules.
+void moveDown();
+void moveUp();
+void moveLeft();
+void moveRight();
+// Tab: every file cell of the page toggles its tag.
+void tagAllToggle();
+// Moves the cursor to the cell under the mouse pointer (when it holds an entry).
+void mouseToCell();
+
+// The one-key switches: each flips its setting and redraws its status-line glyph.
+void toggleInfoDisplay();
+void toggleCursorBlink();
+void toggleAutoTagAdvance();
+void toggleSound();
+void toggleBoxGraphics();
+void toggleFilter();
+
+}  // namespace kd
