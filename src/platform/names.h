@@ -1,27 +1,80 @@
 // Host names and the 8.3 names the program sees: which host names are shown as they
-// are, the VFAT-style aliases of the others, and the mapping of DOS paths to host paths.
+// are, the VFAT-style aliases of the others, the per-directory name tables that map
+// them back, and the mapping of DOS paths to host paths.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/dos.h"
 
 namespace kd::dos {
 
 // The host path a DOS path stands for (drive, current directory, "\" or "/", "." and
-// "..", components matched exactly, then ignoring case, then by 8.3 alias; a last
-// component that matches nothing is taken as typed). Errors: INVALID_DRIVE,
-// PATH_NOT_FOUND (a missing directory on the way).
+// "..", components matched exactly, then ignoring case, then by 8.3 name; a last
+// component that matches nothing is taken as typed). Errors: PATH_NOT_FOUND (a missing
+// directory on the way, a drive that is not mapped, a name DOS never allows).
 DosResult<std::string> hostPath(std::string_view dosPath);
 
-// The name shown for a host entry of a directory (its 8.3 name or alias), or "" when
-// the entry is not there or never listed.
-std::string displayName(std::string_view hostDirectory, std::string_view hostName);
+// The 8.3 name shown for an entry of a host directory, or "" when the entry is not
+// there.
+std::string displayName(const std::string& hostDirectory, std::string_view hostName);
 
-// True when a host name already is a valid 8.3 name (shown as it is, case kept).
-// The name is in code page 437.
+// True when a name (code page 437) already is a valid 8.3 name, shown as it is.
 bool isValidShortName(std::string_view name);
+
+// True when a DOS name matches a search pattern the way DOS compares 8.3 names: both are
+// spread into 8 + 3 positions, "*" fills the rest of its part with "?", and "?" matches
+// any character or the padding. Case does not count.
+bool matchesPattern(std::string_view name, std::string_view pattern);
+
+// Upper-cases the ASCII letters of a code page 437 name, as DOS compares names.
+std::string upperName(std::string_view name);
+
+// One entry of a directory as the program sees it.
+struct NameEntry {
+    std::string hostName;   // the bytes of the name on the host
+    std::string shortName;  // the 8.3 name shown, in code page 437
+    bool isAlias = false;   // shortName was made up for a name that is not 8.3
+};
+
+// The names of one host directory and the look-ups from DOS names back to host names,
+// each O(1) on average. A table never changes once built; a changed directory gets a
+// new one, in which every name that was there before keeps its 8.3 name.
+class NameTable {
+public:
+    NameTable(std::vector<std::string> hostNames, const NameTable* previous);
+
+    const std::vector<NameEntry>& entries() const { return entries_; }
+    // The index of the entry with exactly this host name, or -1.
+    int findExact(std::string_view hostName) const;
+    // The index of an entry whose host name equals this UTF-8 name ignoring ASCII case
+    // (an entry shown under that very name first), or -1.
+    int findIgnoringCase(std::string_view hostName) const;
+    // The index of the entry shown under this 8.3 name (any case), or -1.
+    int findShort(std::string_view shortName) const;
+
+private:
+    std::vector<NameEntry> entries_;
+    std::unordered_map<std::string, int> byHost_;
+    std::unordered_map<std::string, int> byFoldedHost_;
+    std::unordered_map<std::string, int> byShort_;
+};
+
+// The name table of a host directory, built on first use and kept until the directory
+// changes on the host (checked on every call). Null when it cannot be read; errnoOut then
+// holds the reason.
+std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int* errnoOut = nullptr);
+
+// Forgets the kept table of a directory the layer itself has just changed, so the next
+// look-up reads it again (its names keep their 8.3 names).
+void invalidateNameTable(const std::string& hostDirectory);
+
+// Forgets every kept table and alias.
+void resetNameTables();
 
 }  // namespace kd::dos

@@ -1,0 +1,103 @@
+// A CUPS queue reached through libcups, sent raw: opening checks that the destination
+// exists and accepts jobs; the first byte written creates the job; closing finishes it.
+#include "platform/devices.h"
+
+#ifdef KORDANE_HAVE_LIBCUPS
+#include <cups/cups.h>
+
+#include <cstdlib>
+#include <cstring>
+#endif
+
+namespace kd::dos {
+
+#ifdef KORDANE_HAVE_LIBCUPS
+namespace {
+
+constexpr const char* JOB_TITLE = "Kordane";
+constexpr int CONNECT_TIMEOUT_MS = 30000;
+
+class CupsStream : public DeviceStream {
+public:
+    explicit CupsStream(cups_dest_t* dest) : dest_(dest) {}
+    ~CupsStream() override {
+        finish();
+        cupsFreeDests(1, dest_);
+    }
+
+    DosResult<size_t> write(const void* buffer, size_t count) override {
+        if (failed_ || (jobId_ == 0 && !startJob())) return {0, GENERAL_FAILURE};
+        if (cupsWriteRequestData(http_, static_cast<const char*>(buffer), count) != HTTP_STATUS_CONTINUE) {
+            failed_ = true;
+            return {0, GENERAL_FAILURE};
+        }
+        return {count, DOS_OK};
+    }
+
+    DosStatus finish() override {
+        if (jobId_ != 0) {
+            // A job that did not get all its bytes is cancelled, never left behind.
+            if (failed_ || cupsFinishDestDocument(http_, dest_, info_) != IPP_STATUS_OK) {
+                failed_ = true;
+                cupsCancelDestJob(http_, dest_, jobId_);
+            }
+            jobId_ = 0;
+        }
+        release();
+        return {failed_ ? static_cast<uint16_t>(GENERAL_FAILURE) : static_cast<uint16_t>(DOS_OK)};
+    }
+
+private:
+    bool startJob() {
+        http_ = cupsConnectDest(dest_, CUPS_DEST_FLAGS_NONE, CONNECT_TIMEOUT_MS, nullptr, nullptr, 0, nullptr, nullptr);
+        if (http_) info_ = cupsCopyDestInfo(http_, dest_);
+        int jobId = 0;
+        if (!info_ || cupsCreateDestJob(http_, dest_, info_, &jobId, JOB_TITLE, 0, nullptr) != IPP_STATUS_OK || jobId == 0) {
+            failed_ = true;
+            release();
+            return false;
+        }
+        jobId_ = jobId;
+        if (cupsStartDestDocument(http_, dest_, info_, jobId_, JOB_TITLE, CUPS_FORMAT_RAW, 0, nullptr, 1) !=
+            HTTP_STATUS_CONTINUE) {
+            failed_ = true;
+            return false;
+        }
+        return true;
+    }
+
+    void release() {
+        if (info_) cupsFreeDestInfo(info_);
+        if (http_) httpClose(http_);
+        info_ = nullptr;
+        http_ = nullptr;
+    }
+
+    cups_dest_t* dest_;
+    http_t* http_ = nullptr;
+    cups_dinfo_t* info_ = nullptr;
+    int jobId_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue) {
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr);
+    if (!dest) return {nullptr, ACCESS_DENIED};
+    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+    if ((state && std::atoi(state) == IPP_PSTATE_STOPPED) || (accepting && std::strcmp(accepting, "false") == 0)) {
+        cupsFreeDests(1, dest);
+        return {nullptr, ACCESS_DENIED};
+    }
+    return {std::make_unique<CupsStream>(dest), DOS_OK};
+}
+
+#else
+
+DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue) { return openLpPipe(queue); }
+
+#endif
+
+}  // namespace kd::dos

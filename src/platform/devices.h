@@ -1,0 +1,46 @@
+// DOS character devices (NUL, PRN, LPT1-3, AUX, COM1-4, CON) and what they reach on
+// the host: a CUPS queue sent raw, a device node or file, or nothing. KORDDEVICES maps
+// them, as in "LPT1=cups:;LPT2=cups:Office;COM1=/dev/ttyUSB0".
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dos.h"
+
+namespace kd::dos {
+
+// An open device. A print job starts with the first byte written and ends at finish.
+class DeviceStream {
+public:
+    virtual ~DeviceStream() = default;
+    // Sends the bytes; an error when the device fails (GENERAL_FAILURE).
+    virtual DosResult<size_t> write(const void* buffer, size_t count) = 0;
+    // Ends what the writes started (the print job, the file); called once, at close.
+    virtual DosStatus finish() = 0;
+};
+
+// True for a device name standing alone, in any case, with or without one colon
+// ("lpt1", "PRN:"); never with a path or an extension ("lpt1.txt" is a file).
+bool isDeviceName(std::string_view name);
+
+// The target a device reaches: "cups:", "cups:NAME", "nul", "" (cannot be opened) or a
+// host path. KORDDEVICES first, then the defaults (PRN is LPT1, AUX is COM1, LPT1-3 the
+// default CUPS destination, COMn /dev/ttyS(n-1), NUL discards, CON is not a printer).
+std::string deviceTarget(std::string_view deviceName);
+
+// Opens a device for writing. A device that cannot be reached fails (ACCESS_DENIED);
+// opening creates no print job.
+DosResult<std::unique_ptr<DeviceStream>> openDevice(std::string_view deviceName);
+
+// Opens a target as openDevice does.
+DosResult<std::unique_ptr<DeviceStream>> openDeviceTarget(const std::string& target);
+
+// A CUPS queue ("" for the default destination), through libcups when the program was
+// built with it and otherwise through `lp -d NAME -o raw`.
+DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue);
+DosResult<std::unique_ptr<DeviceStream>> openLpPipe(const std::string& queue);
+
+}  // namespace kd::dos

@@ -1,0 +1,186 @@
+// Directory search: find-first and find-next over a directory's name table.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "platform/dos_internal.h"
+#include "platform/names.h"
+
+namespace kd::dos {
+namespace {
+
+constexpr int SEARCH_SLOTS = 32;
+constexpr uint8_t SEARCH_MAGIC[4] = {'K', 'd', 's', 'r'};
+constexpr int DOT = -2;
+constexpr int DOT_DOT = -1;
+
+// One search in progress. It holds the table it started with, so files appearing and
+// vanishing meanwhile change nothing but the entries that are gone.
+struct Search {
+    std::shared_ptr<const NameTable> table;
+    int directoryFd = -1;
+    std::string pattern;
+    int onlyIndex = -1;  // a pattern without wildcards names one entry
+    uint8_t attributes = 0;
+    int position = 0;
+    uint32_t generation = 0;
+};
+
+struct SearchTable {
+    std::array<Search, SEARCH_SLOTS> slots;
+    uint32_t generation = 0;
+};
+
+SearchTable& searches() {
+    static SearchTable table;
+    return table;
+}
+
+void endSearch(Search& search) {
+    if (search.directoryFd >= 0) close(search.directoryFd);
+    search = Search{};
+}
+
+// A free slot, or the one whose search started longest ago (DOS never says a search is over).
+Search& claimSlot(int& index) {
+    SearchTable& table = searches();
+    index = 0;
+    for (int i = 0; i < SEARCH_SLOTS; ++i) {
+        if (table.slots[i].generation == 0) {
+            index = i;
+            break;
+        }
+        if (table.slots[i].generation < table.slots[index].generation) index = i;
+    }
+    endSearch(table.slots[index]);
+    return table.slots[index];
+}
+
+void storeSlot(FindData& data, int index, uint32_t generation) {
+    std::memcpy(data.reserved, SEARCH_MAGIC, sizeof SEARCH_MAGIC);
+    data.reserved[4] = static_cast<uint8_t>(index);
+    std::memcpy(data.reserved + 5, &generation, sizeof generation);
+}
+
+Search* slotOf(const FindData& data) {
+    if (std::memcmp(data.reserved, SEARCH_MAGIC, sizeof SEARCH_MAGIC) != 0) return nullptr;
+    int index = data.reserved[4];
+    uint32_t generation = 0;
+    std::memcpy(&generation, data.reserved + 5, sizeof generation);
+    if (index >= SEARCH_SLOTS) return nullptr;
+    Search& search = searches().slots[index];
+    return search.generation == generation && generation != 0 ? &search : nullptr;
+}
+
+bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+void fill(FindData& data, std::string_view shortName, uint8_t attributes, const struct stat& st) {
+    PackedStamp stamp = stampOf(st);
+    data.attribute = attributes;
+    data.time = stamp.time;
+    data.date = stamp.date;
+    uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    data.size = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+    data.fullSize = size;
+    size_t length = std::min(shortName.size(), sizeof data.name - 1);
+    std::memcpy(data.name, shortName.data(), length);
+    data.name[length] = '\0';
+}
+
+// Steps the search on to its next match and fills data with it.
+bool advance(Search& search, FindData& data) {
+    constexpr uint8_t GUARDED = ATTR_HIDDEN | ATTR_SYSTEM | ATTR_DIRECTORY;
+    const auto& entries = search.table->entries();
+    while (search.position < static_cast<int>(entries.size())) {
+        int at = search.position++;
+        struct stat st {};
+        if (at == DOT || at == DOT_DOT) {
+            const char* name = at == DOT ? "." : "..";
+            if (!matchesPattern(name, search.pattern) || !(search.attributes & ATTR_DIRECTORY)) continue;
+            if (fstatat(search.directoryFd, name, &st, 0) != 0) continue;
+            fill(data, name, ATTR_DIRECTORY, st);
+            return true;
+        }
+        if (search.onlyIndex >= 0 && at != search.onlyIndex) continue;
+        const NameEntry& entry = entries[static_cast<size_t>(at)];
+        if (search.onlyIndex < 0 && !matchesPattern(entry.shortName, search.pattern)) continue;
+        if (fstatat(search.directoryFd, entry.hostName.c_str(), &st, 0) != 0 || isUnlisted(st)) continue;
+        uint8_t attributes = attributesOf(entry.hostName, st);
+        if (attributes & GUARDED & ~search.attributes) continue;
+        fill(data, entry.shortName, attributes, st);
+        return true;
+    }
+    return false;
+}
+
+// Splits a search pattern into the directory to search and the name pattern.
+void splitPattern(std::string_view pattern, std::string& directory, std::string& name) {
+    size_t prefix = (pattern.size() >= 2 && pattern[1] == ':') ? 2 : 0;
+    size_t separator = pattern.find_last_of("\\/");
+    if (separator == std::string_view::npos || separator < prefix) {
+        directory = std::string(pattern.substr(0, prefix)) + ".";
+        name = pattern.substr(prefix);
+    } else {
+        directory = pattern.substr(0, separator + 1);
+        name = pattern.substr(separator + 1);
+    }
+}
+
+}  // namespace
+
+DosStatus findFirst(std::string_view pattern, uint8_t searchAttributes, FindData& data) {
+    pattern = pattern.substr(0, pattern.find('\0'));
+    std::string directoryPath, namePattern;
+    splitPattern(pattern, directoryPath, namePattern);
+    auto directory = resolvePath(directoryPath);
+    if (!directory.ok()) return {directory.error};
+    if (!directory.value.found) return {PATH_NOT_FOUND};
+    int error = 0;
+    auto table = nameTable(directory.value.host, &error);
+    if (!table) return {errorFromErrno(error, PATH_NOT_FOUND)};
+    if (namePattern.empty() || searchAttributes == ATTR_VOLUME) return {NO_MORE_FILES};
+
+    int onlyIndex = -1;
+    if (!hasWildcards(namePattern)) {
+        auto named = resolvePath(pattern);
+        if (!named.ok() || !named.value.found || named.value.directory != directory.value.host) return {FILE_NOT_FOUND};
+        onlyIndex = table->findExact(named.value.name);
+        if (onlyIndex < 0) return {FILE_NOT_FOUND};
+    }
+    int fd = open(directory.value.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {errorFromErrno(errno, PATH_NOT_FOUND)};
+
+    int index = 0;
+    Search& search = claimSlot(index);
+    search.table = std::move(table);
+    search.directoryFd = fd;
+    search.pattern = namePattern;
+    search.onlyIndex = onlyIndex;
+    search.attributes = searchAttributes;
+    search.position = (directory.value.isRoot || onlyIndex >= 0) ? 0 : DOT;
+    search.generation = ++searches().generation;
+    storeSlot(data, index, search.generation);
+    if (advance(search, data)) return {};
+    endSearch(search);
+    return {onlyIndex >= 0 ? static_cast<uint16_t>(FILE_NOT_FOUND) : static_cast<uint16_t>(NO_MORE_FILES)};
+}
+
+DosStatus findNext(FindData& data) {
+    Search* search = slotOf(data);
+    if (!search) return {NO_MORE_FILES};
+    if (advance(*search, data)) return {};
+    endSearch(*search);
+    return {NO_MORE_FILES};
+}
+
+void resetSearches() {
+    for (Search& search : searches().slots) endSearch(search);
+    searches().generation = 0;
+}
+
+}  // namespace kd::dos

@@ -1,0 +1,313 @@
+#include "platform/names.h"
+
+#include <sys/stat.h>
+#include <dirent.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <unordered_set>
+
+#include "platform/cp437.h"
+
+namespace kd::dos {
+namespace {
+
+constexpr size_t STEM_LENGTH = 8;
+constexpr size_t EXTENSION_LENGTH = 3;
+constexpr size_t KEPT_TABLES = 256;
+// A directory changed within this many nanoseconds of reading it may change again
+// without its modification time moving on (file systems stamp with a coarse clock).
+constexpr int64_t STAMP_GRANULARITY_NS = 50'000'000;
+
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string foldName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = lowerAscii(c);
+    return folded;
+}
+
+// The characters DOS allows in a name besides letters and digits; bytes 0x80-0xFE too.
+bool isShortNameChar(uint8_t c) {
+    if (c >= 0x80) return c != 0xFF;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// The stem and extension an alias is made from: the host name in code page 437 with
+// spaces and extra dots dropped, leading dots ignored, letters upper-cased, and every
+// character DOS does not allow (or the code page lacks) as "_".
+struct AliasBasis {
+    std::string stem;
+    std::string extension;
+};
+
+AliasBasis aliasBasis(std::string_view hostName) {
+    size_t start = hostName.find_first_not_of('.');
+    if (start == std::string_view::npos) start = hostName.size();
+    std::string_view body = hostName.substr(start);
+    size_t lastDot = body.rfind('.');
+    std::string_view stemPart = lastDot == std::string_view::npos ? body : body.substr(0, lastDot);
+    std::string_view extensionPart = lastDot == std::string_view::npos ? std::string_view() : body.substr(lastDot + 1);
+
+    auto clean = [](std::string_view part, size_t limit) {
+        std::string out;
+        while (!part.empty() && out.size() < limit) {
+            char32_t ch = 0;
+            int taken = decodeUtf8(part, ch);
+            part.remove_prefix(static_cast<size_t>(taken));
+            if (ch == U' ' || ch == U'.') continue;
+            int byte = unicodeToCp437(ch);
+            if (byte < 0 || !isShortNameChar(static_cast<uint8_t>(byte))) byte = '_';
+            out.push_back(upperAscii(static_cast<char>(byte)));
+        }
+        return out;
+    };
+    AliasBasis basis{clean(stemPart, STEM_LENGTH), clean(extensionPart, EXTENSION_LENGTH)};
+    if (basis.stem.empty()) basis.stem = "_";
+    return basis;
+}
+
+std::string aliasName(const AliasBasis& basis, int number) {
+    std::string digits = "~" + std::to_string(number);
+    std::string name = basis.stem.substr(0, STEM_LENGTH - std::min(digits.size(), STEM_LENGTH - 1)) + digits;
+    if (!basis.extension.empty()) name += "." + basis.extension;
+    return name;
+}
+
+// The host name as it is shown when it already is an 8.3 name in code page 437.
+bool ownShortName(std::string_view hostName, std::string& shortName) {
+    return utf8ToCp437(hostName, shortName) && isValidShortName(shortName);
+}
+
+// One 8 + 3 position form of a name or pattern, as DOS compares them.
+std::string spreadName(std::string_view name) {
+    std::string spread(STEM_LENGTH + EXTENSION_LENGTH, ' ');
+    size_t dot = name.find('.');
+    std::string_view stem = name.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    auto fill = [&spread](std::string_view part, size_t at, size_t length) {
+        for (size_t i = 0; i < length && i < part.size(); ++i) {
+            if (part[i] == '*') {
+                std::fill(spread.begin() + static_cast<long>(at + i), spread.begin() + static_cast<long>(at + length), '?');
+                return;
+            }
+            spread[at + i] = upperAscii(part[i]);
+        }
+    };
+    fill(stem, 0, STEM_LENGTH);
+    fill(extension, STEM_LENGTH, EXTENSION_LENGTH);
+    return spread;
+}
+
+struct KeptTable {
+    std::shared_ptr<const NameTable> table;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+    bool confirmed = false;  // read late enough that any later change moves the stamps
+    bool stale = false;
+    uint64_t lastUse = 0;
+};
+
+struct NameTableCache {
+    std::unordered_map<std::string, KeptTable> tables;
+    uint64_t useClock = 0;
+};
+
+NameTableCache& cache() {
+    static NameTableCache instance;
+    return instance;
+}
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+int64_t nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+bool readDirectoryNames(const std::string& hostDirectory, std::vector<std::string>& names, int& error) {
+    DIR* dir = opendir(hostDirectory.c_str());
+    if (!dir) {
+        error = errno;
+        return false;
+    }
+    while (dirent* entry = readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (name == "." || name == "..") continue;
+        names.emplace_back(name);
+    }
+    closedir(dir);
+    return true;
+}
+
+void evictOldestTable(NameTableCache& kept) {
+    auto oldest = kept.tables.begin();
+    for (auto it = kept.tables.begin(); it != kept.tables.end(); ++it)
+        if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    if (oldest != kept.tables.end()) kept.tables.erase(oldest);
+}
+
+}  // namespace
+
+bool isValidShortName(std::string_view name) {
+    size_t dot = name.find('.');
+    std::string_view stem = name.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    if (stem.empty() || stem.size() > STEM_LENGTH || extension.size() > EXTENSION_LENGTH) return false;
+    if (dot != std::string_view::npos && extension.empty()) return false;
+    auto allowed = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return isShortNameChar(static_cast<uint8_t>(c)); });
+    };
+    return allowed(stem) && allowed(extension);
+}
+
+bool matchesPattern(std::string_view name, std::string_view pattern) {
+    std::string spreadPattern = spreadName(pattern);
+    std::string spreadTarget = spreadName(name);
+    for (size_t i = 0; i < spreadPattern.size(); ++i)
+        if (spreadPattern[i] != '?' && spreadPattern[i] != spreadTarget[i]) return false;
+    return true;
+}
+
+std::string upperName(std::string_view name) {
+    std::string upper(name);
+    for (char& c : upper) c = upperAscii(c);
+    return upper;
+}
+
+NameTable::NameTable(std::vector<std::string> hostNames, const NameTable* previous) {
+    std::sort(hostNames.begin(), hostNames.end());
+    entries_.resize(hostNames.size());
+    std::unordered_set<std::string> taken;
+    std::vector<size_t> needAlias;
+    std::vector<size_t> keptAliases;
+    std::vector<std::string> own(hostNames.size());
+    std::vector<bool> hasOwn(hostNames.size());
+
+    auto claim = [&](size_t i, std::string shortName, bool isAlias) {
+        if (!taken.insert(upperName(shortName)).second) return false;
+        entries_[i].shortName = std::move(shortName);
+        entries_[i].isAlias = isAlias;
+        return true;
+    };
+    auto previousEntry = [&](size_t i) -> const NameEntry* {
+        if (!previous) return nullptr;
+        int at = previous->findExact(hostNames[i]);
+        return at < 0 ? nullptr : &previous->entries()[static_cast<size_t>(at)];
+    };
+
+    // Names that are 8.3 already come first, those seen before ahead of new ones, so a
+    // case collision (README beside readme) is settled the same way at every scan.
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+        entries_[i].hostName = hostNames[i];
+        hasOwn[i] = ownShortName(hostNames[i], own[i]);
+        const NameEntry* before = previousEntry(i);
+        if (before && !before->isAlias && hasOwn[i]) claim(i, own[i], false);
+    }
+    for (size_t i = 0; i < hostNames.size(); ++i) {
+        if (!entries_[i].shortName.empty()) continue;
+        const NameEntry* before = previousEntry(i);
+        if (before && before->isAlias) {
+            keptAliases.push_back(i);
+        } else if (!hasOwn[i] || !claim(i, own[i], false)) {
+            needAlias.push_back(i);
+        }
+    }
+    for (size_t i : keptAliases)
+        if (!claim(i, previousEntry(i)->shortName, true)) needAlias.push_back(i);
+    std::sort(needAlias.begin(), needAlias.end());
+
+    std::unordered_map<std::string, int> nextNumber;
+    for (size_t i : needAlias) {
+        AliasBasis basis = aliasBasis(hostNames[i]);
+        int& number = nextNumber[basis.stem + "." + basis.extension];
+        do ++number;
+        while (!claim(i, aliasName(basis, number), true));
+    }
+
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        byHost_.emplace(entries_[i].hostName, static_cast<int>(i));
+        byShort_.emplace(upperName(entries_[i].shortName), static_cast<int>(i));
+        if (!entries_[i].isAlias) byFoldedHost_.emplace(foldName(entries_[i].hostName), static_cast<int>(i));
+    }
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].isAlias) byFoldedHost_.emplace(foldName(entries_[i].hostName), static_cast<int>(i));
+}
+
+int NameTable::findExact(std::string_view hostName) const {
+    auto it = byHost_.find(std::string(hostName));
+    return it == byHost_.end() ? -1 : it->second;
+}
+
+int NameTable::findIgnoringCase(std::string_view hostName) const {
+    auto it = byFoldedHost_.find(foldName(hostName));
+    return it == byFoldedHost_.end() ? -1 : it->second;
+}
+
+int NameTable::findShort(std::string_view shortName) const {
+    auto it = byShort_.find(upperName(shortName));
+    return it == byShort_.end() ? -1 : it->second;
+}
+
+std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int* errnoOut) {
+    struct stat st {};
+    int failure = stat(hostDirectory.c_str(), &st) != 0 ? errno : (S_ISDIR(st.st_mode) ? 0 : ENOTDIR);
+    if (failure != 0) {
+        if (errnoOut) *errnoOut = failure;
+        return nullptr;
+    }
+    NameTableCache& kept = cache();
+    auto found = kept.tables.find(hostDirectory);
+    if (found != kept.tables.end()) {
+        KeptTable& entry = found->second;
+        if (entry.confirmed && !entry.stale && entry.device == st.st_dev && entry.inode == st.st_ino &&
+            sameTime(entry.modified, st.st_mtim) && sameTime(entry.changed, st.st_ctim)) {
+            entry.lastUse = ++kept.useClock;
+            return entry.table;
+        }
+    }
+
+    timespec readAt{};
+    clock_gettime(CLOCK_REALTIME, &readAt);
+    std::vector<std::string> names;
+    int error = 0;
+    if (!readDirectoryNames(hostDirectory, names, error)) {
+        if (errnoOut) *errnoOut = error;
+        return nullptr;
+    }
+    const NameTable* previous = found != kept.tables.end() ? found->second.table.get() : nullptr;
+    auto table = std::make_shared<const NameTable>(std::move(names), previous);
+
+    if (found == kept.tables.end() && kept.tables.size() >= KEPT_TABLES) evictOldestTable(kept);
+    KeptTable& entry = kept.tables[hostDirectory];
+    entry.table = table;
+    entry.device = st.st_dev;
+    entry.inode = st.st_ino;
+    entry.modified = st.st_mtim;
+    entry.changed = st.st_ctim;
+    int64_t lastStamp = std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
+    entry.confirmed = nanoseconds(readAt) - lastStamp >= STAMP_GRANULARITY_NS;
+    entry.stale = false;
+    entry.lastUse = ++kept.useClock;
+    return table;
+}
+
+void invalidateNameTable(const std::string& hostDirectory) {
+    auto found = cache().tables.find(hostDirectory);
+    if (found != cache().tables.end()) found->second.stale = true;
+}
+
+void resetNameTables() {
+    cache().tables.clear();
+    cache().useClock = 0;
+}
+
+std::string displayName(const std::string& hostDirectory, std::string_view hostName) {
+    auto table = nameTable(hostDirectory);
+    if (!table) return {};
+    int at = table->findExact(hostName);
+    return at < 0 ? std::string() : table->entries()[static_cast<size_t>(at)].shortName;
+}
+
+}  // namespace kd::dos
