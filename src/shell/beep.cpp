@@ -23,10 +23,8 @@ int hundredthsOfDay(const TimeOfDay& t) {
     return ((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths;
 }
 
-void playTone(int hertz) {
-    console().tone(hertz, BEEP_TONE_HUNDREDTHS);
-    delayHundredths(BEEP_TONE_HUNDREDTHS);
-}
+// The console holds the tone for its length before it returns.
+void playTone(int hertz) { console().tone(hertz, BEEP_TONE_HUNDREDTHS); }
 
 }  // namespace
 

@@ -1,5 +1,8 @@
 #include "shell/command_loop.h"
 
+#include "browser/browser_screen.h"
+#include "browser/file_info.h"
+#include "browser/page_grid.h"
 #include "platform/console.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
@@ -30,45 +33,31 @@ void returnPointer() {
     movePointer();
 }
 
-// Clears the screen, frames the top rows and draws the main screen.
-void fullPass(PointerMemory memory) {
-    rescanRequested = false;
-    menuColour() = settings.markColour;
+// Clears the screen and frames its top rows.
+void drawMainFrame() {
     screenState().window = WindowRect{0, 0, 24, 79};
     screenState().attribute = settings.normalColour;
     clearWindow();
     screenState().window = WindowRect{0, 0, 2, 79};
     drawFrame();
     screenState().window = WindowRect{0, 0, 24, 79};
-    drawMenuBar();
+}
+
+// Reads the current directory and draws the whole main screen. A directory that cannot be
+// read has sent the scan back to the start drive, so the pass starts again there.
+void fullPass(PointerMemory memory) {
+    do {
+        resetCopyCounts();
+        rescanRequested = false;
+        menuColour() = settings.markColour;
+        drawMainFrame();
+    } while (!readDirectory());
+    rescanRequested = false;
+    drawHomeScreen();
     if (keepCursorPlace) return;
     moveTo(5, 1);
     mainPointerBox();
     if (memory == PointerMemory::remember) rememberPointer();
-}
-
-// The command the main screen hands to the loop: a menu letter typed or clicked on the
-// menu bar, Esc (also for Q), Enter or R; 0 for anything else.
-uint8_t readMainScreenCommand() {
-    const KeyCode key = waitKeyOrClick();
-    if (key == 0) {
-        const bool left = mouseState().leftDown;
-        const CellPosition cell = pointerCell();
-        waitMouseRelease();
-        if (!left || cell.row != MENU_BAR_ROW) return 0;
-        const uint8_t letter = menuBarLetter(menuBarCommandAt(cell.column));
-        return letter == 'Q' ? CHAR_ESC : letter;
-    }
-    const uint8_t c = toUpper(keyChar(key));
-    switch (c) {
-        case 'V': case 'P': case 'F': case 'X': case 'D': case 'S': case 'H': case 'R':
-        case CHAR_ENTER: case CHAR_ESC:
-            return c;
-        case 'Q':
-            return CHAR_ESC;
-        default:
-            return 0;
-    }
 }
 
 // Carries out what a pull-down left without chaining chose.
@@ -97,8 +86,6 @@ LoopStep actOnMenu(const PullDownResult& result) {
 LoopStep runMenuChain(PullDownId first) {
     PullDownId id = first;
     for (;;) {
-        driveChanged = false;
-        directoryChanged = false;
         const PullDownResult result = runPullDown(id);
         if (result.exit == PullDownExit::chainLeft) id = leftNeighbour(id);
         else if (result.exit == PullDownExit::chainRight) id = rightNeighbour(id);
@@ -106,8 +93,23 @@ LoopStep runMenuChain(PullDownId first) {
     }
 }
 
+// Enter: the entry's information, then the View pull-down for a file, the Dir pull-down
+// for anything else.
+LoopStep enterCommand() {
+    showInfoLine();
+    return runMenuChain(cursorEntryKind() == CursorEntry::file ? PullDownId::view : PullDownId::dir);
+}
+
+// R: only a file can be printed into a file.
+LoopStep redirectCommand() {
+    if (cursorEntryKind() != CursorEntry::file) notPrintableNotice();
+    return LoopStep::waitPass;
+}
+
 LoopStep dispatchCommand(uint8_t command) {
     switch (command) {
+        case CHAR_ENTER: return enterCommand();
+        case 'R': return redirectCommand();
         case 'V': return runMenuChain(PullDownId::view);
         case 'P': return runMenuChain(PullDownId::print);
         case 'F': return runMenuChain(PullDownId::file);
@@ -129,16 +131,14 @@ void commandLoop() {
         printNowRequested = false;
         returnPointer();
         flushKeyboard();
-        const uint8_t command = readMainScreenCommand();
-        LoopStep step = LoopStep::waitPass;
-        if (redrawRequested) step = LoopStep::fullPass;
-        else step = dispatchCommand(command);
+        const uint8_t command = browseLoop();
+        driveChanged = false;
+        directoryChanged = false;
+        const LoopStep step = redrawRequested ? LoopStep::fullPass : dispatchCommand(command);
         if (step == LoopStep::endProgram) return;
-        if (step == LoopStep::fullPass) {
-            const MenuIndex last = menuIndex();
-            const bool driveOrDir = last.menu == PullDownId::xDrive || last.menu == PullDownId::dir;
-            fullPass(driveOrDir ? PointerMemory::keep : PointerMemory::remember);
-        }
+        // The drive and directory pull-downs leave the remembered pointer as it was.
+        if (step == LoopStep::fullPass)
+            fullPass(driveChanged || directoryChanged ? PointerMemory::keep : PointerMemory::remember);
     }
 }
 

@@ -7,4 +7,9 @@ namespace kd {
 // 0 in every case.
 int runProgram();
 
+// Runs the program on the real terminal. When it has ended normally the terminal's own
+// screen gets what the program's end leaves: cleared when clearAtExit is 1, otherwise the
+// closing banner, with the shell's prompt after it.
+int runProgramInTerminal();
+
 }  // namespace kd

@@ -1,5 +1,8 @@
 #include "shell/program_state.h"
 
+#include "browser/browser_state.h"
+#include "platform/dos.h"
+#include "screen/screen_writer.h"
 #include "shell/loop_signals.h"
 #include "shell/settings.h"
 #include "shell/settings_file.h"
@@ -12,6 +15,9 @@ void resetProgramState() {
     resetSettingsFile();
     resetStartupState();
     resetLoopSignals();
+    resetScreen();
+    resetBrowser();
+    dos::resetDosState();
 }
 
 }  // namespace kd

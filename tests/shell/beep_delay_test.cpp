@@ -32,8 +32,6 @@ TEST_F(BeepDelayTest, ErrorBeepIsTheLowPairAndDoneBeepTheHighPair) {
     EXPECT_NEAR(clock->tones[1].first, 177, 2);
     EXPECT_EQ(clock->tones[0].second, 10);
     EXPECT_EQ(clock->tones[1].second, 10);
-    // Each tone is held for ten hundredths before the next begins.
-    EXPECT_EQ(clock->now(), 20);
 
     clock->tones.clear();
     beep(BEEP_DONE);

@@ -25,7 +25,11 @@ public:
         delayCalls.push_back(hundredths);
         if (!frozen) advance(hundredths);
     }
-    void tone(int hertz, int hundredths) override { tones.emplace_back(hertz, hundredths); }
+    // As a real speaker: the tone has played when the call returns.
+    void tone(int hertz, int hundredths) override {
+        tones.emplace_back(hertz, hundredths);
+        advance(hundredths);
+    }
     void idle(int timeoutMs) override {
         if (!frozen && timeoutMs > 0) advance((timeoutMs + 9) / 10);
     }
