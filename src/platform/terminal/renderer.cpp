@@ -1,5 +1,6 @@
 #include "platform/terminal/renderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -20,6 +21,24 @@ void appendGlyph(std::string& out, uint8_t character) {
         return;
     }
     appendUtf8(out, cp437ToUnicode(character));
+}
+
+Frame composeFrame(const uint8_t* video, const MouseDriver& mouse, int cursorRow, int cursorColumn,
+                   CursorShape shape) {
+    Frame frame;
+    std::memcpy(frame.cells, video, VIDEO_BYTES);
+    if (mouse.pointerVisible()) {
+        const int row = std::clamp(mouse.pointerRow(), 0, SCREEN_ROWS - 1);
+        const int column = std::clamp(mouse.pointerColumn(), 0, SCREEN_COLUMNS - 1);
+        uint8_t* cell = frame.cells + (row * SCREEN_COLUMNS + column) * 2;
+        const uint16_t shown = mouse.pointerCell(static_cast<uint16_t>(cell[0] | cell[1] << 8));
+        cell[0] = static_cast<uint8_t>(shown & 0xFF);
+        cell[1] = static_cast<uint8_t>(shown >> 8);
+    }
+    frame.cursorRow = cursorRow;
+    frame.cursorColumn = cursorColumn;
+    frame.cursorVisible = shape == CursorShape::underline;
+    return frame;
 }
 
 void Renderer::setColourMode(ColourMode mode) {

@@ -52,6 +52,11 @@ private:
     bool shapeSent_ = false;
 };
 
+// The frame for video memory: the mouse pointer's cell laid over the cell under it when
+// the pointer shows, and the hardware cursor.
+Frame composeFrame(const uint8_t* video, const MouseDriver& mouse, int cursorRow, int cursorColumn,
+                   CursorShape shape);
+
 // The glyph a code page 437 byte shows as (0x00 and 0xFF as blanks), in UTF-8.
 void appendGlyph(std::string& out, uint8_t character);
 

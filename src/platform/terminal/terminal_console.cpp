@@ -150,19 +150,7 @@ void TerminalConsole::poll() {
 void TerminalConsole::show() {
     handleSignals();
     if (!largeEnough(tty_.size())) waitUntilLargeEnough();
-    Frame frame;
-    std::memcpy(frame.cells, video_, VIDEO_BYTES);
-    if (mouse_.pointerVisible()) {
-        const int row = std::clamp(mouse_.pointerRow(), 0, SCREEN_ROWS - 1);
-        const int column = std::clamp(mouse_.pointerColumn(), 0, SCREEN_COLUMNS - 1);
-        uint8_t* cell = frame.cells + (row * SCREEN_COLUMNS + column) * 2;
-        const uint16_t shown = mouse_.pointerCell(static_cast<uint16_t>(cell[0] | cell[1] << 8));
-        cell[0] = static_cast<uint8_t>(shown & 0xFF);
-        cell[1] = static_cast<uint8_t>(shown >> 8);
-    }
-    frame.cursorRow = cursorRow();
-    frame.cursorColumn = cursorColumn();
-    frame.cursorVisible = cursorShape() == CursorShape::underline;
+    const Frame frame = composeFrame(video_, mouse_, cursorRow(), cursorColumn(), cursorShape());
     output_.clear();
     renderer_.render(frame, output_);
     if (!output_.empty()) tty_.write(output_);

@@ -1,0 +1,234 @@
+// The terminal input decoder: byte sequences as xterm, tmux, screen, rxvt and the Linux
+// console send them, to BIOS key words.
+#include "platform/terminal/input_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kd {
+namespace {
+
+std::vector<uint16_t> keysOf(const std::vector<InputEvent>& events) {
+    std::vector<uint16_t> keys;
+    for (const InputEvent& e : events)
+        if (e.kind == InputEvent::Kind::key) keys.push_back(e.key);
+    return keys;
+}
+
+// Decodes bytes arriving in one read; with afterWait the ESC wait then runs out.
+std::vector<uint16_t> decode(const std::string& bytes, bool afterWait = false) {
+    InputDecoder decoder;
+    decoder.feed(bytes);
+    std::vector<uint16_t> keys = keysOf(decoder.take());
+    if (afterWait) {
+        const std::vector<uint16_t> late = keysOf(decoder.expire());
+        keys.insert(keys.end(), late.begin(), late.end());
+    }
+    return keys;
+}
+
+struct KeyCase {
+    const char* name;
+    std::string bytes;
+    std::vector<uint16_t> keys;
+};
+
+void expectCases(const std::vector<KeyCase>& cases) {
+    for (const KeyCase& c : cases) {
+        EXPECT_EQ(decode(c.bytes), c.keys) << c.name;
+    }
+}
+
+TEST(InputDecoder, TypedCharactersCarryUsLayoutScanCodes) {
+    expectCases({
+        {"v", "v", {0x2F76}},
+        {"A", "A", {0x1E41}},
+        {"a", "a", {0x1E61}},
+        {"z", "z", {0x2C7A}},
+        {"1", "1", {0x0231}},
+        {"0", "0", {0x0B30}},
+        {"!", "!", {0x0221}},
+        {"space", " ", {0x3920}},
+        {"slash", "/", {0x352F}},
+        {"tilde", "~", {0x297E}},
+        {"several in one read", "Hi!", {0x2348, 0x1769, 0x0221}},
+    });
+}
+
+TEST(InputDecoder, ControlBytes) {
+    expectCases({
+        {"Ctrl-A", "\x01", {0x1E01}},
+        {"Ctrl-C", "\x03", {0x2E03}},
+        {"Ctrl-X", "\x18", {0x2D18}},
+        {"Ctrl-Z", "\x1a", {0x2C1A}},
+        {"Enter", "\r", {0x1C0D}},
+        {"Tab", "\t", {0x0F09}},
+        {"Backspace as DEL", "\x7f", {0x0E08}},
+        {"Backspace as BS", "\x08", {0x0E08}},
+        {"Ctrl-Space", std::string(1, '\0'), {0x0300}},
+    });
+}
+
+TEST(InputDecoder, AltIsEscPlusAByteQueuedBehindIt) {
+    expectCases({
+        {"Alt-a", "\x1b" "a", {0x1E00}},
+        {"Alt-A", "\x1b" "A", {0x1E00}},
+        {"Alt-x", "\x1b" "x", {0x2D00}},
+        {"Alt-1", "\x1b" "1", {0x7800}},
+        {"Alt-0", "\x1b" "0", {0x8100}},
+        {"Alt-Backspace", "\x1b\x7f", {0x0E00}},
+        {"Alt-Enter", "\x1b\r", {0x1C00}},
+    });
+}
+
+TEST(InputDecoder, FunctionKeysOfEachTerminal) {
+    expectCases({
+        {"xterm F1", "\x1bOP", {0x3B00}},
+        {"xterm F4", "\x1bOS", {0x3E00}},
+        {"xterm F5", "\x1b[15~", {0x3F00}},
+        {"xterm F6", "\x1b[17~", {0x4000}},
+        {"xterm F10", "\x1b[21~", {0x4400}},
+        {"xterm F11", "\x1b[23~", {0x8500}},
+        {"xterm F12", "\x1b[24~", {0x8600}},
+        {"xterm Shift-F1", "\x1b[1;2P", {0x5400}},
+        {"xterm Ctrl-F1", "\x1b[1;5P", {0x5E00}},
+        {"xterm Alt-F1", "\x1b[1;3P", {0x6800}},
+        {"xterm Shift-F5", "\x1b[15;2~", {0x5800}},
+        {"xterm Ctrl-F10", "\x1b[21;5~", {0x6700}},
+        {"xterm Alt-F10", "\x1b[21;3~", {0x7100}},
+        {"old xterm Shift-F1", "\x1bO2P", {0x5400}},
+        {"rxvt F1", "\x1b[11~", {0x3B00}},
+        {"rxvt F3", "\x1b[13~", {0x3D00}},
+        {"Linux console F1", "\x1b[[A", {0x3B00}},
+        {"Linux console F5", "\x1b[[E", {0x3F00}},
+        {"Linux console F6", "\x1b[17~", {0x4000}},
+    });
+}
+
+TEST(InputDecoder, CursorKeysOfEachTerminal) {
+    expectCases({
+        {"xterm Up", "\x1b[A", {0x4800}},
+        {"xterm Down", "\x1b[B", {0x5000}},
+        {"xterm Right", "\x1b[C", {0x4D00}},
+        {"xterm Left", "\x1b[D", {0x4B00}},
+        {"application Up", "\x1bOA", {0x4800}},
+        {"application Left", "\x1bOD", {0x4B00}},
+        {"xterm Home", "\x1b[H", {0x4700}},
+        {"xterm End", "\x1b[F", {0x4F00}},
+        {"application Home", "\x1bOH", {0x4700}},
+        {"application End", "\x1bOF", {0x4F00}},
+        {"tmux and screen Home", "\x1b[1~", {0x4700}},
+        {"tmux and screen End", "\x1b[4~", {0x4F00}},
+        {"rxvt Home", "\x1b[7~", {0x4700}},
+        {"rxvt End", "\x1b[8~", {0x4F00}},
+        {"PgUp", "\x1b[5~", {0x4900}},
+        {"PgDn", "\x1b[6~", {0x5100}},
+        {"Ins", "\x1b[2~", {0x5200}},
+        {"Del", "\x1b[3~", {0x5300}},
+        {"Ctrl-Up", "\x1b[1;5A", {0x8D00}},
+        {"Ctrl-Down", "\x1b[1;5B", {0x9100}},
+        {"Ctrl-Right", "\x1b[1;5C", {0x7400}},
+        {"Ctrl-Left", "\x1b[1;5D", {0x7300}},
+        {"Ctrl-Home", "\x1b[1;5H", {0x7700}},
+        {"Ctrl-End", "\x1b[1;5F", {0x7500}},
+        {"Ctrl-PgUp", "\x1b[5;5~", {0x8400}},
+        {"Ctrl-PgDn", "\x1b[6;5~", {0x7600}},
+        {"Ctrl-Ins", "\x1b[2;5~", {0x9200}},
+        {"Ctrl-Del", "\x1b[3;5~", {0x9300}},
+        {"Shift-Up", "\x1b[1;2A", {0x4800}},
+        {"Shift-End", "\x1b[1;2F", {0x4F00}},
+        {"Alt-Up", "\x1b[1;3A", {0x9800}},
+        {"Alt-Left", "\x1b[1;3D", {0x9B00}},
+        {"Alt-PgDn", "\x1b[6;3~", {0xA100}},
+        {"Ctrl-Alt-Del gives Alt's word", "\x1b[3;7~", {0xA300}},
+        {"rxvt Shift-Up", "\x1b[a", {0x4800}},
+        {"rxvt Ctrl-Left", "\x1bOd", {0x7300}},
+        {"rxvt Ctrl-PgUp", "\x1b[5^", {0x8400}},
+        {"Shift-Tab", "\x1b[Z", {0x0F00}},
+    });
+}
+
+TEST(InputDecoder, Utf8TextBecomesCodePage437) {
+    expectCases({
+        {"e acute", "\xc3\xa9", {0x0082}},
+        {"c cedilla capital", "\xc3\x87", {0x0080}},
+        {"box corner", "\xe2\x94\x8c", {0x00DA}},
+        {"no CP437 equivalent is dropped", "\xe2\x82\xac", {}},
+        {"emoji dropped, neighbours kept", "a\xf0\x9f\x98\x80" "b", {0x1E61, 0x3062}},
+        {"stray continuation byte dropped", "\x80" "a", {0x1E61}},
+    });
+}
+
+TEST(InputDecoder, UnknownSequencesAreSwallowedWhole) {
+    expectCases({
+        {"unknown final", "\x1b[99z" "a", {0x1E61}},
+        {"unknown tilde number", "\x1b[99~" "a", {0x1E61}},
+        {"private marker", "\x1b[?1;2c" "a", {0x1E61}},
+        {"focus report", "\x1b[I" "a", {0x1E61}},
+    });
+}
+
+TEST(InputDecoder, LoneEscWaitsThenIsEsc) {
+    InputDecoder decoder;
+    decoder.feed("\x1b");
+    EXPECT_TRUE(keysOf(decoder.take()).empty());
+    EXPECT_TRUE(decoder.pending());
+    EXPECT_EQ(keysOf(decoder.expire()), std::vector<uint16_t>{0x011B});
+    EXPECT_FALSE(decoder.pending());
+}
+
+TEST(InputDecoder, EscWaitCases) {
+    const std::vector<KeyCase> cases = {
+        {"Esc alone", "\x1b", {0x011B}},
+        {"Esc twice", "\x1b\x1b", {0x011B, 0x011B}},
+        {"ESC [ alone is Alt-[", "\x1b[", {0x1A00}},
+        {"ESC O alone is Alt-O", "\x1bO", {0x1800}},
+        {"a sequence cut short gives Esc and its bytes", "\x1b[1;", {0x011B, 0x1A5B, 0x0231, 0x273B}},
+        {"Esc behind text", "ab\x1b", {0x1E61, 0x3062, 0x011B}},
+        {"half a character is dropped", "\xc3", {}},
+    };
+    for (const KeyCase& c : cases) EXPECT_EQ(decode(c.bytes, true), c.keys) << c.name;
+}
+
+TEST(InputDecoder, SequenceSplitAcrossReadsIsCompleted) {
+    struct Split {
+        const char* name;
+        std::string first, second;
+        std::vector<uint16_t> keys;
+    };
+    const Split splits[] = {
+        {"after ESC", "\x1b", "[A", {0x4800}},
+        {"inside parameters", "\x1b[1;5", "A", {0x8D00}},
+        {"inside SS3", "\x1bO", "P", {0x3B00}},
+        {"inside UTF-8", "\xc3", "\xa9", {0x0082}},
+        {"inside a mouse report", "\x1b[<0;1", ";1M", {}},
+        {"Alt after ESC", "\x1b", "a", {0x1E00}},
+    };
+    for (const Split& s : splits) {
+        InputDecoder decoder;
+        decoder.feed(s.first);
+        std::vector<uint16_t> keys = keysOf(decoder.take());
+        EXPECT_TRUE(decoder.pending()) << s.name;
+        decoder.feed(s.second);
+        const std::vector<uint16_t> rest = keysOf(decoder.take());
+        keys.insert(keys.end(), rest.begin(), rest.end());
+        EXPECT_EQ(keys, s.keys) << s.name;
+        EXPECT_FALSE(decoder.pending()) << s.name;
+    }
+}
+
+TEST(InputDecoder, OverlongSequenceIsDroppedNotKeptForever) {
+    InputDecoder decoder;
+    decoder.feed("\x1b[" + std::string(200, '1'));
+    decoder.take();
+    decoder.feed("~a");
+    const std::vector<uint16_t> keys = keysOf(decoder.take());
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), 0x1E61);
+    EXPECT_FALSE(decoder.pending());
+}
+
+}  // namespace
+}  // namespace kd
