@@ -264,7 +264,17 @@ void startTurn() {
         showFreeSpace();
     }
     writeCharAt(1, 38, settings.normalColour, FRAME_VERTICAL);
+    if (state.sortLabelPending) drawSortBox();
     moveTo(state.cursor.row, state.cursor.column);
+}
+
+// The sort label shown after Ctrl-X goes with the first key or click that follows.
+void clearPendingSortLabel() {
+    BrowserState& state = browserState();
+    if (!state.sortLabelPending) return;
+    state.sortLabelPending = false;
+    clearArea(1, 29, 3, 51, settings.normalColour);
+    drawBrowserFrame();
 }
 
 }  // namespace
@@ -273,6 +283,7 @@ uint8_t browseLoop() {
     for (;;) {
         startTurn();
         const KeyCode key = waitKeyOrClick();
+        clearPendingSortLabel();
         const Outcome outcome = key != 0 ? keyPressed(key) : mouseButton();
         if (outcome.leave) return outcome.command;
     }

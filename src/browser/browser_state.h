@@ -15,6 +15,7 @@ struct BrowserState {
     uint8_t pageDownAfterScanCount = 0;
     bool searchEnded = false;             // a scan's search reported no more files
     bool skipCursorPaintOnce = false;     // the screen was restored as it was (help, file menu)
+    bool sortLabelPending = false;        // Ctrl-X changed the sort: its label waits for a key
 };
 
 BrowserState& browserState();

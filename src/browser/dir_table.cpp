@@ -82,17 +82,6 @@ SortKey fileSortKey() {
     return {settings.sortLength, settings.sortOffset, SortKeyPlace::fixedOffset};
 }
 
-// The framed box at rows 1-3, columns 29-51 with the current sort label.
-void drawSortBox() {
-    ScreenState& state = screenState();
-    const WindowRect saved = state.window;
-    clearArea(SORT_BOX.top, SORT_BOX.left, SORT_BOX.bottom, SORT_BOX.right, settings.normalColour);
-    state.window = SORT_BOX;
-    state.attribute = settings.normalColour;
-    drawFrame();
-    state.window = saved;
-    writeAt(2, 31, settings.normalColour, sortLabel());
-}
 
 // Draws entries from nextToShow into the grid from the fill position on.
 void fillFrom(GridCell position) {
@@ -186,6 +175,20 @@ void cycleSortMode() {
         settings.sortLabelRef = 0;
     }
     drawSortBox();
+    // The rescan that follows clears the box at once; the browser shows it again until the
+    // next key, so the new mode can be read.
+    browserState().sortLabelPending = true;
+}
+
+void drawSortBox() {
+    ScreenState& state = screenState();
+    const WindowRect saved = state.window;
+    clearArea(SORT_BOX.top, SORT_BOX.left, SORT_BOX.bottom, SORT_BOX.right, settings.normalColour);
+    state.window = SORT_BOX;
+    state.attribute = settings.normalColour;
+    drawFrame();
+    state.window = saved;
+    writeAt(2, 31, settings.normalColour, sortLabel());
 }
 
 void setSortLabel() {
