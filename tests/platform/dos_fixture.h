@@ -1,0 +1,97 @@
+// A temporary directory mapped as drive D: and made the start directory, so each test
+// works on real files with the DOS services in their start-up state.
+#pragma once
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos.h"
+
+namespace kd::test {
+
+constexpr uint8_t DRIVE_D = 3;
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = getenv(name)) old_ = old, hadOld_ = true;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (hadOld_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+class DosTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/kd-dos-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        drives_ = std::make_unique<ScopedEnv>("KORDDRIVES", "D=" + root + extraDrives());
+        dos::setHostWorkingDirectory(root);
+        dos::resetDosState();
+    }
+    void TearDown() override {
+        dos::resetDosState();
+        dos::setHostWorkingDirectory("");
+        drives_.reset();
+        std::error_code ignored;
+        std::filesystem::permissions(root, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(root, ignored);
+    }
+    virtual std::string extraDrives() const { return ""; }
+
+    std::string host(const std::string& relative) const { return root + "/" + relative; }
+    void writeHost(const std::string& relative, const std::string& content = "x") const {
+        std::ofstream(host(relative), std::ios::binary) << content;
+    }
+    void makeHostDir(const std::string& relative) const { std::filesystem::create_directories(host(relative)); }
+    std::string readHost(const std::string& relative) const {
+        std::ifstream in(host(relative), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // Every name a search returns, in order, with its attribute byte.
+    static std::vector<std::pair<std::string, uint8_t>> search(const std::string& pattern, uint8_t attributes,
+                                                               uint16_t* endError = nullptr) {
+        std::vector<std::pair<std::string, uint8_t>> found;
+        dos::FindData data{};
+        dos::DosStatus status = dos::findFirst(pattern, attributes, data);
+        while (status.ok()) {
+            found.emplace_back(data.name, data.attribute);
+            status = dos::findNext(data);
+        }
+        if (endError) *endError = status.error;
+        return found;
+    }
+    static std::vector<std::string> names(const std::vector<std::pair<std::string, uint8_t>>& entries) {
+        std::vector<std::string> out;
+        for (const auto& entry : entries) out.push_back(entry.first);
+        return out;
+    }
+
+    std::string root;
+
+private:
+    std::unique_ptr<ScopedEnv> drives_;
+};
+
+}  // namespace kd::test
