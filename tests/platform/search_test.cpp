@@ -1,0 +1,184 @@
+#include <cstddef>
+#include <cstring>
+#include <map>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include "dos_fixture.h"
+
+namespace kd::test {
+namespace {
+
+using dos::ATTR_ARCHIVE;
+using dos::ATTR_DIRECTORY;
+using dos::ATTR_HIDDEN;
+using dos::ATTR_READ_ONLY;
+using dos::ATTR_SYSTEM;
+
+TEST(FindData, IsLaidOutAsTheDosSearchBuffer) {
+    EXPECT_EQ(offsetof(dos::FindData, attribute), 21u);
+    EXPECT_EQ(offsetof(dos::FindData, time), 22u);
+    EXPECT_EQ(offsetof(dos::FindData, date), 24u);
+    EXPECT_EQ(offsetof(dos::FindData, size), 26u);
+    EXPECT_EQ(offsetof(dos::FindData, name), 30u);
+    EXPECT_EQ(offsetof(dos::FindData, name) + sizeof(dos::FindData::name), 43u);
+}
+
+class SearchTest : public DosTest {
+protected:
+    void SetUp() override {
+        DosTest::SetUp();
+        makeHostDir("sub/inner");
+        makeHostDir(".git");
+        writeHost("sub/a.txt", "hello");
+        writeHost("sub/B.TXT");
+        writeHost("sub/notes.doc");
+        writeHost("sub/.hidden");
+        writeHost("sub/README");
+        mkfifo(host("sub/pipe").c_str(), 0644);
+    }
+};
+
+TEST_F(SearchTest, DotsComeFirstThenEntriesWithTheirAttributes) {
+    uint16_t end = 0;
+    auto found = search("D:\\SUB\\*.*", ATTR_DIRECTORY, &end);
+    EXPECT_EQ(end, dos::NO_MORE_FILES);
+    ASSERT_GE(found.size(), 2u);
+    EXPECT_EQ(found[0], std::make_pair(std::string("."), ATTR_DIRECTORY));
+    EXPECT_EQ(found[1], std::make_pair(std::string(".."), ATTR_DIRECTORY));
+    std::map<std::string, uint8_t> byName(found.begin(), found.end());
+    EXPECT_EQ(byName.size(), 7u) << "., .., inner, a.txt, B.TXT, notes.doc, README";
+    EXPECT_EQ(byName["inner"], ATTR_DIRECTORY);
+    EXPECT_EQ(byName["a.txt"], ATTR_ARCHIVE);
+    EXPECT_EQ(byName["README"], ATTR_ARCHIVE);
+    EXPECT_EQ(byName.count("pipe"), 0u) << "a FIFO is never listed";
+    EXPECT_EQ(byName.count("HIDDEN~1"), 0u);
+}
+
+TEST_F(SearchTest, SearchAttributesDecideWhatComesBack) {
+    struct Case {
+        std::string pattern;
+        uint8_t attributes;
+        std::vector<std::string> names;  // in any order
+    };
+    const Case cases[] = {
+        {"D:\\SUB\\*.*", 0, {"a.txt", "B.TXT", "notes.doc", "README"}},
+        {"D:\\SUB\\*.TXT", 0, {"a.txt", "B.TXT"}},
+        {"D:\\SUB\\*.txt", 0, {"a.txt", "B.TXT"}},
+        {"D:\\SUB\\*", 0, {"README"}},
+        {"D:\\SUB\\?.*", 0, {"a.txt", "B.TXT"}},
+        {"D:\\SUB\\*.*", ATTR_HIDDEN, {"a.txt", "B.TXT", "notes.doc", "README", "HIDDEN~1"}},
+        {"D:\\*.*", ATTR_DIRECTORY, {"sub"}},
+        {"D:\\*.*", ATTR_DIRECTORY | ATTR_HIDDEN, {"sub", "GIT~1"}},
+        {"D:\\SUB\\*.*", ATTR_SYSTEM | ATTR_HIDDEN, {"a.txt", "B.TXT", "notes.doc", "README", "HIDDEN~1"}},
+        {"D:\\SUB\\NOTES.DOC", 0, {"notes.doc"}},
+        {"D:/sub/*.doc", 0, {"notes.doc"}},
+        {host("sub") + "/*.doc", 0, {"notes.doc"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got = names(search(c.pattern, c.attributes));
+        std::vector<std::string> want = c.names;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << c.pattern << " attr " << int(c.attributes);
+    }
+}
+
+TEST_F(SearchTest, TheRootOfADriveHasNoDotEntries) {
+    auto found = names(search("D:\\*.*", ATTR_DIRECTORY));
+    EXPECT_EQ(std::count(found.begin(), found.end(), "."), 0);
+    EXPECT_EQ(std::count(found.begin(), found.end(), ".."), 0);
+}
+
+TEST_F(SearchTest, EndsAndMissesGiveDosCodes) {
+    dos::FindData data{};
+    EXPECT_EQ(dos::findFirst("D:\\SUB\\*.XYZ", 0, data).error, dos::NO_MORE_FILES);
+    EXPECT_EQ(dos::findFirst("D:\\NOWHERE\\*.*", 0, data).error, dos::PATH_NOT_FOUND);
+    EXPECT_EQ(dos::findFirst("D:\\SUB\\A.TXT\\*.*", 0, data).error, dos::PATH_NOT_FOUND);
+    EXPECT_EQ(dos::findFirst("Q:\\*.*", 0, data).error, dos::PATH_NOT_FOUND);
+    EXPECT_EQ(dos::findFirst("D:\\SUB\\MISSING.TXT", 0, data).error, dos::FILE_NOT_FOUND);
+    // A buffer that holds no search ends at once.
+    dos::FindData blank{};
+    EXPECT_EQ(dos::findNext(blank).error, dos::NO_MORE_FILES);
+}
+
+TEST_F(SearchTest, FillsNameAttributeSizeAndDateLeavingTheRestOfTheNameArea) {
+    struct stat st {};
+    ASSERT_EQ(stat(host("sub/a.txt").c_str(), &st), 0);
+    dos::PackedStamp stamp = dos::packHostTime(st.st_mtim.tv_sec);
+    dos::FindData data;
+    std::memset(&data, ' ', sizeof data);
+    ASSERT_TRUE(dos::findFirst("D:\\SUB\\A.TXT", 0, data).ok());
+    EXPECT_EQ(data.attribute, ATTR_ARCHIVE);
+    EXPECT_EQ(data.size, 5u);
+    EXPECT_EQ(data.fullSize, 5u);
+    EXPECT_EQ(data.date, stamp.date);
+    EXPECT_EQ(data.time, stamp.time);
+    EXPECT_EQ(std::string(data.name, 6), std::string("a.txt\0", 6));
+    EXPECT_EQ(std::string(data.name + 6, 7), std::string(7, ' '));
+}
+
+TEST_F(SearchTest, ASearchSurvivesFilesVanishingAndAppearing) {
+    for (int i = 0; i < 10; ++i) writeHost("sub/f" + std::to_string(i));
+    dos::FindData data{};
+    ASSERT_TRUE(dos::findFirst("D:\\SUB\\F*", 0, data).ok());
+    std::string first = data.name;
+    for (int i = 0; i < 10; ++i)
+        if ("f" + std::to_string(i) != first && i % 2 == 0) std::filesystem::remove(host("sub/f" + std::to_string(i)));
+    writeHost("sub/f99");
+    std::vector<std::string> rest;
+    while (dos::findNext(data).ok()) rest.push_back(data.name);
+    for (const std::string& name : rest) EXPECT_TRUE(std::filesystem::exists(host("sub/" + name))) << name;
+    EXPECT_EQ(rest.size(), first == "f0" ? 5u : 4u);
+}
+
+TEST_F(SearchTest, TwoSearchesRunSideBySide) {
+    dos::FindData outer{}, inner{};
+    ASSERT_TRUE(dos::findFirst("D:\\*.*", ATTR_DIRECTORY, outer).ok());
+    EXPECT_EQ(std::string(outer.name), "sub");
+    ASSERT_TRUE(dos::findFirst("D:\\SUB\\*.TXT", 0, inner).ok());
+    EXPECT_EQ(dos::findNext(outer).error, dos::NO_MORE_FILES);
+    EXPECT_TRUE(dos::findNext(inner).ok());
+    EXPECT_EQ(dos::findNext(inner).error, dos::NO_MORE_FILES);
+}
+
+TEST_F(SearchTest, SizesPastFourGigabytesAreClampedNotWrapped) {
+    int fd = open(host("sub/huge.bin").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, (5LL << 30) + 7), 0);
+    close(fd);
+    dos::FindData data{};
+    ASSERT_TRUE(dos::findFirst("D:\\SUB\\HUGE.BIN", 0, data).ok());
+    EXPECT_EQ(data.size, 0xFFFFFFFFu);
+    EXPECT_EQ(data.fullSize, (5ULL << 30) + 7);
+}
+
+TEST_F(SearchTest, SocketsAndDeviceLinksAreSystemAndNeverListed) {
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string path = host("sub/sock");
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_symlink("/dev/null", host("sub/nulllink"));
+    auto all = names(search("D:\\SUB\\*.*", ATTR_DIRECTORY | ATTR_HIDDEN | ATTR_SYSTEM));
+    EXPECT_EQ(std::count(all.begin(), all.end(), "sock"), 0);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "nulllink"), 0);
+    EXPECT_EQ(std::count(all.begin(), all.end(), "pipe"), 0);
+    EXPECT_EQ(dos::getAttributes("D:\\SUB\\SOCK").value, ATTR_SYSTEM);
+    EXPECT_EQ(dos::getAttributes("D:\\SUB\\PIPE").value, ATTR_SYSTEM);
+    EXPECT_EQ(dos::getAttributes("D:\\SUB\\NULLLINK").value, ATTR_SYSTEM);
+    close(sock);
+}
+
+TEST_F(SearchTest, ReadOnlyFilesComeBackWithAttributeZero) {
+    chmod(host("sub/B.TXT").c_str(), 0444);
+    auto found = search("D:\\SUB\\B.TXT", 0);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].second, ATTR_ARCHIVE | ATTR_READ_ONLY);
+}
+
+}  // namespace
+}  // namespace kd::test
