@@ -1,6 +1,7 @@
 // Drives, their current directories, and DOS paths resolved to host paths.
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -363,6 +364,32 @@ bool holdsCurrentDirectory(const std::string& hostPath) {
     for (const Drive& drive : driveTable().drives)
         if (!drive.root.empty() && isWithin(drive.current, hostPath)) return true;
     return false;
+}
+
+DosResult<FreeSpace> freeSpace(uint8_t driveCode) {
+    constexpr uint64_t SECTOR = 512;
+    constexpr uint64_t MOST_CLUSTERS = 0xFFFF;
+    constexpr uint64_t MOST_SECTORS_PER_CLUSTER = 128;
+    const Drive* drive = driveOfCode(driveCode);
+    if (!drive) return {{}, INVALID_DRIVE};
+    struct statvfs fs {};
+    if (statvfs(drive->current.c_str(), &fs) != 0 && statvfs(drive->root.c_str(), &fs) != 0) return {{}, INVALID_DRIVE};
+    uint64_t bytesFree = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+    uint64_t bytesTotal = static_cast<uint64_t>(fs.f_blocks) * fs.f_frsize;
+    // The smallest cluster that lets the disk's clusters be counted in 16 bits; a disk too
+    // large even for 64 KB clusters is counted up to 0xFFFF of them, so the 32-bit product
+    // of the three figures never wraps.
+    uint64_t sectorsPerCluster = 1;
+    while (sectorsPerCluster < MOST_SECTORS_PER_CLUSTER && bytesTotal / (sectorsPerCluster * SECTOR) > MOST_CLUSTERS)
+        sectorsPerCluster *= 2;
+    uint64_t cluster = sectorsPerCluster * SECTOR;
+    FreeSpace space;
+    space.bytesPerSector = static_cast<uint16_t>(SECTOR);
+    space.sectorsPerCluster = static_cast<uint16_t>(sectorsPerCluster);
+    space.availableClusters = static_cast<uint16_t>(std::min(bytesFree / cluster, MOST_CLUSTERS));
+    space.totalClusters = static_cast<uint16_t>(std::min(bytesTotal / cluster, MOST_CLUSTERS));
+    space.bytesFree = bytesFree;
+    return {space, DOS_OK};
 }
 
 void resetDrives() { driveTable().ready = false; }
