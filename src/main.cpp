@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/terminal/terminal_main.h"
+#include "shell/program.h"
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--check-terminal") == 0) return kd::runCheckTerminal();
@@ -10,5 +11,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kordane takes no arguments (options: --check-terminal, --format FILE...)\n");
         return 2;
     }
-    return kd::runCheckTerminal();
+    return kd::runProgramInTerminal();
 }

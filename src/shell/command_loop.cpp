@@ -33,6 +33,17 @@ void returnPointer() {
     movePointer();
 }
 
+// Holds the pointer in the main screen's area without moving it elsewhere.
+void restrictPointerToMainArea() {
+    readMouse();
+    const int x = mouseState().pointerX;
+    const int y = mouseState().pointerY;
+    mainPointerBox();
+    mouseState().pointerX = x;
+    mouseState().pointerY = y;
+    movePointer();
+}
+
 // Clears the screen and frames its top rows.
 void drawMainFrame() {
     screenState().window = WindowRect{0, 0, 24, 79};
@@ -56,7 +67,7 @@ void fullPass(PointerMemory memory) {
     drawHomeScreen();
     if (keepCursorPlace) return;
     moveTo(5, 1);
-    mainPointerBox();
+    restrictPointerToMainArea();
     if (memory == PointerMemory::remember) rememberPointer();
 }
 
