@@ -26,145 +26,81 @@ MenuState& menuState() {
     return state;
 }
 
-PullDownLayout viewLayout() {
-    PullDownLayout l;
-    l.id = PullDownId::view;
-    l.window = {4, 15, 10, 32};
-    l.jointLeft = 15, l.jointLeftChar = FRAME_VERTICAL, l.jointRight = 23, l.jointRightChar = FRAME_BOTTOM_LEFT;
-    l.itemColumn = 17;
-    l.items[0] = {6, "[V]iew file", 'V'};
-    l.items[1] = {8, "[Esc]  Abort", KEY_ESC_ITEM};
-    l.itemCount = 2;
-    l.escItem = 1;
-    l.boxLeft = 15, l.boxRight = 32, l.boxTop = 6, l.boxBottom = 8;
-    l.pointerRow = 6, l.pointerColumn = 16;
-    l.mouseMode = PullDownMouseMode::firstItemOrLeave;
-    return l;
-}
+using Mode = PullDownMouseMode;
 
-PullDownLayout printLayout() {
-    PullDownLayout l;
-    l.id = PullDownId::print;
-    l.window = {4, 23, 23, 64};
-    l.jointLeft = 23, l.jointLeftChar = FRAME_VERTICAL, l.jointRight = 31, l.jointRightChar = FRAME_BOTTOM_LEFT;
-    l.itemColumn = 25;
-    l.items[0] = {6, "  [R]edirect to file", 'R'};
-    l.items[1] = {8, "  [P]rint ", 'P'};
-    l.items[2] = {10, "  [H]eader toggle ", 'H'};
-    l.items[3] = {12, "  [ 0] [ 1] [ 2] [ 3]    Changes Pmode", 0};
-    l.items[4] = {14, "  [Alt-P] Preview # of Printed Pages", 0};
-    l.items[5] = {16, "  [F]ormfeed ", 'F'};
-    l.items[6] = {18, "  [B]ox", 'B'};
-    l.items[7] = {20, "  [M]argins", 'M'};
-    l.items[8] = {22, "  [Esc]     Abort", KEY_ESC_ITEM};
-    l.itemCount = 9;
-    l.firstBarItem = 1;
-    l.escItem = 8;
-    l.boxLeft = 23, l.boxRight = 64, l.boxTop = 5, l.boxBottom = 22;
-    l.pointerRow = 8, l.pointerColumn = 24;
-    l.mouseMode = PullDownMouseMode::rows;
-    l.pickBase = 1;
-    return l;
-}
-
-PullDownLayout fileLayout() {
-    PullDownLayout l;
-    l.id = PullDownId::file;
-    l.window = {4, 30, 15, 60};
-    l.jointLeft = 31, l.jointLeftChar = FRAME_BOTTOM_RIGHT, l.jointRight = 38, l.jointRightChar = FRAME_BOTTOM_LEFT;
-    l.itemColumn = 31;
-    l.items[0] = {7, "  [C]opy   tagged files", 'C'};
-    l.items[1] = {9, "  [M]ove   tagged files", 'M'};
-    l.items[2] = {11, "  [D]elete tagged files", 'D'};
-    l.items[3] = {13, "  [Esc]    Abort", KEY_ESC_ITEM};
-    l.itemCount = 4;
-    l.escItem = 3;
-    l.boxLeft = 30, l.boxRight = 60, l.boxTop = 7, l.boxBottom = 13;
-    l.pointerRow = 7, l.pointerColumn = 31;
-    l.mouseMode = PullDownMouseMode::rows;
-    return l;
-}
-
-// The drive list and the window's bottom row come from the drive menu's owner.
-PullDownLayout xDriveLayout() {
-    PullDownLayout l;
-    l.id = PullDownId::xDrive;
-    l.window = {4, 32, 12, 55};
-    l.jointLeft = 38, l.jointLeftChar = FRAME_BOTTOM_RIGHT, l.jointRight = 48, l.jointRightChar = FRAME_BOTTOM_LEFT;
-    l.itemColumn = 43;
-    l.boxLeft = 32, l.boxRight = 55, l.boxTop = 6, l.boxBottom = 6;
-    l.pointerRow = 6, l.pointerColumn = 35;
-    l.mouseMode = PullDownMouseMode::own;
-    return l;
-}
-
-PullDownLayout dirLayout() {
-    PullDownLayout l;
-    l.id = PullDownId::dir;
-    l.window = {4, 45, 10, 70};
-    l.jointLeft = 48, l.jointLeftChar = FRAME_BOTTOM_RIGHT, l.jointRight = 54, l.jointRightChar = FRAME_BOTTOM_LEFT;
-    l.itemColumn = 48;
-    l.items[0] = {6, "[D] change Dir", 'D'};
-    l.items[1] = {8, "[Esc] Abort", KEY_ESC_ITEM};
-    l.itemCount = 2;
-    l.escItem = 1;
-    l.boxLeft = 45, l.boxRight = 70, l.boxTop = 6, l.boxBottom = 8;
-    l.pointerRow = 6, l.pointerColumn = 46;
-    l.mouseMode = PullDownMouseMode::rowsBetweenIsBar;
-    return l;
-}
-
-PullDownLayout setLayout() {
-    PullDownLayout l;
-    l.id = PullDownId::set;
-    l.window = {4, 50, 10, 70};
-    l.jointLeft = 54, l.jointLeftChar = FRAME_BOTTOM_RIGHT, l.jointRight = 61, l.jointRightChar = FRAME_BOTTOM_LEFT;
-    l.itemColumn = 55;
-    l.items[0] = {6, "[S]ettings ", 'S'};
-    l.items[1] = {8, "[Esc] Abort", KEY_ESC_ITEM};
-    l.itemCount = 2;
-    l.escItem = 1;
-    l.boxLeft = 50, l.boxRight = 70, l.boxTop = 6, l.boxBottom = 8;
-    l.pointerRow = 6, l.pointerColumn = 51;
-    l.mouseMode = PullDownMouseMode::rows;
-    return l;
-}
-
-PullDownLayout helpLayout() {
-    PullDownLayout l;
-    l.id = PullDownId::help;
-    l.window = {4, 54, 16, 79};
-    l.jointLeft = 61, l.jointLeftChar = FRAME_BOTTOM_RIGHT, l.jointRight = 68, l.jointRightChar = FRAME_BOTTOM_LEFT;
-    l.itemColumn = 60;
-    l.items[0] = {6, "[H]elp screen", 'H'};
-    l.items[1] = {8, "[A]lt-keys", 'A'};
-    l.items[2] = {10, "[C]trl-keys", 'C'};
-    l.items[3] = {12, "[M]ouse help", 'M'};
-    l.items[4] = {14, "[Esc]  Abort", KEY_ESC_ITEM};
-    l.itemCount = 5;
-    l.escItem = 4;
-    l.boxLeft = 54, l.boxRight = 79, l.boxTop = 6, l.boxBottom = 14;
-    l.pointerRow = 6, l.pointerColumn = 55;
-    l.mouseMode = PullDownMouseMode::rows;
-    return l;
-}
-
-PullDownLayout quitLayout() {
-    PullDownLayout l;
-    l.id = PullDownId::quit;
-    l.window = {4, 56, 11, 79};
-    l.jointLeft = 68, l.jointLeftChar = FRAME_BOTTOM_RIGHT, l.jointRight = 79, l.jointRightChar = FRAME_VERTICAL;
-    l.itemColumn = 57;
-    l.title = "  Quit Kordane?";
-    l.titleRow = 5;
-    l.items[0] = {7, "       [Y]es", 'Y'};
-    l.items[1] = {9, "       [N]o", 'N'};
-    l.itemCount = 2;
-    l.boxLeft = 56, l.boxRight = 79, l.boxTop = 7, l.boxBottom = 9;
-    l.pointerRow = 7, l.pointerColumn = 57;
-    l.mouseMode = PullDownMouseMode::firstItemOrLeave;
-    return l;
-}
+// The eight pull-downs in menu-bar order. X Drive's bottom row follows the drive count and
+// its list comes from the drive menu's owner.
+const std::array<PullDownLayout, PULL_DOWN_COUNT> LAYOUTS = {{
+    {.id = PullDownId::view, .window = {4, 15, 10, 32},
+     .jointLeft = 15, .jointLeftChar = FRAME_VERTICAL, .jointRight = 23, .jointRightChar = FRAME_BOTTOM_LEFT,
+     .itemColumn = 17,
+     .items = {{{6, "[V]iew file", 'V'}, {8, "[Esc]  Abort", KEY_ESC_ITEM}}},
+     .itemCount = 2, .escItem = 1,
+     .boxLeft = 15, .boxRight = 32, .boxTop = 6, .boxBottom = 8, .pointerRow = 6, .pointerColumn = 16,
+     .mouseMode = Mode::firstItemOrLeave},
+    {.id = PullDownId::print, .window = {4, 23, 23, 64},
+     .jointLeft = 23, .jointLeftChar = FRAME_VERTICAL, .jointRight = 31, .jointRightChar = FRAME_BOTTOM_LEFT,
+     .itemColumn = 25,
+     .items = {{{6, "  [R]edirect to file", 'R'},
+                {8, "  [P]rint ", 'P'},
+                {10, "  [H]eader toggle ", 'H'},
+                {12, "  [ 0] [ 1] [ 2] [ 3]    Changes Pmode", 0},
+                {14, "  [Alt-P] Preview # of Printed Pages", 0},
+                {16, "  [F]ormfeed ", 'F'},
+                {18, "  [B]ox", 'B'},
+                {20, "  [M]argins", 'M'},
+                {22, "  [Esc]     Abort", KEY_ESC_ITEM}}},
+     .itemCount = 9, .firstBarItem = 1, .escItem = 8,
+     .boxLeft = 23, .boxRight = 64, .boxTop = 5, .boxBottom = 22, .pointerRow = 8, .pointerColumn = 24,
+     .mouseMode = Mode::rows, .pickBase = 1},
+    {.id = PullDownId::file, .window = {4, 30, 15, 60},
+     .jointLeft = 31, .jointLeftChar = FRAME_BOTTOM_RIGHT, .jointRight = 38, .jointRightChar = FRAME_BOTTOM_LEFT,
+     .itemColumn = 31,
+     .items = {{{7, "  [C]opy   tagged files", 'C'},
+                {9, "  [M]ove   tagged files", 'M'},
+                {11, "  [D]elete tagged files", 'D'},
+                {13, "  [Esc]    Abort", KEY_ESC_ITEM}}},
+     .itemCount = 4, .escItem = 3,
+     .boxLeft = 30, .boxRight = 60, .boxTop = 7, .boxBottom = 13, .pointerRow = 7, .pointerColumn = 31,
+     .mouseMode = Mode::rows},
+    {.id = PullDownId::xDrive, .window = {4, 32, 12, 55},
+     .jointLeft = 38, .jointLeftChar = FRAME_BOTTOM_RIGHT, .jointRight = 48, .jointRightChar = FRAME_BOTTOM_LEFT,
+     .itemColumn = 43,
+     .boxLeft = 32, .boxRight = 55, .boxTop = 6, .boxBottom = 6, .pointerRow = 6, .pointerColumn = 35,
+     .mouseMode = Mode::own},
+    {.id = PullDownId::dir, .window = {4, 45, 10, 70},
+     .jointLeft = 48, .jointLeftChar = FRAME_BOTTOM_RIGHT, .jointRight = 54, .jointRightChar = FRAME_BOTTOM_LEFT,
+     .itemColumn = 48,
+     .items = {{{6, "[D] change Dir", 'D'}, {8, "[Esc] Abort", KEY_ESC_ITEM}}},
+     .itemCount = 2, .escItem = 1,
+     .boxLeft = 45, .boxRight = 70, .boxTop = 6, .boxBottom = 8, .pointerRow = 6, .pointerColumn = 46,
+     .mouseMode = Mode::rowsBetweenIsBar},
+    {.id = PullDownId::set, .window = {4, 50, 10, 70},
+     .jointLeft = 54, .jointLeftChar = FRAME_BOTTOM_RIGHT, .jointRight = 61, .jointRightChar = FRAME_BOTTOM_LEFT,
+     .itemColumn = 55,
+     .items = {{{6, "[S]ettings ", 'S'}, {8, "[Esc] Abort", KEY_ESC_ITEM}}},
+     .itemCount = 2, .escItem = 1,
+     .boxLeft = 50, .boxRight = 70, .boxTop = 6, .boxBottom = 8, .pointerRow = 6, .pointerColumn = 51,
+     .mouseMode = Mode::rows},
+    {.id = PullDownId::help, .window = {4, 54, 16, 79},
+     .jointLeft = 61, .jointLeftChar = FRAME_BOTTOM_RIGHT, .jointRight = 68, .jointRightChar = FRAME_BOTTOM_LEFT,
+     .itemColumn = 60,
+     .items = {{{6, "[H]elp screen", 'H'},
+                {8, "[A]lt-keys", 'A'},
+                {10, "[C]trl-keys", 'C'},
+                {12, "[M]ouse help", 'M'},
+                {14, "[Esc]  Abort", KEY_ESC_ITEM}}},
+     .itemCount = 5, .escItem = 4,
+     .boxLeft = 54, .boxRight = 79, .boxTop = 6, .boxBottom = 14, .pointerRow = 6, .pointerColumn = 55,
+     .mouseMode = Mode::rows},
+    {.id = PullDownId::quit, .window = {4, 56, 11, 79},
+     .jointLeft = 68, .jointLeftChar = FRAME_BOTTOM_RIGHT, .jointRight = 79, .jointRightChar = FRAME_VERTICAL,
+     .itemColumn = 57,
+     .items = {{{7, "       [Y]es", 'Y'}, {9, "       [N]o", 'N'}}},
+     .itemCount = 2, .title = "  Quit Kordane?", .titleRow = 5,
+     .boxLeft = 56, .boxRight = 79, .boxTop = 7, .boxBottom = 9, .pointerRow = 7, .pointerColumn = 57,
+     .mouseMode = Mode::firstItemOrLeave},
+}};
 
 // The Quit pull-down's answer to the right button: N.
 constexpr int QUIT_NO_ITEM = 1;
@@ -187,13 +123,7 @@ uint8_t& menuColour() { return menuState().colour; }
 
 void resetPullDowns() { menuState() = MenuState{}; }
 
-const PullDownLayout& pullDownLayout(PullDownId id) {
-    static const std::array<PullDownLayout, PULL_DOWN_COUNT> layouts = {
-        viewLayout(), printLayout(), fileLayout(), xDriveLayout(),
-        dirLayout(),  setLayout(),   helpLayout(), quitLayout(),
-    };
-    return layouts[static_cast<int>(id)];
-}
+const PullDownLayout& pullDownLayout(PullDownId id) { return LAYOUTS[static_cast<int>(id)]; }
 
 PullDown::PullDown(const PullDownLayout& layout) : layout_(layout) { draw(); }
 
