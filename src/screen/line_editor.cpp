@@ -26,8 +26,11 @@ size_t usableCapacity(const LineBuffer& line) {
     return std::min<size_t>(line.capacity(), line.size - LINE_OVERHEAD);
 }
 
+enum class LineEnd { entered, cancelled };
+
 // Stores the carriage return and the NUL after the text and the count in byte 1.
-EditResult finishLine(LineBuffer& line, size_t count, bool cancelled) {
+EditResult finishLine(LineBuffer& line, size_t count, LineEnd end) {
+    const bool cancelled = end == LineEnd::cancelled;
     line.text()[count] = CARRIAGE_RETURN;
     line.text()[count + 1] = 0;
     EditResult result;
@@ -36,6 +39,23 @@ EditResult finishLine(LineBuffer& line, size_t count, bool cancelled) {
     result.lastIndex = count > 0 ? count - 1 : 0;
     line.bytes[1] = result.count;
     return result;
+}
+
+// The digits of an entry as a value; nothing when the entry is not one.
+std::optional<uint16_t> digitsValue(const LineBuffer& line) {
+    const uint8_t count = line.count();
+    if (count > MAX_NUMBER_DIGITS) return std::nullopt;
+    uint32_t value = 0;
+    // At least one position is read, so an empty entry meets its carriage return and fails.
+    for (size_t i = 0; i == 0 || i < count; ++i) {
+        value *= 10;
+        if (value > MAX_NUMBER || i + 2 >= line.size) return std::nullopt;
+        const uint8_t c = line.text()[i];
+        if (c < '0' || c > '9') return std::nullopt;
+        value += c - '0';
+        if (value > MAX_NUMBER) return std::nullopt;
+    }
+    return static_cast<uint16_t>(value);
 }
 
 }  // namespace
@@ -56,7 +76,11 @@ EditResult editLine(LineBuffer line, KeyCode firstKey) {
     KeyCode pending = firstKey;
     for (;;) {
         readMouse();
-        if (mouseState().mousePresent && mouseState().rightDown) return finishLine(line, count, true);
+        if (mouseState().mousePresent && mouseState().rightDown) {
+            // Waited out, so that the screen below does not take the same press.
+            waitMouseRelease();
+            return finishLine(line, count, LineEnd::cancelled);
+        }
         KeyCode key;
         if (pending != 0) {
             key = pending;
@@ -69,8 +93,8 @@ EditResult editLine(LineBuffer line, KeyCode firstKey) {
         }
 
         const uint8_t ch = keyChar(key);
-        if (ch == CHAR_ENTER) return finishLine(line, count, false);
-        if (ch == CHAR_ESC) return finishLine(line, count, true);
+        if (ch == CHAR_ENTER) return finishLine(line, count, LineEnd::entered);
+        if (ch == CHAR_ESC) return finishLine(line, count, LineEnd::cancelled);
         if (ch == CHAR_BACKSPACE || key == KEY_LEFT) {
             if (count > 0) {
                 --count;
@@ -87,23 +111,6 @@ EditResult editLine(LineBuffer line, KeyCode firstKey) {
             cursorForward();
         }
     }
-}
-
-// The digits of an entry as a value; nothing when the entry is not one.
-static std::optional<uint16_t> digitsValue(const LineBuffer& line) {
-    const uint8_t count = line.count();
-    if (count > MAX_NUMBER_DIGITS) return std::nullopt;
-    uint32_t value = 0;
-    // At least one position is read, so an empty entry meets its carriage return and fails.
-    for (size_t i = 0; i == 0 || i < count; ++i) {
-        value *= 10;
-        if (value > MAX_NUMBER || i + 2 >= line.size) return std::nullopt;
-        const uint8_t c = line.text()[i];
-        if (c < '0' || c > '9') return std::nullopt;
-        value += c - '0';
-        if (value > MAX_NUMBER) return std::nullopt;
-    }
-    return static_cast<uint16_t>(value);
 }
 
 std::optional<uint16_t> parseNumber(const LineBuffer& line) {

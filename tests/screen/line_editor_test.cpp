@@ -114,9 +114,13 @@ TEST_F(LineEditorTest, RightButtonCancels) {
     LineStorage<10> storage;
     f.text("ab");
     f.press(10, 10, MOUSE_RIGHT);
+    f.release(MOUSE_RIGHT);
     const EditResult r = editLine(storage.buffer());
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(storage.buffer().count(), LINE_CANCELLED);
+    EXPECT_EQ(storage.buffer().textString(), "");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(storage.bytes + 2), 3), "ab\r");
+    EXPECT_TRUE(f.scriptDone()) << "the press was not waited out";
 }
 
 TEST_F(LineEditorTest, NeverWritesPastTheBufferWhateverItsCapacitySays) {
