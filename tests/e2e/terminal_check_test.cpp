@@ -1,0 +1,99 @@
+// The real binary in tmux: the terminal test card draws the code page's glyphs in their
+// cells, echoes key words and mouse clicks, and Esc gives the terminal back as it was.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "support/tmux_harness.h"
+
+namespace kd {
+namespace {
+
+// The card's layout: glyph 0xHL at row 2 + H, column 4 + 2 L; the key word at row 20,
+// column 7; the mouse reports on row 22 and the pointer's cell on row 23.
+constexpr int GLYPH_TOP = 2;
+constexpr int GLYPH_LEFT = 4;
+
+class TerminalCard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        ASSERT_TRUE(tmux.start({"--check-terminal"})) << tmux.dump();
+        ASSERT_TRUE(tmux.waitForText("Esc leaves")) << tmux.dump();
+    }
+    TmuxSession tmux;
+};
+
+TEST_F(TerminalCard, ShowsThePcGlyphsInTheirCells) {
+    EXPECT_TRUE(tmux.waitForTextAt(GLYPH_TOP + 0x0, GLYPH_LEFT + 2 * 0x1, "☺")) << tmux.dump();
+    EXPECT_EQ(tmux.textAt(GLYPH_TOP + 0x7, GLYPH_LEFT + 2 * 0xF, 1), "⌂") << tmux.dump();
+    EXPECT_EQ(tmux.textAt(GLYPH_TOP + 0xC, GLYPH_LEFT + 2 * 0x9, 1), "╔") << tmux.dump();
+    EXPECT_EQ(tmux.textAt(GLYPH_TOP + 0x8, GLYPH_LEFT + 2 * 0x2, 1), "é") << tmux.dump();
+    EXPECT_EQ(tmux.textAt(GLYPH_TOP + 0x4, GLYPH_LEFT + 2 * 0x1, 1), "A") << tmux.dump();
+    EXPECT_TRUE(tmux.alternateScreen());
+}
+
+TEST_F(TerminalCard, ColoursReachThePaneInIbmOrder) {
+    // Attribute 0xBF is drawn as the text "BF" at row 2 + B, columns 44 + 2 F and on.
+    struct Row {
+        int attribute;
+        int fg, bg;
+    };
+    // IBM 1 blue is ANSI 4, IBM 6 brown is ANSI 3, IBM 4 red is ANSI 1.
+    const Row rows[] = {{0x1E, 93, 44}, {0x07, 37, 40}, {0x64, 31, 43}, {0x4F, 97, 41}, {0x09, 94, 40}};
+    for (const Row& row : rows) {
+        const int top = 2 + (row.attribute >> 4);
+        const int left = 44 + 2 * (row.attribute & 0x0F);
+        const std::vector<PaneCell> cells = tmux.cellsOfRow(top);
+        ASSERT_GT(cells.size(), static_cast<size_t>(left + 1)) << tmux.captureWithColours();
+        for (int column : {left, left + 1}) {
+            EXPECT_EQ(cells[static_cast<size_t>(column)].fg, row.fg) << "attribute " << row.attribute;
+            EXPECT_EQ(cells[static_cast<size_t>(column)].bg, row.bg) << "attribute " << row.attribute;
+        }
+    }
+}
+
+TEST_F(TerminalCard, EchoesTheKeyWordOfAltA) {
+    tmux.sendKeys({"M-a"});
+    EXPECT_TRUE(tmux.waitForTextAt(20, 7, "1E00")) << tmux.dump();
+    tmux.sendKeys({"F1"});
+    EXPECT_TRUE(tmux.waitForTextAt(20, 7, "3B00")) << tmux.dump();
+    tmux.sendText("v");
+    EXPECT_TRUE(tmux.waitForTextAt(20, 7, "2F76")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForText("1E00 3B00 2F76")) << tmux.dump();
+}
+
+TEST_F(TerminalCard, EchoesAMouseClickAtItsCell) {
+    tmux.click(3, 17);
+    EXPECT_TRUE(tmux.waitForText("left press at 3,17; left release at 3,17;")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForText("Pointer: row 3, column 17, buttons 0")) << tmux.dump();
+}
+
+TEST_F(TerminalCard, EscGivesTheTerminalBack) {
+    tmux.sendKeys({"Escape"});
+    EXPECT_EQ(tmux.waitForExit(), 0) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForText(TmuxSession::PROMPT)) << tmux.dump();
+    EXPECT_FALSE(tmux.alternateScreen());
+    // Echo and line editing are back: typed text shows, and the shell runs it.
+    tmux.sendText("echo restored-$((6*7))");
+    EXPECT_TRUE(tmux.waitForText("echo restored-$((6*7))")) << tmux.dump();
+    tmux.sendKeys({"Enter"});
+    EXPECT_TRUE(tmux.waitForText("restored-42")) << tmux.dump();
+}
+
+TEST_F(TerminalCard, TerminationSignalRestoresTheTerminal) {
+    const int pid = tmux.programPid();
+    ASSERT_GT(pid, 0) << tmux.dump();
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(tmux.waitForExit().has_value()) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForText(TmuxSession::PROMPT)) << tmux.dump();
+    EXPECT_FALSE(tmux.alternateScreen());
+    tmux.sendText("echo after-$((2+3))");
+    tmux.sendKeys({"Enter"});
+    EXPECT_TRUE(tmux.waitForText("after-5")) << tmux.dump();
+}
+
+}  // namespace
+}  // namespace kd
