@@ -281,6 +281,21 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(readBytes(file), old);
 }
 
+TEST_F(SettingsFileTest, SaveThatCannotReplaceTheNameLeavesWhatIsThereAndNoTemporaryFile) {
+    ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
+    writeBytes(file + "/inside", pattern(5));
+    saveSettings();
+    EXPECT_TRUE(settingsPathBad());
+    EXPECT_TRUE(errorBeeped());
+    EXPECT_EQ(readBytes(file + "/inside"), pattern(5));
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "the temporary file is removed again";
+}
+
 TEST_F(SettingsFileTest, ColourAndMonochromeKeepTheirOwnFiles) {
     settings.markColour = 0x1E;
     saveSettings();

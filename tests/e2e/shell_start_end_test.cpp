@@ -1,0 +1,112 @@
+// The real binary in tmux: the title, the main screen, the end through the Quit pull-down,
+// and the settings file it leaves behind for the next start.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "shell/settings.h"
+#include "support/tmux_harness.h"
+
+namespace kd {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int PAUSE_AT_TITLE_OFFSET = 213;
+const char* const MENU_BAR_WORDS = " View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║";
+
+std::vector<uint8_t> readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+class ShellEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        char pattern[] = "/tmp/kd-shell-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        work = dir / "work";
+        data = dir / "data";
+        fs::create_directories(work);
+        fs::create_directories(data);
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    void prepare(TmuxSession& tmux) const {
+        tmux.setWorkDir(work.string());
+        tmux.setEnv("KORDDATA", data.string());
+    }
+
+    fs::path dir, work, data;
+};
+
+TEST_F(ShellEndToEnd, StartsAtTheTitleEndsThroughQuitAndWritesTheDefaults) {
+    {
+        TmuxSession tmux;
+        prepare(tmux);
+        ASSERT_TRUE(tmux.start()) << tmux.dump();
+        ASSERT_TRUE(tmux.waitForTextAt(22, 55, " Press a key ")) << tmux.dump();
+        tmux.sendKeys({"a"});
+        ASSERT_TRUE(tmux.waitForTextAt(3, 16, MENU_BAR_WORDS)) << tmux.dump();
+        tmux.sendKeys({"Escape"});
+        ASSERT_TRUE(tmux.waitForTextAt(5, 57, "  Quit Kordane?")) << tmux.dump();
+        tmux.sendKeys({"y"});
+        const std::optional<int> code = tmux.waitForExit();
+        ASSERT_TRUE(code.has_value()) << tmux.dump();
+        EXPECT_EQ(*code, 0);
+        // Back on the terminal's own screen: the closing banner, then the shell's prompt.
+        EXPECT_TRUE(tmux.waitForText("Kordane V6.4")) << tmux.dump();
+        EXPECT_FALSE(tmux.alternateScreen());
+        const std::vector<std::string> rows = tmux.capture();
+        int bannerRow = -1, promptRow = -1;
+        for (int r = 0; r < int(rows.size()); ++r) {
+            if (rows[r].find("       Kordane V6.4") == 0) bannerRow = r;
+            if (rows[r].find(TmuxSession::PROMPT) != std::string::npos && bannerRow >= 0 && promptRow < 0)
+                promptRow = r;
+        }
+        EXPECT_GE(bannerRow, 0) << tmux.dump();
+        EXPECT_GT(promptRow, bannerRow) << tmux.dump();
+    }
+    const std::vector<uint8_t> saved = readBytes(data / "kord6.dat");
+    const Settings defaults = builtInSettings();
+    EXPECT_EQ(saved, std::vector<uint8_t>(defaults.bytes(), defaults.bytes() + SETTINGS_BYTES));
+    EXPECT_FALSE(fs::exists(work / "kord6.dat")) << "KORDDATA decides where the file goes";
+}
+
+TEST_F(ShellEndToEnd, PauseAtTitleZeroGoesStraightToTheMainScreen) {
+    const Settings defaults = builtInSettings();
+    std::vector<uint8_t> bytes(defaults.bytes(), defaults.bytes() + SETTINGS_BYTES);
+    bytes[PAUSE_AT_TITLE_OFFSET] = 0;
+    writeBytes(data / "kord6.dat", bytes);
+    fs::permissions(data / "kord6.dat", fs::perms::owner_read | fs::perms::owner_write);
+
+    TmuxSession tmux;
+    prepare(tmux);
+    ASSERT_TRUE(tmux.start()) << tmux.dump();
+    ASSERT_TRUE(tmux.waitForTextAt(3, 16, MENU_BAR_WORDS)) << tmux.dump();
+    EXPECT_NE(tmux.textAt(22, 55, 13), " Press a key ") << tmux.dump();
+    tmux.sendKeys({"Escape"});
+    ASSERT_TRUE(tmux.waitForTextAt(5, 57, "  Quit Kordane?")) << tmux.dump();
+    tmux.sendKeys({"Enter"});
+    const std::optional<int> code = tmux.waitForExit();
+    ASSERT_TRUE(code.has_value()) << tmux.dump();
+    EXPECT_EQ(*code, 0);
+    EXPECT_EQ(readBytes(data / "kord6.dat"), bytes) << "the loaded settings are written back as they were";
+}
+
+}  // namespace
+}  // namespace kd
