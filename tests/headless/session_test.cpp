@@ -159,6 +159,27 @@ TEST(Session, AClickIsSeenHeldBeforeItIsReleased) {
     EXPECT_SCREEN_TEXT(s, 0, 0, "UP  ");
 }
 
+TEST(Session, TheShownScreenHasTheTextPointerOverItsCell) {
+    Session s(run([] {
+        MouseDriver& mouse = console().mouse();
+        mouse.reset(nullptr);
+        putText(4, 0, "ABCDEFGH");
+        mouse.setTextPointer(0x0000, 0x4FDB);
+        mouse.show();
+        console().readKey();
+        mouse.hide();
+        console().readKey();
+        return 0;
+    }));
+    s.start();
+    s.mouseMove(4, 2);
+    EXPECT_EQ(s.shownCell(4, 2), 0x4FDB);
+    EXPECT_EQ(s.shownCell(4, 3), 0x0744);
+    EXPECT_EQ(s.charAt(4, 2), 'C');  // video memory keeps the character under the pointer
+    s.press("a");
+    EXPECT_EQ(s.shownCell(4, 2), 0x0743);  // hidden
+}
+
 TEST(Session, MouseAbsentSessionHasNoDriver) {
     SessionOptions options = run([] {
         int buttons = 0;
@@ -341,6 +362,35 @@ TEST(Session, ABusyPollingProgramCannotHangTheHarness) {
     EXPECT_EQ(s.waitingIn(), HeadlessWait::polling);
     s.mouseDown(1, 1);
     EXPECT_SCREEN_TEXT(s, 0, 0, "CLIK");
+    EXPECT_EQ(s.waitingIn(), HeadlessWait::input);
+}
+
+// A button held repeats an action with a pause between, as scrolling with the mouse does;
+// the action stops having an effect at the end (here after 30 repeats).
+TEST(Session, RepeatingWhileAButtonIsHeldWaitsForTheRelease) {
+    Session s(run([] {
+        MouseDriver& mouse = console().mouse();
+        mouse.reset(nullptr);
+        while (!mouse.state().buttons) console().idle(-1);
+        int repeats = 0;
+        while (mouse.state().buttons) {
+            if (repeats < 30) {
+                char line[8];
+                std::snprintf(line, sizeof line, "%02d", ++repeats);
+                putText(0, 0, line);
+            }
+            console().delay(4);
+        }
+        putText(0, 0, "UP");
+        console().readKey();
+        return 0;
+    }));
+    s.start();
+    s.mouseDown(5, 5);
+    EXPECT_EQ(s.waitingIn(), HeadlessWait::polling);
+    EXPECT_SCREEN_TEXT(s, 0, 0, "30");
+    s.mouseUp(5, 5);
+    EXPECT_SCREEN_TEXT(s, 0, 0, "UP");
     EXPECT_EQ(s.waitingIn(), HeadlessWait::input);
 }
 

@@ -175,6 +175,14 @@ uint8_t Session::attr(int row, int column) const { return console_->cellAttr(row
 
 uint8_t Session::charAt(int row, int column) const { return console_->cellChar(row, column); }
 
+uint16_t Session::shownCell(int row, int column) const {
+    const uint16_t cell = static_cast<uint16_t>(charAt(row, column) | attr(row, column) << 8);
+    const MouseDriver& mouse = console_->mouse();
+    if (mouse.pointerVisible() && mouse.pointerRow() == row && mouse.pointerColumn() == column)
+        return mouse.pointerCell(cell);
+    return cell;
+}
+
 std::string Session::dump() const {
     static const char* const WAITS[] = {"running", "waiting for input", "waiting with a time limit",
                                         "polling without waiting"};

@@ -90,6 +90,9 @@ public:
     std::string rowText(int row) const { return text(row, 0, SCREEN_COLUMNS); }
     uint8_t attr(int row, int column) const;
     uint8_t charAt(int row, int column) const;
+    // The cell word (character + 256 * attribute) as the user sees it: with the mouse's text
+    // pointer over the cell under it while the pointer is shown.
+    uint16_t shownCell(int row, int column) const;
     int cursorRow() const { return console_->cursorRow(); }
     int cursorColumn() const { return console_->cursorColumn(); }
     // 25 lines of text, the attributes, cursor, pointer and clock, for failure messages.

@@ -18,15 +18,17 @@ HeadlessConsole::HeadlessConsole(DisplayType display, MouseHardware mouse) : dis
 
 HeadlessConsole::~HeadlessConsole() { mouse_.setQueryObserver(nullptr); }
 
+// A delay passes at once. It is no wait for input: a loop that repeats an action with a
+// delay between while a button is held is polling, and is counted as such.
 void HeadlessConsole::delay(int hundredths) {
-    notePause();
     clock_.advance(hundredths);
+    noteEmptyPoll();
 }
 
 void HeadlessConsole::tone(int hertz, int hundredths) {
-    notePause();
     tones_.push_back({hertz, hundredths});
     clock_.advance(hundredths);
+    noteEmptyPoll();
 }
 
 void HeadlessConsole::idle(int timeoutMs) {

@@ -49,9 +49,9 @@ struct HeadlessTone {
     bool operator==(const HeadlessTone&) const = default;
 };
 
-// A program that polls for input without ever waiting is taken to wait once it has made
-// HEADLESS_POLL_WINDOWS runs of HEADLESS_POLL_WINDOW empty polls in a row without changing
-// the screen. The limit is high because some work polls after every byte it handles
+// A program that polls for input without ever waiting (delays and tones count as polls:
+// they pass at once) is taken to wait once it has made HEADLESS_POLL_WINDOWS runs of
+// HEADLESS_POLL_WINDOW empty polls in a row without changing the screen. The limit is high because some work polls after every byte it handles
 // (counting the pages of a large file) and must not be taken for a wait.
 constexpr int HEADLESS_POLL_WINDOW = 10000;
 constexpr int HEADLESS_POLL_WINDOWS = 1000;
