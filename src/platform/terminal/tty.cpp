@@ -83,11 +83,12 @@ void onFatalSignal(int sig) {
     raise(sig);
 }
 
-void onCrashSignal(int sig) {
+void onCrashSignal(int sig, siginfo_t* info, void*) {
     restoreNow();
-    // Returning re-runs the faulting instruction under the previous handler.
     sigaction(sig, &restorer.previous[sig], nullptr);
-    if (sig == ABORT_SIGNAL) raise(sig);
+    // A real fault comes back under the previous handler when this one returns; a signal
+    // sent by kill or raise (and abort's) has to be sent again.
+    if (sig == ABORT_SIGNAL || info == nullptr || info->si_code <= 0) raise(sig);
 }
 
 void onResize(int) {
@@ -125,10 +126,18 @@ void install(int sig, void (*handler)(int), int flags) {
     sigaction(sig, &action, &restorer.previous[sig]);
 }
 
+void installCrashHandler(int sig, int flags) {
+    struct sigaction action{};
+    action.sa_sigaction = onCrashSignal;
+    action.sa_flags = flags | SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, &restorer.previous[sig]);
+}
+
 void installHandlers() {
     for (int sig : FATAL_SIGNALS) install(sig, onFatalSignal, 0);
-    for (int sig : CRASH_SIGNALS) install(sig, onCrashSignal, SA_NODEFER);
-    install(ABORT_SIGNAL, onCrashSignal, 0);
+    for (int sig : CRASH_SIGNALS) installCrashHandler(sig, SA_NODEFER);
+    installCrashHandler(ABORT_SIGNAL, 0);
     install(SIGWINCH, onResize, SA_RESTART);
     install(SIGTSTP, onStop, SA_RESTART);
     install(SIGCONT, onContinue, SA_RESTART);
@@ -166,10 +175,10 @@ Tty::~Tty() {
     if (writeFd_ >= 0) ::close(writeFd_);
 }
 
-bool Tty::open() {
+bool Tty::open(const char* path) {
     // Two opens: the reads never wait, the writes always finish.
-    readFd_ = ::open("/dev/tty", O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    writeFd_ = ::open("/dev/tty", O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    readFd_ = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    writeFd_ = ::open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (readFd_ < 0 || writeFd_ < 0 || !isatty(writeFd_)) return false;
     if (restorer.wakeRead < 0) {
         int fds[2];

@@ -26,8 +26,9 @@ public:
     Tty& operator=(const Tty&) = delete;
     ~Tty();
 
-    // Opens the controlling terminal. False when the process has none.
-    bool open();
+    // Opens the controlling terminal (or the terminal device at path). False when the
+    // process has none.
+    bool open(const char* path = "/dev/tty");
     // Raw mode, then the enter sequence. From here on every way out writes the leave
     // sequence and restores the saved mode, also from a signal handler.
     void enter(std::string_view enterSequence, std::string_view leaveSequence);
