@@ -15,7 +15,6 @@ namespace kd::dos {
 namespace {
 
 constexpr const char* JOB_TITLE = "Kordane";
-constexpr int CONNECT_TIMEOUT_MS = 30000;
 
 class CupsStream : public DeviceStream {
 public:
@@ -49,8 +48,7 @@ public:
 
 private:
     bool startJob() {
-        http_ = cupsConnectDest(dest_, CUPS_DEST_FLAGS_NONE, CONNECT_TIMEOUT_MS, nullptr, nullptr, 0, nullptr, nullptr);
-        if (http_) info_ = cupsCopyDestInfo(http_, dest_);
+        info_ = cupsCopyDestInfo(http_, dest_);
         int jobId = 0;
         if (!info_ || cupsCreateDestJob(http_, dest_, info_, &jobId, JOB_TITLE, 0, nullptr) != IPP_STATUS_OK || jobId == 0) {
             failed_ = true;
@@ -68,13 +66,13 @@ private:
 
     void release() {
         if (info_) cupsFreeDestInfo(info_);
-        if (http_) httpClose(http_);
         info_ = nullptr;
-        http_ = nullptr;
     }
 
     cups_dest_t* dest_;
-    http_t* http_ = nullptr;
+    // The scheduler's own connection (CUPS_SERVER, the local socket): a destination's
+    // advertised URI may name a port nobody listens on.
+    http_t* http_ = CUPS_HTTP_DEFAULT;
     cups_dinfo_t* info_ = nullptr;
     int jobId_ = 0;
     bool failed_ = false;
@@ -83,6 +81,9 @@ private:
 }  // namespace
 
 DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue) {
+    // Each opening asks the scheduler named now (CUPS_SERVER, client.conf) on a fresh
+    // connection, so a scheduler that was restarted or moved is found again.
+    cupsSetServer(nullptr);
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr);
     if (!dest) return {nullptr, ACCESS_DENIED};
     const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);

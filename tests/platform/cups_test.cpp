@@ -1,0 +1,122 @@
+// Printing through a real CUPS scheduler: a private cupsd with a raw queue whose backend
+// appends each job to a file.
+#include <random>
+
+#include "support/cups_server.h"
+#include "dos_fixture.h"
+#include "platform/devices.h"
+
+namespace kd::test {
+namespace {
+
+using dos::OpenMode;
+
+class CupsTest : public DosTest {
+protected:
+    void SetUp() override {
+        DosTest::SetUp();
+        if (!CupsServer::available()) GTEST_SKIP() << "cupsd, lpstat or lpadmin is not installed";
+        server_ = std::make_unique<CupsServer>();
+        std::string whyNot;
+        if (!server_->start(whyNot)) GTEST_SKIP() << "cannot start a private cupsd: " << whyNot;
+        capture = host("capture.bin");
+        ASSERT_TRUE(server_->addRawQueue("rawq", capture));
+        ASSERT_EQ(server_->client({"lpadmin", "-d", "rawq"}), 0);
+        cupsServer_ = std::make_unique<ScopedEnv>("CUPS_SERVER", server_->socketPath());
+    }
+    void TearDown() override {
+        if (server_) server_->stop();
+        cupsServer_.reset();
+        DosTest::TearDown();
+    }
+
+    // Prints the bytes through a DOS device name, in pieces as the program writes them.
+    void printThrough(const char* device, const std::string& bytes) {
+        auto h = dos::openFile(device, OpenMode::write);
+        ASSERT_TRUE(h.ok()) << device;
+        for (size_t at = 0; at < bytes.size(); at += 2560) {
+            size_t piece = std::min<size_t>(2560, bytes.size() - at);
+            auto put = dos::writeFile(h.value, bytes.data() + at, piece);
+            ASSERT_TRUE(put.ok());
+            ASSERT_EQ(put.value, piece);
+        }
+        ASSERT_TRUE(dos::closeFile(h.value).ok());
+    }
+
+    std::unique_ptr<CupsServer> server_;
+    std::unique_ptr<ScopedEnv> cupsServer_;
+    std::string capture;
+};
+
+std::string everyByteThenRandomMegabyte() {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+    std::mt19937 random(6);
+    for (int i = 0; i < (1 << 20); ++i) bytes.push_back(static_cast<char>(random() & 0xFF));
+    return bytes;
+}
+
+TEST_F(CupsTest, EveryByteReachesTheQueueUnchanged) {
+    ScopedEnv devices("KORDDEVICES", "LPT1=cups:rawq");
+    std::string bytes = everyByteThenRandomMegabyte();
+    printThrough("LPT1", bytes);
+    ASSERT_TRUE(server_->waitUntilJobsDone());
+    std::string printed = readHost("capture.bin");
+    ASSERT_EQ(printed.size(), bytes.size());
+    EXPECT_TRUE(printed == bytes) << "the job's bytes differ from what was written";
+}
+
+TEST_F(CupsTest, TheDefaultDestinationAndPrnReachTheDefaultQueue) {
+    ScopedEnv devices("KORDDEVICES", "");
+    printThrough("prn", "\x1b@Hello\r\n\x0c");
+    ASSERT_TRUE(server_->waitUntilJobsDone());
+    EXPECT_EQ(readHost("capture.bin"), "\x1b@Hello\r\n\x0c");
+}
+
+TEST_F(CupsTest, OpeningOnlyToCheckCreatesNoJob) {
+    ScopedEnv devices("KORDDEVICES", "LPT1=cups:rawq");
+    int before = server_->jobCount();
+    auto h = dos::openFile("LPT1", OpenMode::write);
+    ASSERT_TRUE(h.ok());
+    EXPECT_TRUE(dos::closeFile(h.value).ok());
+    EXPECT_EQ(server_->jobCount(), before);
+    EXPECT_FALSE(std::filesystem::exists(capture));
+}
+
+TEST_F(CupsTest, AMissingOrRejectingQueueOrAStoppedServerFailsTheOpen) {
+    ScopedEnv devices("KORDDEVICES", "LPT1=cups:rawq;LPT2=cups:nosuchqueue");
+    EXPECT_EQ(dos::openFile("LPT2", OpenMode::write).error, dos::ACCESS_DENIED);
+    ASSERT_EQ(server_->client({"cupsreject", "rawq"}), 0);
+    EXPECT_EQ(dos::openFile("LPT1", OpenMode::write).error, dos::ACCESS_DENIED) << "the queue rejects jobs";
+    ASSERT_EQ(server_->client({"cupsaccept", "rawq"}), 0);
+    ASSERT_EQ(server_->client({"cupsdisable", "rawq"}), 0);
+    EXPECT_EQ(dos::openFile("LPT1", OpenMode::write).error, dos::ACCESS_DENIED) << "the queue is stopped";
+    ASSERT_EQ(server_->client({"cupsenable", "rawq"}), 0);
+    auto h = dos::openFile("LPT1", OpenMode::write);
+    EXPECT_TRUE(h.ok());
+    if (h.ok()) dos::closeFile(h.value);
+    server_->stop();
+    EXPECT_EQ(dos::openFile("LPT1", OpenMode::write).error, dos::ACCESS_DENIED) << "the server is not running";
+}
+
+TEST_F(CupsTest, TheLpPipeSendsTheBytesRawToo) {
+    auto pipe = dos::openLpPipe("rawq");
+    ASSERT_TRUE(pipe.ok());
+    std::string bytes = everyByteThenRandomMegabyte();
+    auto put = pipe.value->write(bytes.data(), bytes.size());
+    ASSERT_TRUE(put.ok());
+    EXPECT_EQ(put.value, bytes.size());
+    ASSERT_TRUE(pipe.value->finish().ok());
+    ASSERT_TRUE(server_->waitUntilJobsDone());
+    std::string printed = readHost("capture.bin");
+    ASSERT_EQ(printed.size(), bytes.size());
+    EXPECT_TRUE(printed == bytes);
+
+    auto missing = dos::openLpPipe("nosuchqueue");
+    ASSERT_TRUE(missing.ok());
+    missing.value->write("x", 1);
+    EXPECT_FALSE(missing.value->finish().ok()) << "lp fails for a queue that does not exist";
+}
+
+}  // namespace
+}  // namespace kd::test

@@ -1,0 +1,136 @@
+#include "dos_fixture.h"
+#include "platform/devices.h"
+
+namespace kd::test {
+namespace {
+
+using dos::OpenMode;
+
+TEST(DeviceNames, OnlyBareNamesAreDevices) {
+    struct Case {
+        const char* name;
+        bool device;
+    };
+    const Case cases[] = {
+        {"LPT1", true},     {"lpt1", true},        {"Lpt2", true},      {"PRN", true},      {"prn:", true},
+        {"NUL", true},      {"AUX", true},         {"COM1", true},      {"com4", true},     {"CON", true},
+        {"LPT3:", true},    {"lpt1.txt", false},   {"C:\\LPT1", false}, {"sub\\prn", false}, {"LPT4", false},
+        {"COM5", false},    {"LPT1::", false},     {"NULL", false},     {"", false},         {" PRN", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dos::isDeviceName(c.name), c.device) << '"' << c.name << '"';
+}
+
+TEST(DeviceNames, TargetsComeFromKorddevicesThenTheDefaults) {
+    {
+        ScopedEnv none("KORDDEVICES", "");
+        EXPECT_EQ(dos::deviceTarget("LPT1"), "cups:");
+        EXPECT_EQ(dos::deviceTarget("prn"), "cups:");
+        EXPECT_EQ(dos::deviceTarget("LPT2"), "");
+        EXPECT_EQ(dos::deviceTarget("COM1"), "/dev/ttyS0");
+        EXPECT_EQ(dos::deviceTarget("COM3:"), "/dev/ttyS2");
+        EXPECT_EQ(dos::deviceTarget("AUX"), "/dev/ttyS0");
+        EXPECT_EQ(dos::deviceTarget("NUL"), "nul");
+        EXPECT_EQ(dos::deviceTarget("CON"), "");
+    }
+    ScopedEnv mapped("KORDDEVICES", "LPT1=cups:Office;lpt2=/tmp/out.prn;COM1=/dev/ttyUSB0;junk;=x");
+    EXPECT_EQ(dos::deviceTarget("LPT1"), "cups:Office");
+    EXPECT_EQ(dos::deviceTarget("PRN"), "cups:Office") << "PRN follows LPT1";
+    EXPECT_EQ(dos::deviceTarget("Lpt2"), "/tmp/out.prn");
+    EXPECT_EQ(dos::deviceTarget("AUX"), "/dev/ttyUSB0") << "AUX follows COM1";
+    EXPECT_EQ(dos::deviceTarget("lpt1.txt"), "");
+}
+
+class DevicesTest : public DosTest {};
+
+TEST_F(DevicesTest, NulTakesEverythingAndReadsNothing) {
+    auto h = dos::openFile("NUL", OpenMode::write);
+    ASSERT_TRUE(h.ok());
+    EXPECT_TRUE(dos::isDeviceHandle(h.value));
+    EXPECT_EQ(dos::writeFile(h.value, "discarded", 9).value, 9u);
+    char c;
+    EXPECT_EQ(dos::readFile(h.value, &c, 1).value, 0u);
+    EXPECT_EQ(dos::seekFile(h.value, 0, dos::SeekFrom::end).value, 0) << "seeking a device is harmless";
+    EXPECT_TRUE(dos::closeFile(h.value).ok());
+}
+
+TEST_F(DevicesTest, APathTargetIsAppendedToAndAFileNamedLikeADeviceIsAFile) {
+    writeHost("printer.out", "before|");
+    ScopedEnv devices("KORDDEVICES", "LPT2=" + host("printer.out") + ";LPT3=" + host("fresh.out"));
+    for (int run = 0; run < 2; ++run) {
+        auto h = dos::openFile("Lpt2", OpenMode::write);
+        ASSERT_TRUE(h.ok());
+        EXPECT_EQ(dos::writeFile(h.value, "job", 3).value, 3u);
+        EXPECT_TRUE(dos::closeFile(h.value).ok());
+    }
+    EXPECT_EQ(readHost("printer.out"), "before|jobjob");
+    auto created = dos::createFile("LPT3:", 0);
+    ASSERT_TRUE(created.ok());
+    dos::writeFile(created.value, "new", 3);
+    dos::closeFile(created.value);
+    EXPECT_EQ(readHost("fresh.out"), "new");
+
+    auto file = dos::createFile("lpt2.txt", 0);
+    ASSERT_TRUE(file.ok());
+    EXPECT_FALSE(dos::isDeviceHandle(file.value));
+    dos::writeFile(file.value, "plain", 5);
+    dos::closeFile(file.value);
+    EXPECT_EQ(readHost("lpt2.txt"), "plain");
+    EXPECT_EQ(readHost("printer.out"), "before|jobjob");
+}
+
+TEST_F(DevicesTest, ADeviceThatCannotBeReachedFailsToOpen) {
+    ScopedEnv devices("KORDDEVICES", "LPT2=/dev/kordane-no-such-port;COM2=relative/path");
+    EXPECT_EQ(dos::openFile("LPT2", OpenMode::write).error, dos::ACCESS_DENIED);
+    EXPECT_FALSE(std::filesystem::exists("/dev/kordane-no-such-port")) << "no file is made in /dev";
+    EXPECT_EQ(dos::openFile("COM2", OpenMode::write).error, dos::ACCESS_DENIED);
+    EXPECT_EQ(dos::openFile("CON", OpenMode::write).error, dos::ACCESS_DENIED);
+    EXPECT_EQ(dos::openFile("LPT3", OpenMode::write).error, dos::ACCESS_DENIED);
+}
+
+TEST_F(DevicesTest, ThePrinterHandleReachesPrnOnFirstUse) {
+    writeHost("prn.out", "");
+    ScopedEnv devices("KORDDEVICES", "PRN=" + host("prn.out"));
+    dos::resetDosState();
+    EXPECT_TRUE(dos::isDeviceHandle(dos::STDPRN_HANDLE));
+    EXPECT_EQ(dos::writeFile(dos::STDPRN_HANDLE, "to the printer", 14).value, 14u);
+    EXPECT_TRUE(dos::closeFile(dos::STDPRN_HANDLE).ok());
+    EXPECT_EQ(readHost("prn.out"), "to the printer");
+}
+
+TEST_F(DevicesTest, TheLpPipeIsAFailureWhenLpIsMissingOrFails) {
+    makeHostDir("bin");
+    std::ofstream(host("bin/lp")) << "#!/bin/sh\ncat > /dev/null\nexit 3\n";
+    chmod(host("bin/lp").c_str(), 0755);
+    {
+        ScopedEnv path("PATH", host("nowhere"));
+        EXPECT_FALSE(dos::openLpPipe("rawq").ok()) << "no lp on the path";
+    }
+    ScopedEnv path("PATH", host("bin"));
+    auto pipe = dos::openLpPipe("rawq");
+    ASSERT_TRUE(pipe.ok());
+    EXPECT_TRUE(pipe.value->write("page", 4).ok());
+    EXPECT_FALSE(pipe.value->finish().ok()) << "lp's exit status 3 is a failure";
+
+    // Nothing written: no lp is started and closing is fine.
+    auto idle = dos::openLpPipe("rawq");
+    ASSERT_TRUE(idle.ok());
+    EXPECT_TRUE(idle.value->finish().ok());
+}
+
+TEST_F(DevicesTest, TheLpPipeReportsAnLpThatStopsReading) {
+    makeHostDir("bin");
+    std::ofstream(host("bin/lp")) << "#!/bin/sh\nexit 0\n";
+    chmod(host("bin/lp").c_str(), 0755);
+    ScopedEnv path("PATH", host("bin"));
+    auto pipe = dos::openLpPipe("");
+    ASSERT_TRUE(pipe.ok());
+    std::string block(1 << 20, 'x');
+    // The first write may land in the pipe before lp is gone; a later one must fail.
+    bool failed = false;
+    for (int i = 0; i < 8 && !failed; ++i) failed = !pipe.value->write(block.data(), block.size()).ok();
+    EXPECT_TRUE(failed) << "EPIPE is a failure, never a signal that ends the program";
+    EXPECT_FALSE(pipe.value->finish().ok());
+}
+
+}  // namespace
+}  // namespace kd::test

@@ -1,0 +1,52 @@
+// A private CUPS scheduler for tests: its own configuration, spool and socket in a
+// temporary directory, and raw queues whose backend appends each job to a file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace kd::test {
+
+// Runs a program (no shell) with extra environment variables, returns its exit status
+// (-1 when it could not run) and its standard output and error.
+int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, std::string* output);
+
+class CupsServer {
+public:
+    CupsServer();
+    ~CupsServer();  // stops the scheduler and removes the directory
+    CupsServer(const CupsServer&) = delete;
+    CupsServer& operator=(const CupsServer&) = delete;
+
+    // True when cupsd and lpstat are installed.
+    static bool available();
+
+    // Starts the scheduler and waits until it answers; false (with the reason) otherwise.
+    bool start(std::string& whyNot);
+    // Stops it (SIGTERM) and waits for it to end; harmless when not running.
+    void stop();
+
+    // Adds an enabled raw queue whose jobs are appended to captureFile.
+    bool addRawQueue(const std::string& name, const std::string& captureFile);
+    // Runs a CUPS client program against this scheduler.
+    int client(std::vector<std::string> argv, std::string* output = nullptr) const;
+    // Waits (up to a deadline) until no job on the server is pending or printing.
+    bool waitUntilJobsDone() const;
+    // The number of jobs the server has seen, finished or not.
+    int jobCount() const;
+
+    // The value for CUPS_SERVER.
+    const std::string& socketPath() const { return socket_; }
+    const std::string& directory() const { return dir_; }
+
+private:
+    bool writeConfiguration(std::string& whyNot);
+
+    std::string dir_;
+    std::string socket_;
+    pid_t pid_ = -1;
+};
+
+}  // namespace kd::test
