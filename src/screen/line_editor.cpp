@@ -74,8 +74,9 @@ EditResult editLine(LineBuffer line, KeyCode firstKey) {
     const size_t capacity = usableCapacity(line);
     size_t count = 0;
     KeyCode pending = firstKey;
+    forgetPresses();
     for (;;) {
-        readMouse();
+        readMouseOrPresses();
         if (mouseState().mousePresent && mouseState().rightDown) {
             // Waited out, so that the screen below does not take the same press.
             waitMouseRelease();

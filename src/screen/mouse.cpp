@@ -94,6 +94,23 @@ void readPresses() {
     setButtons(left, right);
 }
 
+void forgetPresses() {
+    if (!mouseState().mousePresent) return;
+    driver().pressInfo(MOUSE_LEFT);
+    driver().pressInfo(MOUSE_RIGHT);
+}
+
+void readMouseOrPresses() {
+    MouseState& m = mouseState();
+    if (!m.mousePresent) return;
+    readMouse();
+    const bool heldLeft = m.leftDown, heldRight = m.rightDown;
+    readPresses();
+    m.leftDown = m.leftDown || heldLeft;
+    m.rightDown = m.rightDown || heldRight;
+    m.anyDown = int(m.leftDown) + int(m.rightDown);
+}
+
 CellPosition pointerCell() {
     const MouseState& m = mouseState();
     const int round = MOUSE_UNITS_PER_CELL - 1;
@@ -107,9 +124,10 @@ void cellToPointer(int row, int column) {
 }
 
 KeyCode waitKeyOrClick() {
+    forgetPresses();
     for (;;) {
         if (mouseState().mousePresent) {
-            readMouse();
+            readMouseOrPresses();
             if (mouseState().anyDown) return 0;
         }
         if (keyWaiting()) return readKey();

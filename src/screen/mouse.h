@@ -54,12 +54,17 @@ void mainPointerBox();
 void readMouse();
 // Buttons pressed since the last call (the driver's counters are cleared by reading them).
 void readPresses();
+// Clears the driver's press counters, so that only later presses count.
+void forgetPresses();
+// readMouse, with a button also counted as down when it was pressed since the last look
+// and already released: a click shorter than one turn of a loop is not lost.
+void readMouseOrPresses();
 // The cell under pointerX, pointerY, and the pointer position of a cell.
 CellPosition pointerCell();
 void cellToPointer(int row, int column);
 
-// Returns the key pressed, or 0 as soon as a mouse button is down (the click is not waited
-// out).
+// Returns the key pressed, or 0 as soon as a mouse button is down or has been pressed since
+// the wait began (the click is not waited out).
 KeyCode waitKeyOrClick();
 // Waits, when a mouse is present, until no button is down.
 void waitMouseRelease();

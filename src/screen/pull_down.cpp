@@ -160,6 +160,12 @@ void PullDown::draw() {
     bar_ = layout_.firstBarItem;
     if (layout_.itemCount > 0) paintRow(layout_.items[bar_].row, settings.highlightColour);
     waitMouseRelease();
+    forgetPresses();
+}
+
+void PullDown::resume() {
+    boxPointer();
+    forgetPresses();
 }
 
 void PullDown::boxPointer() {
@@ -232,7 +238,7 @@ PullDownEvent PullDown::enterOn(int item) const {
 // pointer once released. Returns false when nothing happened that the menu acts on.
 bool PullDown::mouseEvent(PullDownEvent& event) {
     if (!mouseState().mousePresent) return false;
-    readMouse();
+    readMouseOrPresses();
     if (mouseState().rightDown) {
         // Waited out, so that the screen below does not take the same press.
         waitMouseRelease();
@@ -342,7 +348,7 @@ PullDownResult runPullDown(PullDownId id, const ItemAction& action) {
         switch (event.kind) {
             case PullDownEventKind::chosen:
                 if (action && action(event.item) == ItemOutcome::stayOpen) {
-                    menu.boxPointer();
+                    menu.resume();
                     continue;
                 }
                 exit = PullDownExit::chosen;

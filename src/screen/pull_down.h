@@ -130,8 +130,9 @@ public:
     // passed. In the own mouse mode the handler is called on every turn the left button is
     // held, without waiting for its release.
     void setClickHandler(std::function<bool(int row, int column)> handler);
-    // Holds the pointer in the menu's box again (after a screen opened from the menu).
-    void boxPointer();
+    // Holds the pointer in the menu's box again and forgets the presses made meanwhile, for
+    // going on after a screen opened from the menu has closed.
+    void resume();
     // Paints the bar columns of a row (the columns inside the frame) in an attribute.
     void paintRow(int row, uint8_t attribute);
     // Restores what was under the menu (also done by the destructor when still open).
@@ -140,6 +141,7 @@ public:
 
 private:
     void draw();
+    void boxPointer();
     bool mouseEvent(PullDownEvent& event);
     bool keyEvent(KeyCode key, PullDownEvent& event);
     bool clickEvent(CellPosition cell, PullDownEvent& event);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_console.h"
+#include "screen_fixture.h"
 
 namespace kd::test {
 namespace {
@@ -17,7 +17,7 @@ TEST_F(FramesTest, FrameDrawsDoubleLinesOnTheBorderInTheAttribute) {
     screenState().attribute = 0x1E;
     drawFrame();
     EXPECT_EQ(rowText(2, 5, 5), "╔═══╗") << screenDump();
-    EXPECT_EQ(rowText(3, 5, 5), std::string("║") + std::string(3, '\0') + "║");
+    EXPECT_EQ(rowText(3, 5, 5), "║   ║");
     EXPECT_EQ(rowText(4, 5, 5).substr(0, 3), "║");
     EXPECT_EQ(rowText(5, 5, 5), "╚═══╝");
     EXPECT_EQ(attrAt(2, 5), 0x1E);

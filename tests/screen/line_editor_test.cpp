@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_console.h"
+#include "screen_fixture.h"
+#include "support/session.h"
 
 namespace kd::test {
 namespace {
@@ -10,12 +11,10 @@ namespace {
 class LineEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake = &freshScreen();
+        freshScreen();
         screenState().attribute = 0x1F;
         moveTo(16, 26);
     }
-
-    FakeConsole* fake = nullptr;
 };
 
 TEST_F(LineEditorTest, EditingTable) {
@@ -45,7 +44,7 @@ TEST_F(LineEditorTest, EditingTable) {
     for (const Case& c : cases) {
         SetUp();
         LineStorage<3> storage;
-        fake->keys(c.keys);
+        queueKeys(c.keys);
         const EditResult r = editLine(storage.buffer());
         const LineBuffer line = storage.buffer();
         EXPECT_EQ(r.cancelled, c.cancelled) << c.name;
@@ -54,21 +53,17 @@ TEST_F(LineEditorTest, EditingTable) {
         EXPECT_EQ(std::string(reinterpret_cast<char*>(line.text()), strlen(c.text)), c.text) << c.name;
         EXPECT_EQ(line.text()[strlen(c.text)], 0x0D) << c.name;
         EXPECT_EQ(line.text()[strlen(c.text) + 1], 0) << c.name;
-        std::string field = rowText(16, 26, 6);
-        for (auto& ch : field) {
-            if (ch == '\0') ch = ' ';
-        }
-        EXPECT_EQ(field, c.screen) << c.name << screenDump();
+        EXPECT_EQ(rowText(16, 26, 6), c.screen) << c.name << screenDump();
         EXPECT_EQ(r.lastIndex, c.lastIndex) << c.name;
-        EXPECT_TRUE(fake->scriptDone()) << c.name;
+        EXPECT_TRUE(inputAllTaken()) << c.name;
     }
 }
 
 TEST_F(LineEditorTest, BackspaceBlanksTheCellAndTheNextCharacterGoesThere) {
     LineStorage<3> storage;
-    fake->keys({'A', 'B', 'C', 'D', KEY_BACKSPACE});
-    fake->key('Z');
-    fake->key(KEY_ENTER);
+    queueKeys({'A', 'B', 'C', 'D', KEY_BACKSPACE});
+    headless().queueKey('Z');
+    headless().queueKey(KEY_ENTER);
     clearScreen();
     moveTo(16, 26);
     const EditResult r = editLine(storage.buffer());
@@ -81,7 +76,7 @@ TEST_F(LineEditorTest, BackspaceRemovesTheLastCellOnScreen) {
     clearScreen();
     moveTo(16, 26);
     LineStorage<3> storage;
-    fake->keys({'A', 'B', 'C', 'D', KEY_BACKSPACE, KEY_ESC});
+    queueKeys({'A', 'B', 'C', 'D', KEY_BACKSPACE, KEY_ESC});
     editLine(storage.buffer());
     EXPECT_EQ(rowText(16, 26, 4), "AB  ") << screenDump();
     EXPECT_EQ(attrAt(16, 28), 0x1F) << "the blank is written in the field's attribute";
@@ -91,7 +86,7 @@ TEST_F(LineEditorTest, BackspaceRemovesTheLastCellOnScreen) {
 
 TEST_F(LineEditorTest, FirstKeystrokeHandedOverIsTakenFirst) {
     LineStorage<10> storage;
-    fake->text("bc\r");
+    queueText("bc\r");
     const EditResult r = editLine(storage.buffer(), 'a');
     EXPECT_EQ(r.count, 3);
     EXPECT_EQ(storage.buffer().textString(), "abc");
@@ -101,26 +96,41 @@ TEST_F(LineEditorTest, OldContentIsNeverShown) {
     LineStorage<10> storage;
     memcpy(storage.bytes + 2, "old\r", 4);
     storage.bytes[1] = 3;
-    fake->text("n\r");
+    queueText("n\r");
     editLine(storage.buffer());
     EXPECT_EQ(storage.buffer().textString(), "n");
     EXPECT_EQ(rowText(16, 26, 1), "n");
     EXPECT_EQ(console().cellChar(16, 27), 0);
 }
 
-TEST_F(LineEditorTest, RightButtonCancels) {
-    FakeConsole& f = freshScreen(DisplayType::colour, true);
-    moveTo(16, 26);
+TEST(LineEditorMouse, RightButtonCancels) {
     LineStorage<10> storage;
-    f.text("ab");
-    f.press(10, 10, MOUSE_RIGHT);
-    f.release(MOUSE_RIGHT);
-    const EditResult r = editLine(storage.buffer());
-    EXPECT_TRUE(r.cancelled);
+    EditResult result;
+    SessionOptions options;
+    options.mouse = MouseHardware::present;
+    options.reset = [] {
+        resetSettings();
+        resetScreen();
+    };
+    options.program = [&] {
+        resetMouse();
+        moveTo(16, 26);
+        result = editLine(storage.buffer());
+        readKey();  // the test looks at the mouse before the end
+        return 0;
+    };
+    Session s(options);
+    s.start();
+    s.type("ab");
+    s.mouseDown(10, 10, MouseButton::right);
+    ASSERT_TRUE(s.running());
+    EXPECT_FALSE(result.cancelled) << "the editor returned before the button's release";
+    s.mouseUp(10, 10, MouseButton::right);
+    EXPECT_TRUE(result.cancelled);
     EXPECT_EQ(storage.buffer().count(), LINE_CANCELLED);
     EXPECT_EQ(storage.buffer().textString(), "");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(storage.bytes + 2), 3), "ab\r");
-    EXPECT_TRUE(f.scriptDone()) << "the press was not waited out";
+    EXPECT_SCREEN_TEXT(s, 16, 26, "ab");
 }
 
 TEST_F(LineEditorTest, NeverWritesPastTheBufferWhateverItsCapacitySays) {
@@ -129,7 +139,7 @@ TEST_F(LineEditorTest, NeverWritesPastTheBufferWhateverItsCapacitySays) {
     memset(bytes, 0xEE, sizeof bytes);
     bytes[0] = 40;
     LineBuffer line{bytes, 8};
-    fake->text("abcdefgh\r");
+    queueText("abcdefgh\r");
     const EditResult r = editLine(line);
     EXPECT_EQ(r.count, 4);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes + 2), 4), "abcd");
@@ -159,7 +169,7 @@ TEST_F(LineEditorTest, ParseNumberTable) {
         {"space", " 5", -1, std::nullopt},
     };
     for (const Case& c : cases) {
-        fake->tones.clear();
+        headless().clearTones();
         LineStorage<10> storage;
         const size_t n = strlen(c.text);
         memcpy(storage.bytes + 2, c.text, n);
@@ -167,20 +177,20 @@ TEST_F(LineEditorTest, ParseNumberTable) {
         storage.bytes[1] = c.count < 0 ? uint8_t(n) : uint8_t(c.count);
         EXPECT_EQ(parseNumber(storage.buffer()), c.want) << c.name;
         if (c.want) {
-            EXPECT_TRUE(fake->tones.empty()) << c.name;
+            EXPECT_TRUE(headless().tones().empty()) << c.name;
         } else {
-            EXPECT_EQ(fake->tones.size(), 2u) << c.name << ": the error beep has two tones";
+            EXPECT_EQ(headless().tones().size(), 2u) << c.name << ": the error beep has two tones";
         }
     }
 }
 
 TEST_F(LineEditorTest, ParseNumberAfterEditing) {
     LineStorage<5> storage;
-    fake->text("255\r");
+    queueText("255\r");
     editLine(storage.buffer());
     EXPECT_EQ(parseNumber(storage.buffer()), 255);
-    fake->text("4");
-    fake->key(KEY_ESC);
+    queueText("4");
+    headless().queueKey(KEY_ESC);
     editLine(storage.buffer());
     EXPECT_EQ(parseNumber(storage.buffer()), std::nullopt);
 }

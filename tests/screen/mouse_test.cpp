@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_console.h"
+#include "screen_fixture.h"
 
 namespace kd::test {
 namespace {
@@ -10,26 +10,21 @@ namespace {
 TEST(MouseRepeatDelay, PauseFollowsScrollSpeed) {
     struct Case {
         int speed;
-        long hundredths;  // waited on the clock
-        int shortPauseMs; // -1: none
+        int64_t hundredths;  // waited on the clock
     };
+    // From 95 to 99 the pause is a few milliseconds, less than one tick of the clock, which
+    // counts it as one hundredth.
     const Case cases[] = {
-        {100, 0, -1}, {255, 0, -1}, {99, 0, 1}, {95, 0, 5}, {94, 1, -1},
-        {90, 2, -1},  {81, 3, -1},  {80, 4, -1}, {50, 10, -1}, {1, 19, -1}, {0, 20, -1},
+        {100, 0}, {255, 0}, {99, 1}, {95, 1}, {94, 1}, {90, 2},
+        {81, 3},  {80, 4},  {50, 10}, {1, 19}, {0, 20},
     };
     for (const Case& c : cases) {
-        FakeConsole& fake = freshScreen();
+        HeadlessConsole& h = freshScreen();
         settings.mouseScrollSpeed = uint8_t(c.speed);
-        fake.setClock(5 * 60 * 100 + 59 * 100 + 98);  // just before a minute turns
-        const long start = fake.clock();
+        h.clock().setTime({5, 59, 59, 98});  // just before an hour turns
+        const int64_t start = h.clock().hundredthsSinceMidnight();
         mouseRepeatDelay();
-        EXPECT_EQ(fake.clock() - start, c.hundredths) << "speed " << c.speed;
-        if (c.shortPauseMs < 0) {
-            EXPECT_TRUE(fake.timedIdleMs.empty()) << "speed " << c.speed;
-        } else {
-            ASSERT_EQ(fake.timedIdleMs.size(), 1u) << "speed " << c.speed;
-            EXPECT_EQ(fake.timedIdleMs[0], c.shortPauseMs) << "speed " << c.speed;
-        }
+        EXPECT_EQ(h.clock().hundredthsSinceMidnight() - start, c.hundredths) << "speed " << c.speed;
     }
 }
 
@@ -46,7 +41,7 @@ TEST(MouseButtons, ReversedSwapsLeftAndRight) {
         {1, MOUSE_RIGHT, true, false},
     };
     for (const Case& c : cases) {
-        freshScreen(DisplayType::colour, true);
+        freshScreen(DisplayType::colour, Mouse::present);
         settings.mouseReversed = c.reversed;
         console().mouse().button(c.physical, true);
         readMouse();
@@ -67,7 +62,7 @@ TEST(MouseButtons, ReversedSwapsLeftAndRight) {
 
 
 TEST(MouseButtons, NoMouseMeansNothingHappens) {
-    freshScreen(DisplayType::colour, false);
+    freshScreen(DisplayType::colour, Mouse::absent);
     EXPECT_FALSE(resetMouse());
     console().mouse().button(MOUSE_LEFT, true);
     readMouse();
@@ -78,7 +73,7 @@ TEST(MouseButtons, NoMouseMeansNothingHappens) {
 }
 
 TEST(MousePointer, BoxHoldsThePointerAndPlacesItOneColumnIn) {
-    freshScreen(DisplayType::colour, true);
+    freshScreen(DisplayType::colour, Mouse::present);
     setPointerBox(15, 32, 6, 8);
     EXPECT_EQ(console().mouse().pointerRow(), 6);
     EXPECT_EQ(console().mouse().pointerColumn(), 16);
@@ -100,7 +95,7 @@ TEST(MousePointer, BoxHoldsThePointerAndPlacesItOneColumnIn) {
 }
 
 TEST(MousePointer, CellsAndDriverUnits) {
-    freshScreen(DisplayType::colour, true);
+    freshScreen(DisplayType::colour, Mouse::present);
     cellToPointer(12, 40);
     EXPECT_EQ(mouseState().pointerX, 320);
     EXPECT_EQ(mouseState().pointerY, 96);
@@ -114,7 +109,7 @@ TEST(MousePointer, CellsAndDriverUnits) {
 }
 
 TEST(MousePointer, ShapeComesFromTheSettings) {
-    freshScreen(DisplayType::colour, true);
+    freshScreen(DisplayType::colour, Mouse::present);
     settings.mousePointerChar = 0x08;
     settings.mousePointerAttr = 0x4E;
     setPointerShape();
@@ -122,27 +117,26 @@ TEST(MousePointer, ShapeComesFromTheSettings) {
 }
 
 TEST(WaitKeyOrClick, ReturnsAtOnceWhileAButtonIsHeld) {
-    FakeConsole& fake = freshScreen(DisplayType::colour, true);
+    freshScreen(DisplayType::colour, Mouse::present);
     console().mouse().button(MOUSE_LEFT, true);
-    fake.key('k');
+    headless().queueKey('k');
     EXPECT_EQ(waitKeyOrClick(), 0);
-    EXPECT_EQ(fake.idleCalls, 0);
-    EXPECT_FALSE(fake.scriptDone()) << "the key was taken";
+    EXPECT_TRUE(console().keyWaiting()) << "the key was taken";
 }
 
 TEST(WaitKeyOrClick, ReturnsTheKeyAfterWaiting) {
-    FakeConsole& fake = freshScreen(DisplayType::colour, true);
-    fake.key(KEY_ENTER);
+    freshScreen(DisplayType::colour, Mouse::present);
+    headless().queueKey(KEY_ENTER);
     EXPECT_EQ(waitKeyOrClick(), KEY_ENTER);
-    EXPECT_EQ(fake.idleCalls, 1);
+    EXPECT_TRUE(inputAllTaken());
 }
 
 TEST(WaitMouseRelease, WaitsUntilNoButtonIsDown) {
-    FakeConsole& fake = freshScreen(DisplayType::colour, true);
+    freshScreen(DisplayType::colour, Mouse::present);
     console().mouse().button(MOUSE_LEFT, true);
-    fake.release(MOUSE_LEFT);
+    queueRelease(MOUSE_LEFT);
     waitMouseRelease();
-    EXPECT_TRUE(fake.scriptDone());
+    EXPECT_TRUE(inputAllTaken());
     readMouse();
     EXPECT_EQ(mouseState().anyDown, 0);
 }

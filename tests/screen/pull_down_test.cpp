@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_console.h"
 #include "screen/frames.h"
+#include "screen_fixture.h"
+#include "support/session.h"
 
 namespace kd::test {
 namespace {
@@ -64,7 +65,7 @@ protected:
     void SetUp() override { start(false); }
 
     void start(bool withMouse) {
-        fake = &freshScreen(DisplayType::colour, withMouse);
+        freshScreen(DisplayType::colour, withMouse ? Mouse::present : Mouse::absent);
         settings.normalColour = NORMAL;
         settings.highlightColour = HIGHLIGHT;
         settings.markColour = MENU;
@@ -72,8 +73,44 @@ protected:
         if (withMouse) mainPointerBox();
         fillPattern();
     }
+};
 
-    FakeConsole* fake = nullptr;
+// A headless session with a mouse whose program is body, run on the screen's fresh state
+// with the test colours and a patterned screen; the test clicks while body waits.
+class MenuSession {
+public:
+    explicit MenuSession(std::function<void()> body, uint8_t mouseReversed = 0) : session_(options(body, mouseReversed)) {
+        session_.start();
+    }
+    Session& operator*() { return session_; }
+    Session* operator->() { return &session_; }
+
+private:
+    static SessionOptions options(std::function<void()> body, uint8_t mouseReversed) {
+        SessionOptions o;
+        o.mouse = MouseHardware::present;
+        o.reset = [mouseReversed] {
+            resetSettings();
+            resetScreen();
+            settings.normalColour = NORMAL;
+            settings.highlightColour = HIGHLIGHT;
+            settings.markColour = MENU;
+            settings.mouseReversed = mouseReversed;
+            menuColour() = MENU;
+        };
+        o.program = [body] {
+            detectVideo();
+            resetMouse();
+            setPointerShape();
+            mainPointerBox();
+            fillPattern();
+            body();
+            return 0;
+        };
+        return o;
+    }
+
+    Session session_;
 };
 
 std::string repeat(const char* glyph, int n) {
@@ -135,7 +172,7 @@ TEST_F(PullDownTest, EveryPullDownIsDrawnAsTheTableSays) {
 TEST_F(PullDownTest, ClosingGivesBackCursorAttributeAndWindow) {
     ScreenState& s = screenState();
     s.row = 9, s.column = 33, s.attribute = 0x5A, s.window = {1, 2, 3, 4};
-    fake->key(KEY_ESC);
+    headless().queueKey(KEY_ESC);
     const PullDownResult r = runPullDown(PullDownId::dir);
     EXPECT_EQ(r.exit, PullDownExit::none);
     EXPECT_EQ(s.row, 9);
@@ -185,25 +222,25 @@ TEST_F(PullDownTest, KeyboardTable) {
     for (const KeyCase& c : cases) {
         start(false);
         const auto before = videoCopy();
-        fake->keys(c.keys);
+        queueKeys(c.keys);
         const PullDownResult r = runPullDown(c.id);
         EXPECT_EQ(r.menu, c.id) << c.name;
         EXPECT_EQ(r.exit, c.exit) << c.name;
         EXPECT_EQ(r.item, c.item) << c.name;
         EXPECT_EQ(menuIndex().menu, c.id) << c.name;
         EXPECT_EQ(menuIndex().exit, c.exit) << c.name;
-        EXPECT_TRUE(fake->scriptDone()) << c.name;
+        EXPECT_TRUE(inputAllTaken()) << c.name;
         EXPECT_EQ(videoCopy(), before) << c.name << screenDump();
     }
 }
 
 TEST_F(PullDownTest, FileBarWrapsBetweenCopyAndEsc) {
     PullDown menu(pullDownLayout(PullDownId::file));
-    fake->key(KEY_UP);
+    headless().queueKey(KEY_UP);
     EXPECT_EQ(menu.nextEvent().kind, PullDownEventKind::barMoved);
     EXPECT_EQ(attrAt(13, 31), HIGHLIGHT) << screenDump();
     EXPECT_EQ(attrAt(7, 31), MENU);
-    fake->key(KEY_DOWN);
+    headless().queueKey(KEY_DOWN);
     EXPECT_EQ(menu.nextEvent().kind, PullDownEventKind::barMoved);
     EXPECT_EQ(attrAt(7, 59), HIGHLIGHT);
     EXPECT_EQ(attrAt(13, 59), MENU);
@@ -223,7 +260,7 @@ TEST_F(PullDownTest, RingOfNeighbours) {
 TEST_F(PullDownTest, RightEightTimesComesBack) {
     PullDownId id = PullDownId::set;
     for (int i = 0; i < PULL_DOWN_COUNT; ++i) {
-        fake->key(KEY_RIGHT);
+        headless().queueKey(KEY_RIGHT);
         const PullDownResult r = runPullDown(id);
         ASSERT_EQ(r.exit, PullDownExit::chainRight) << int(id);
         id = rightNeighbour(r.menu);
@@ -233,7 +270,7 @@ TEST_F(PullDownTest, RightEightTimesComesBack) {
 
 TEST_F(PullDownTest, ActionThatStaysOpenKeepsTheMenu) {
     std::vector<int> ran;
-    fake->keys({'A', KEY_DOWN, KEY_ENTER, 'Q'});
+    queueKeys({'A', KEY_DOWN, KEY_ENTER, 'Q'});
     const PullDownResult r = runPullDown(PullDownId::help, [&](int item) {
         ran.push_back(item);
         // A screen over the menu, closed again before the menu goes on.
@@ -246,7 +283,7 @@ TEST_F(PullDownTest, ActionThatStaysOpenKeepsTheMenu) {
 }
 
 TEST_F(PullDownTest, ActionThatClosesReturnsTheChoice) {
-    fake->key('S');
+    headless().queueKey('S');
     const PullDownResult r = runPullDown(PullDownId::set, [](int) { return ItemOutcome::close; });
     EXPECT_EQ(r.exit, PullDownExit::chosen);
     EXPECT_EQ(r.item, 0);
@@ -261,7 +298,7 @@ struct ClickCase {
     int item;  // -1 none
 };
 
-TEST_F(PullDownTest, MouseTable) {
+TEST(PullDownMouse, MouseTable) {
     const int L = MOUSE_LEFT, R = MOUSE_RIGHT;
     const ClickCase cases[] = {
         {"view: its item row", PullDownId::view, 6, 20, L, PullDownExit::chosen, 0},
@@ -275,88 +312,154 @@ TEST_F(PullDownTest, MouseTable) {
         {"quit: right button answers no", PullDownId::quit, 7, 60, R, PullDownExit::chosen, 1},
         {"quit: left edge to help", PullDownId::quit, 8, 56, L, PullDownExit::chainLeft, -1},
         {"quit: right edge to view", PullDownId::quit, 8, 79, L, PullDownExit::chainRight, -1},
+        {"print: row 5 is redirect", PullDownId::print, 5, 40, L, PullDownExit::chosen, 0},
         {"print: row 6 is redirect", PullDownId::print, 6, 40, L, PullDownExit::chosen, 0},
         {"print: row 7 is redirect", PullDownId::print, 7, 40, L, PullDownExit::chosen, 0},
         {"print: row 8 is print", PullDownId::print, 8, 40, L, PullDownExit::chosen, 1},
         {"print: row 20 is margins", PullDownId::print, 20, 40, L, PullDownExit::chosen, 7},
+        {"print: row 22 is the esc item", PullDownId::print, 22, 40, L, PullDownExit::none, -1},
         {"file: delete row", PullDownId::file, 11, 40, L, PullDownExit::chosen, 2},
         {"file: esc row", PullDownId::file, 13, 40, L, PullDownExit::none, -1},
+        {"file: left edge to print", PullDownId::file, 9, 30, L, PullDownExit::chainLeft, -1},
         {"dir: between items acts on the bar", PullDownId::dir, 7, 50, L, PullDownExit::chosen, 0},
         {"dir: esc row", PullDownId::dir, 8, 50, L, PullDownExit::none, -1},
         {"help: mouse help row", PullDownId::help, 12, 60, L, PullDownExit::chosen, 3},
+        {"help: right edge to quit", PullDownId::help, 12, 79, L, PullDownExit::chainRight, -1},
         {"set: settings row", PullDownId::set, 6, 60, L, PullDownExit::chosen, 0},
     };
     for (const ClickCase& c : cases) {
-        start(true);
-        const auto before = videoCopy();
-        fake->click(c.row, c.column, c.button);
-        const PullDownResult r = runPullDown(c.id);
+        PullDownResult r;
+        std::vector<uint8_t> before;
+        MenuSession s([&] {
+            before = videoCopy();
+            r = runPullDown(c.id);
+            EXPECT_EQ(videoCopy(), before) << c.name;
+            EXPECT_EQ(mouseState().box.minY, 3 * 8) << c.name << ": the main box is back";
+        });
+        s->click(c.row, c.column, c.button == R ? MouseButton::right : MouseButton::left);
+        ASSERT_TRUE(s->finished()) << c.name << s->dump();
         EXPECT_EQ(r.exit, c.exit) << c.name;
         EXPECT_EQ(r.item, c.item) << c.name;
-        EXPECT_TRUE(fake->scriptDone()) << c.name;
-        EXPECT_EQ(videoCopy(), before) << c.name;
-        EXPECT_EQ(mouseState().box.minY, 3 * 8) << c.name << ": the main box is back";
     }
 }
 
-TEST_F(PullDownTest, ClicksBetweenItemsAreIgnoredWhereTheTableSaysSo) {
+TEST(PullDownMouse, ClicksBetweenItemsAreIgnoredWhereTheTableSaysSo) {
     const std::pair<PullDownId, int> ignored[] = {
-        {PullDownId::file, 8}, {PullDownId::set, 7}, {PullDownId::help, 9}};
+        {PullDownId::file, 8}, {PullDownId::file, 12}, {PullDownId::set, 7}, {PullDownId::help, 9}};
     for (const auto& [id, row] : ignored) {
-        start(true);
-        const int column = pullDownLayout(id).items[0].row == row ? 0 : pullDownLayout(id).window.left + 5;
-        fake->click(row, column);
-        fake->key(KEY_ESC);
-        const PullDownResult r = runPullDown(id);
+        PullDownResult r;
+        MenuSession s([&] { r = runPullDown(id); });
+        s->click(row, pullDownLayout(id).window.left + 5);
+        ASSERT_TRUE(s->running()) << int(id) << " row " << row << s->dump();
+        EXPECT_EQ(s->attr(pullDownLayout(id).items[0].row, pullDownLayout(id).window.left + 5), HIGHLIGHT)
+            << "the bar moved" << s->dump();
+        s->press("Esc");
+        ASSERT_TRUE(s->finished());
         EXPECT_EQ(r.exit, PullDownExit::none) << int(id);
-        EXPECT_TRUE(fake->scriptDone());
     }
 }
 
-TEST_F(PullDownTest, PrintLastRowClickMovesTheBarThereAndActs) {
-    start(true);
-    PullDown menu(pullDownLayout(PullDownId::print));
-    fake->click(22, 40);
-    const PullDownEvent event = menu.nextEvent();
-    EXPECT_EQ(attrAt(22, 24), HIGHLIGHT) << screenDump();
-    EXPECT_EQ(attrAt(22, 63), HIGHLIGHT);
-    EXPECT_EQ(attrAt(8, 40), MENU);
-    EXPECT_EQ(menu.barItem(), 8);
+TEST(PullDownMouse, PrintLastRowClickMovesTheBarThereAndActs) {
+    PullDownEvent event;
+    int bar = -1;
+    MenuSession s([&] {
+        PullDown menu(pullDownLayout(PullDownId::print));
+        event = menu.nextEvent();
+        bar = menu.barItem();
+        readKey();  // holds the menu open for the test to look at
+    });
+    s->click(22, 40);
+    EXPECT_EQ(s->attr(22, 24), HIGHLIGHT) << s->dump();
+    EXPECT_EQ(s->attr(22, 63), HIGHLIGHT);
+    EXPECT_EQ(s->attr(8, 40), MENU);
+    EXPECT_EQ(bar, 8);
     EXPECT_EQ(event.kind, PullDownEventKind::leave) << "the last item is [Esc] Abort";
 }
 
-TEST_F(PullDownTest, PrintRowAboveTheFirstPicksRedirectWithTheBarOnPrint) {
-    start(true);
-    PullDown menu(pullDownLayout(PullDownId::print));
-    fake->key(KEY_DOWN);
-    EXPECT_EQ(menu.nextEvent().kind, PullDownEventKind::barMoved);
-    fake->click(5, 40);
-    const PullDownEvent event = menu.nextEvent();
+TEST(PullDownMouse, PrintRowAboveTheFirstPicksRedirectWithTheBarOnPrint) {
+    PullDownEvent event;
+    int bar = -1;
+    MenuSession s([&] {
+        PullDown menu(pullDownLayout(PullDownId::print));
+        menu.nextEvent();
+        event = menu.nextEvent();
+        bar = menu.barItem();
+        readKey();
+    });
+    s->press("Down");
+    s->click(5, 40);
     EXPECT_EQ(event.kind, PullDownEventKind::chosen);
     EXPECT_EQ(event.item, 0);
-    EXPECT_EQ(menu.barItem(), 1);
+    EXPECT_EQ(bar, 1);
+    EXPECT_EQ(s->attr(8, 40), HIGHLIGHT) << s->dump();
+    EXPECT_EQ(s->attr(10, 40), MENU);
 }
 
-TEST_F(PullDownTest, OwnerClickHandlerGoesFirst) {
-    start(true);
-    PullDown menu(pullDownLayout(PullDownId::print));
+TEST(PullDownMouse, OwnerClickHandlerGoesFirst) {
     std::vector<std::pair<int, int>> seen;
-    menu.setClickHandler([&](int row, int column) {
-        seen.emplace_back(row, column);
-        return row == 5;
+    std::vector<PullDownEvent> events;
+    MenuSession s([&] {
+        PullDown menu(pullDownLayout(PullDownId::print));
+        menu.setClickHandler([&](int row, int column) {
+            seen.emplace_back(row, column);
+            return row == 5;
+        });
+        events.push_back(menu.nextEvent());
+        events.push_back(menu.nextEvent());
+        readKey();
     });
-    fake->click(5, 26);
-    EXPECT_EQ(menu.nextEvent().kind, PullDownEventKind::handled);
-    fake->click(10, 30);
-    const PullDownEvent event = menu.nextEvent();
-    EXPECT_EQ(event.kind, PullDownEventKind::chosen);
-    EXPECT_EQ(event.item, 2);
+    s->click(5, 26);
+    s->click(10, 30);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, PullDownEventKind::handled);
+    EXPECT_EQ(events[1].kind, PullDownEventKind::chosen);
+    EXPECT_EQ(events[1].item, 2);
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{5, 26}, {10, 30}}));
+}
+
+TEST(PullDownMouse, ReversedButtonsSwapSelectAndLeave) {
+    struct Case {
+        MouseButton physical;
+        PullDownExit exit;
+        int item;
+    };
+    for (const Case& c : {Case{MouseButton::right, PullDownExit::chosen, 2}, Case{MouseButton::left, PullDownExit::none, -1}}) {
+        PullDownResult r;
+        MenuSession s([&] { r = runPullDown(PullDownId::file); }, 1);
+        s->click(11, 40, c.physical);
+        ASSERT_TRUE(s->finished()) << s->dump();
+        EXPECT_EQ(r.exit, c.exit);
+        EXPECT_EQ(r.item, c.item);
+    }
+}
+
+TEST(PullDownMouse, ScreenOpenedFromTheMenuDoesNotLeaveItsClickBehind) {
+    int actions = 0;
+    PullDownResult r;
+    MenuSession s([&] {
+        r = runPullDown(PullDownId::help, [&](int) {
+            ++actions;
+            // A screen that closes on a key or a click.
+            openWindow({0, 0, 24, 79}, 0x07);
+            waitKeyOrClick();
+            waitMouseRelease();
+            restoreWindow();
+            return ItemOutcome::stayOpen;
+        });
+    });
+    s->press("h");
+    s->click(20, 5);  // closes the screen; the menu must not take it as well
+    ASSERT_TRUE(s->running()) << s->dump();
+    EXPECT_EQ(actions, 1);
+    EXPECT_SCREEN_TEXT(*s, 6, 60, "[H]elp screen");
+    s->press("Esc");
+    ASSERT_TRUE(s->finished());
+    EXPECT_EQ(r.exit, PullDownExit::none);
 }
 
 TEST_F(PullDownTest, KeysTheItemsDoNotTakeGoToTheOwner) {
     PullDown menu(pullDownLayout(PullDownId::print));
-    fake->keys({'3', makeKey(SCAN_ALT_P, 0)});
+    queueKeys({'3', makeKey(SCAN_ALT_P, 0)});
     PullDownEvent event = menu.nextEvent();
     EXPECT_EQ(event.kind, PullDownEventKind::key);
     EXPECT_EQ(event.key, '3');
@@ -394,30 +497,18 @@ TEST_F(PullDownTest, ViewBringsThePointerBack) {
     start(true);
     cellToPointer(14, 44);
     movePointer();
-    fake->key(KEY_ESC);
+    headless().queueKey(KEY_ESC);
     runPullDown(PullDownId::view);
     EXPECT_EQ(console().mouse().pointerRow(), 14);
     EXPECT_EQ(console().mouse().pointerColumn(), 44);
-}
-
-TEST_F(PullDownTest, ReversedButtonsSwapSelectAndLeave) {
-    start(true);
-    settings.mouseReversed = 1;
-    fake->click(11, 40, MOUSE_RIGHT);
-    PullDownResult r = runPullDown(PullDownId::file);
-    EXPECT_EQ(r.exit, PullDownExit::chosen);
-    EXPECT_EQ(r.item, 2);
-    fake->click(11, 40, MOUSE_LEFT);
-    r = runPullDown(PullDownId::file);
-    EXPECT_EQ(r.exit, PullDownExit::none);
 }
 
 TEST_F(PullDownTest, OpeningWaitsForTheButtonsRelease) {
     start(true);
     // The click on the menu bar that opened the menu is still held.
     console().mouse().button(MOUSE_LEFT, true);
-    fake->release();
-    fake->key(KEY_ESC);
+    queueRelease();
+    headless().queueKey(KEY_ESC);
     const PullDownResult r = runPullDown(PullDownId::dir);
     EXPECT_EQ(r.exit, PullDownExit::none) << "the held button was taken as a click";
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_console.h"
+#include "screen_fixture.h"
 #include "screen/frames.h"
 
 namespace kd::test {

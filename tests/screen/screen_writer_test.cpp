@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_console.h"
+#include "screen_fixture.h"
 
 namespace kd::test {
 namespace {
