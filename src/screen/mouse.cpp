@@ -44,7 +44,8 @@ bool resetMouse() {
 
 void setPointerShape() {
     if (!mouseState().mousePresent) return;
-    driver().setTextPointer(0x0000, static_cast<uint16_t>(settings.mousePointerAttr << 8 | settings.mousePointerChar));
+    const uint16_t cell = static_cast<uint16_t>(settings.mousePointerAttr << 8 | settings.mousePointerChar);
+    driver().setTextPointer(0x0000, cell);
 }
 
 void showPointer() {
@@ -66,8 +67,8 @@ void movePointer() {
 void setPointerBox(int leftColumn, int rightColumn, int topRow, int bottomRow) {
     MouseState& m = mouseState();
     if (!m.mousePresent) return;
-    m.box = {leftColumn * MOUSE_UNITS_PER_CELL, rightColumn * MOUSE_UNITS_PER_CELL, topRow * MOUSE_UNITS_PER_CELL,
-             bottomRow * MOUSE_UNITS_PER_CELL};
+    constexpr int U = MOUSE_UNITS_PER_CELL;
+    m.box = {leftColumn * U, rightColumn * U, topRow * U, bottomRow * U};
     driver().setHorizontalLimits(m.box.minX, m.box.maxX);
     driver().setVerticalLimits(m.box.minY, m.box.maxY);
     cellToPointer(topRow, leftColumn + 1);

@@ -43,8 +43,8 @@ void copyRowSpan(int fromRow, int toRow, int left, int right) {
     right = std::min(right, SCREEN_COLUMNS - 1);
     if (left > right) return;
     uint8_t* video = console().video();
-    std::copy(video + (fromRow * SCREEN_COLUMNS + left) * 2, video + (fromRow * SCREEN_COLUMNS + right + 1) * 2,
-              video + (toRow * SCREEN_COLUMNS + left) * 2);
+    const uint8_t* from = video + (fromRow * SCREEN_COLUMNS + left) * 2;
+    std::copy(from, from + (right - left + 1) * 2, video + (toRow * SCREEN_COLUMNS + left) * 2);
 }
 
 // Moves the lines of the window by one line (up when step is 1, down when -1); the moved

@@ -79,7 +79,8 @@ protected:
 // with the test colours and a patterned screen; the test clicks while body waits.
 class MenuSession {
 public:
-    explicit MenuSession(std::function<void()> body, uint8_t mouseReversed = 0) : session_(options(body, mouseReversed)) {
+    explicit MenuSession(std::function<void()> body, uint8_t mouseReversed = 0)
+        : session_(options(body, mouseReversed)) {
         session_.start();
     }
     Session& operator*() { return session_; }
@@ -423,7 +424,8 @@ TEST(PullDownMouse, ReversedButtonsSwapSelectAndLeave) {
         PullDownExit exit;
         int item;
     };
-    for (const Case& c : {Case{MouseButton::right, PullDownExit::chosen, 2}, Case{MouseButton::left, PullDownExit::none, -1}}) {
+    const Case cases[] = {{MouseButton::right, PullDownExit::chosen, 2}, {MouseButton::left, PullDownExit::none, -1}};
+    for (const Case& c : cases) {
         PullDownResult r;
         MenuSession s([&] { r = runPullDown(PullDownId::file); }, 1);
         s->click(11, 40, c.physical);
