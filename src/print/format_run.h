@@ -1,0 +1,23 @@
+// A redirected print run without a screen: the files in order, one copy each, the
+// formatter's state carried from file to file, into the current output handle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kd {
+
+// Why a file of the run was not printed in full.
+struct FormatFailure {
+    std::string fileName;
+    std::string reason;
+};
+
+// Prints the files as a redirected run does, with start and end codes unless
+// skipCodesOnRedirect is 1. Returns the files that could not be read.
+std::vector<FormatFailure> formatFiles(const std::vector<std::string>& fileNames);
+
+// Prints one file copy of the run; false (with reason set) when it could not be read.
+bool formatFileCopy(const std::string& fileName, std::string& reason);
+
+}  // namespace kd

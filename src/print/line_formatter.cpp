@@ -1,0 +1,551 @@
+#include "print/line_formatter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "print/box_chars.h"
+#include "print/print_host.h"
+#include "print/print_job_state.h"
+#include "print/text_writer.h"
+#include "shell/settings.h"
+
+namespace kd {
+namespace {
+
+constexpr uint8_t TAB = 9;
+constexpr uint8_t LINE_FEED = 10;
+constexpr uint8_t FORM_FEED = 12;
+constexpr uint8_t CARRIAGE_RETURN = 13;
+constexpr uint8_t BLANK = 32;
+constexpr uint8_t DROPPED = 255;
+
+// A real look at the keyboard every this many processed bytes; the bytes between are
+// checked against the console's own cached state, which only changes at a real look.
+constexpr uint32_t ESC_POLL_INTERVAL = 512;
+constexpr uint32_t NO_WRAP = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t NO_LIMIT = std::numeric_limits<uint32_t>::max();
+// Past this the text written so far is sent before the next byte is formatted; whatever
+// one byte appends (a left margin aside, which sends as it goes) fits in the rest.
+constexpr size_t SPILL_THRESHOLD = TEXT_BUFFER_SIZE / 2;
+constexpr size_t STEP_ROOM = 64;
+// Trailing blanks kept for removal on a line that cannot wrap and has no right margin.
+constexpr size_t HELD_BLANKS_MAX = 65536;
+
+enum class Step { next, stop };
+
+// How the fast path treats a byte: text that is placed as it is, a blank, a byte after
+// which a line may break, or anything that needs the full steps.
+enum ByteKind : uint8_t { KIND_TEXT, KIND_BLANK, KIND_BREAK_AFTER, KIND_OTHER };
+
+constexpr std::array<uint8_t, 256> buildKinds() {
+    std::array<uint8_t, 256> kinds{};
+    for (int byte = 0; byte < 256; ++byte) {
+        uint8_t kind = KIND_TEXT;
+        if (byte < BLANK || byte == DROPPED) kind = KIND_OTHER;
+        else if (byte == BLANK) kind = KIND_BLANK;
+        else if (byte == ',' || byte == '.' || byte == '-' || byte == '_' || byte >= 123) kind = KIND_BREAK_AFTER;
+        kinds[byte] = kind;
+    }
+    return kinds;
+}
+constexpr std::array<uint8_t, 256> KINDS = buildKinds();
+
+// The settings of the chunk being formatted, read once per chunk.
+struct Layout {
+    uint16_t left = 0;              // L
+    uint16_t right = 0;             // R
+    uint32_t wrapColumn = NO_WRAP;  // R when the right margin takes effect
+    uint8_t mode = 0;
+    bool filter = false;
+    bool numbers = false;
+    bool strip = false;
+    bool smart = false;
+    std::array<uint8_t, 256> placed{};  // the byte each character prints as
+};
+
+Layout layout;
+
+// The box translation is rebuilt only when the table or the switch changes.
+void buildPlacedBytes() {
+    static bool built = false;
+    static uint8_t builtFor[USER_BOX_CHARS + 1] = {};
+    uint8_t key[USER_BOX_CHARS + 1];
+    key[0] = settings.boxGraphics == 1;
+    std::memcpy(key + 1, settings.userBoxChars, USER_BOX_CHARS);
+    if (built && std::memcmp(key, builtFor, sizeof key) == 0) return;
+    for (int byte = 0; byte < 256; ++byte)
+        layout.placed[byte] = key[0] ? translateBoxChar(uint8_t(byte)) : uint8_t(byte);
+    std::memcpy(builtFor, key, sizeof key);
+    built = true;
+}
+
+void computeLayout() {
+    const bool compressed = settings.compressOn == 1;
+    layout.left = compressed ? settings.compressLeftMargin : settings.leftMargin;
+    layout.right = compressed ? settings.compressRightMargin : settings.rightMargin;
+    layout.numbers = settings.lineNumbers != 0;
+    // 16-bit, as the margins are: R = 0 with line numbers becomes a margin too far to reach.
+    if (layout.numbers) layout.right = uint16_t(layout.right - 6);
+    layout.wrapColumn = layout.right >= 20 ? layout.right : NO_WRAP;
+    // A print mode outside 0-3 prints as mode 0.
+    layout.mode = settings.printMode <= 3 ? settings.printMode : 0;
+    layout.filter = settings.filterOn == 1;
+    layout.strip = settings.linefeedStrip == 1;
+    layout.smart = settings.smartMode == 1;
+    buildPlacedBytes();
+}
+
+PrintJob& job() { return printJobState(); }
+FormatterState& state() { return printJobState().formatter; }
+uint8_t* text() { return printerOutput().textBuffer; }
+
+// Where the text still open to change begins: the current line while it may still wrap,
+// or its trailing blanks while a line feed may still remove them.
+size_t heldFrom() {
+    const FormatterState& f = state();
+    if (layout.wrapColumn != NO_WRAP) return f.lineStart;
+    if (layout.left != 0) return f.writePosition;
+    const size_t limit = layout.right != 0 ? layout.right : HELD_BLANKS_MAX;
+    size_t start = f.writePosition;
+    while (start > 0 && text()[start - 1] == BLANK && f.writePosition - start < limit) --start;
+    return start;
+}
+
+// Drops the first count bytes of the text buffer (written or discarded), moving the rest.
+void dropText(size_t count) {
+    FormatterState& f = state();
+    if (count == 0) return;
+    std::memmove(text(), text() + count, f.writePosition - count);
+    f.writePosition -= count;
+    f.lineStart = f.lineStart > count ? f.lineStart - count : 0;
+    f.textStart = f.textStart > count ? f.textStart - count : 0;
+    if (f.lastBreak.start < count) f.lastBreak.valid = false;
+    f.lastBreak.start -= std::min(f.lastBreak.start, count);
+    f.lastBreak.end -= std::min(f.lastBreak.end, count);
+}
+
+// Writes text up to the held part and moves the held part to the buffer's start; true when
+// writing stopped the run (a failed write, Esc at the sheet prompt).
+bool writeFinishedText(size_t inputBytes, bool holdBack) {
+    const size_t upTo = holdBack ? heldFrom() : state().writePosition;
+    writeTextBuffer(upTo, inputBytes);
+    if (job().printStop == STOP_SHEET) {
+        dropText(state().writePosition);
+        return true;
+    }
+    dropText(upTo);
+    return job().printStop != STOP_NONE || printerOutput().writeFailed;
+}
+
+// Makes room for the next step when the buffer is past its threshold.
+bool spillIfFull() {
+    if (state().writePosition <= SPILL_THRESHOLD) return false;
+    return writeFinishedText(0, true);
+}
+
+// Appends through putOutputByte at the formatter's write position.
+template <class Append>
+void appendThroughStaging(Append append) {
+    OutputDevice& device = printerOutput();
+    FormatterState& f = state();
+    device.outputPosition = device.textBuffer + f.writePosition;
+    device.stagingText = true;
+    append();
+    device.stagingText = false;
+    f.writePosition = size_t(device.outputPosition - device.textBuffer);
+    device.outputPosition = device.codeBuffer + device.stagedCount;
+}
+
+void appendMargin() {
+    FormatterState& f = state();
+    size_t blanks = layout.left;
+    while (blanks > 0) {
+        if (f.writePosition + STEP_ROOM >= TEXT_BUFFER_SIZE) writeFinishedText(0, true);
+        const size_t room = TEXT_BUFFER_SIZE - STEP_ROOM - f.writePosition;
+        const size_t count = std::min(blanks, room);
+        std::memset(text() + f.writePosition, BLANK, count);
+        f.writePosition += count;
+        blanks -= count;
+    }
+}
+
+// Sets how many leading blanks of the next input line are skipped.
+void scheduleSkip() {
+    FormatterState& f = state();
+    const uint16_t right = layout.right;
+    if (settings.deleteLeftMargin == 1)
+        f.blanksToSkip = f.hasLeftMargin && f.leftMarginWidth < right ? f.leftMarginWidth : 0;
+    else if (settings.trimLeadingSpaces == 1)
+        f.blanksToSkip = right == 0 ? NO_LIMIT : right - 1u;
+    else
+        f.blanksToSkip = 0;
+}
+
+// The real look at the keyboard; true when the chunk must stop.
+bool pollForEsc() {
+    FormatterState& f = state();
+    job().printStop = STOP_NONE;
+    const bool keyFound = printHost().checkForEsc();
+    f.escCountdown = keyFound ? 1 : ESC_POLL_INTERVAL;
+    return job().printStop != STOP_NONE;
+}
+
+// After a byte that was placed, wrapped or ended a line: the next print position and the
+// Esc check.
+Step afterByte() {
+    FormatterState& f = state();
+    ++f.column;
+    if (--f.escCountdown == 0 && pollForEsc()) return Step::stop;
+    return Step::next;
+}
+
+// Remembers a byte just placed if the line may break at it.
+void noteBreakPoint(uint8_t input, size_t start) {
+    FormatterState& f = state();
+    if (input == BLANK || input == TAB)
+        f.lastBreak = BreakPoint{true, true, start, f.writePosition};
+    else if (input == LINE_FEED || KINDS[input] == KIND_BREAK_AFTER)
+        f.lastBreak = BreakPoint{true, false, start, f.writePosition};
+}
+
+Step processByte(uint8_t byte);
+
+// The line has reached the right margin with a character that is not a blank: break it
+// after the last break point within its last R - L - 1 characters, or at the margin
+// when it has none, and format the rest of it again on the next line.
+Step wrapAtBreakPoint(uint8_t input) {
+    FormatterState& f = state();
+    const BreakPoint point = f.lastBreak;
+    const int64_t reach = int64_t(layout.right) - int64_t(layout.left) - 1;
+    const bool found = point.valid && reach > 0 && point.end > point.start && point.start >= f.textStart &&
+                       point.end <= f.writePosition &&
+                       int64_t(f.writePosition - (point.end - 1)) <= reach &&
+                       (!point.before || point.start > f.textStart);
+    // What follows the break point holds no blank, tab or break byte, so it is its own
+    // input again, one byte each.
+    const size_t tailStart = found ? point.end : f.writePosition;
+    std::vector<uint8_t> tail(text() + tailStart, text() + f.writePosition);
+    if (found) f.writePosition = point.before ? point.start : point.end;
+    endLine();
+    f.wrappedLine = true;
+    if (afterByte() == Step::stop) return Step::stop;
+    for (uint8_t byte : tail)
+        if (processByte(byte) == Step::stop) return Step::stop;
+    return processByte(input);
+}
+
+// Places a character (step 10): translated, and wrapped when it stands past the margin.
+Step placeChar(uint8_t character, uint8_t input, size_t start) {
+    FormatterState& f = state();
+    const uint8_t placed = layout.placed[character];
+    // A line that holds no text yet takes the character whatever the margins say.
+    if (f.column > layout.wrapColumn && f.writePosition > f.textStart) {
+        if (placed != BLANK) return wrapAtBreakPoint(input);
+        endLine();
+        f.wrappedLine = true;
+        return afterByte();
+    }
+    text()[f.writePosition++] = placed;
+    noteBreakPoint(input, start);
+    return afterByte();
+}
+
+// The blanks of a tab up to the next stop counted from leftMargin, short of its last one
+// (the tab goes on as that blank). They stop at the right margin, so no line is longer.
+void expandTab() {
+    FormatterState& f = state();
+    uint32_t blanks = 8 - ((f.column - settings.leftMargin) & 7u);
+    if (layout.wrapColumn != NO_WRAP)
+        blanks = f.column > layout.wrapColumn ? 0 : std::min(blanks, layout.wrapColumn + 1 - f.column);
+    std::memset(text() + f.writePosition, BLANK, blanks);
+    f.writePosition += blanks;
+    f.column += blanks;
+}
+
+bool modeKeepsLineEnd() {
+    const FormatterState& f = state();
+    switch (layout.mode) {
+        case 2: return f.lineEndsInRow <= 1;
+        case 3: return f.lineEndsInRow == 0;
+        default: return true;
+    }
+}
+
+void countLineEnd() {
+    FormatterState& f = state();
+    if (f.lineEndsInRow != NO_LIMIT) ++f.lineEndsInRow;
+}
+
+// Removes the blanks at the end of the output line still in the buffer (at most R).
+void removeTrailingBlanks() {
+    FormatterState& f = state();
+    const size_t limit = layout.right != 0 ? layout.right : NO_LIMIT;
+    size_t removed = 0;
+    while (f.writePosition > f.lineStart && text()[f.writePosition - 1] == BLANK && removed < limit) {
+        --f.writePosition;
+        ++removed;
+    }
+    f.textStart = std::min(f.textStart, f.writePosition);
+    if (f.lastBreak.start >= f.writePosition) f.lastBreak.valid = false;
+    f.lastBreak.end = std::min(f.lastBreak.end, f.writePosition);
+}
+
+// The line-feed rules: joining (line-feed strip, smart mode), then the print mode's rule.
+Step lineFeed() {
+    FormatterState& f = state();
+    const bool joins = layout.strip ? !f.afterLineFeed : layout.smart && f.wrappedLine;
+    // A line feed the print mode drops leaves the line as it is: removing blanks there
+    // would take the blank after a line number and run the next line's text into it.
+    const bool dropped = !layout.strip && !joins && !modeKeepsLineEnd();
+    if (layout.left == 0 && !dropped) removeTrailingBlanks();
+    if (layout.strip && !joins) {
+        endLine();
+        countLineEnd();
+        if (modeKeepsLineEnd()) {
+            endLine();
+            countLineEnd();
+        }
+        return afterByte();
+    }
+    f.afterLineFeed = true;
+    if (joins) {
+        if (!layout.strip) f.wrappedLine = false;
+        scheduleSkip();
+        return placeChar(BLANK, LINE_FEED, f.writePosition);
+    }
+    if (dropped) return Step::next;
+    endLine();
+    countLineEnd();
+    return afterByte();
+}
+
+// The steps of one input byte.
+Step processByte(uint8_t byte) {
+    FormatterState& f = state();
+    PrintJob& run = job();
+    if (run.pastLastPage) return Step::stop;
+    if (spillIfFull()) return Step::stop;
+    if (f.firstLinePending) {
+        f.firstLinePending = false;
+        if (!run.skippingPages && (layout.numbers || layout.left != 0)) endLine();
+    }
+    if (f.blanksToSkip != 0) {
+        if (byte == BLANK || byte == TAB) {
+            --f.blanksToSkip;
+            return Step::next;
+        }
+        f.blanksToSkip = 0;
+    }
+    if (byte == CARRIAGE_RETURN || byte == DROPPED) return Step::next;
+    const size_t start = f.writePosition;
+    uint8_t character = byte;
+    if (byte == TAB) {
+        expandTab();
+        character = BLANK;
+    }
+    if (character == LINE_FEED) return lineFeed();
+    f.lastChar = character;
+    if (character == FORM_FEED) {
+        if (layout.mode != 0) return Step::next;
+        f.pageLineCount = settings.pageLength;
+        endLine();
+        f.lastChar = FORM_FEED;
+        return afterByte();
+    }
+    if (character > BLANK) f.pageJustEnded = false;
+    if (layout.filter && character < BLANK) return Step::next;
+    f.lineEndsInRow = 0;
+    f.afterLineFeed = false;
+    return placeChar(character, byte, start);
+}
+
+// Places a run of plain text, blanks and break bytes that needs none of the other steps,
+// up to the first byte that does, the margin, or a stop. Returns where it ended.
+size_t placeRun(const uint8_t* chunk, size_t from, size_t length, bool& stopped) {
+    FormatterState& f = state();
+    uint8_t* const buffer = text();
+    uint8_t* out = buffer + f.writePosition;
+    uint32_t column = f.column;
+    const uint32_t wrapColumn = layout.wrapColumn;
+    BreakPoint lastBreak = f.lastBreak;
+    size_t i = from;
+    bool above = false;
+    for (; i < length; ++i) {
+        const uint8_t byte = chunk[i];
+        const uint8_t kind = KINDS[byte];
+        if (kind == KIND_OTHER || column > wrapColumn) break;
+        if (kind == KIND_TEXT) {
+            *out = byte;
+            above = true;
+        } else {
+            const size_t at = size_t(out - buffer);
+            lastBreak = BreakPoint{true, kind == KIND_BLANK, at, at + 1};
+            *out = layout.placed[byte];
+            above |= kind != KIND_BLANK;
+        }
+        ++out;
+        ++column;
+        if (--f.escCountdown == 0) {
+            ++i;
+            f.writePosition = size_t(out - buffer);
+            f.column = column;
+            f.lastBreak = lastBreak;
+            f.lastChar = byte;
+            f.lineEndsInRow = 0;
+            f.afterLineFeed = false;
+            if (above) f.pageJustEnded = false;
+            stopped = pollForEsc();
+            return i;
+        }
+    }
+    if (i > from) {
+        f.writePosition = size_t(out - buffer);
+        f.column = column;
+        f.lastBreak = lastBreak;
+        f.lastChar = chunk[i - 1];
+        f.lineEndsInRow = 0;
+        f.afterLineFeed = false;
+        if (above) f.pageJustEnded = false;
+    }
+    return i;
+}
+
+bool fastPathOpen() {
+    const FormatterState& f = state();
+    return !f.firstLinePending && f.blanksToSkip == 0 && !job().pastLastPage &&
+           f.writePosition <= SPILL_THRESHOLD;
+}
+
+// The text of a new file copy starts: what is held of the last one is final.
+void beginFileText() {
+    sendHeldText();
+    FormatterState& f = state();
+    f.blanksToSkip = 0;
+    f.lineStart = f.textStart = f.writePosition;
+    f.lastBreak.valid = false;
+}
+
+}  // namespace
+
+void formatChunk(const uint8_t* chunk, size_t length) {
+    computeLayout();
+    FormatterState& f = state();
+    OutputDevice& device = printerOutput();
+    f.effectiveLeft = layout.left;
+    f.effectiveRight = layout.right;
+    f.escCountdown = 1;
+    if (device.stagedCount != 0) flushCodeBuffer();
+    if (f.firstLinePending) beginFileText();
+    bool stopped = false;
+    size_t i = 0;
+    while (i < length && !stopped) {
+        if (fastPathOpen()) {
+            i = placeRun(chunk, i, length, stopped);
+            if (stopped || i == length) break;
+        }
+        stopped = processByte(chunk[i]) == Step::stop;
+        ++i;
+    }
+    stopped = stopped || job().pastLastPage || job().printStop != STOP_NONE || device.writeFailed;
+    writeFinishedText(length, !stopped);
+}
+
+void endLine() {
+    FormatterState& f = state();
+    f.column = layout.left;
+    const uint16_t printLines = settings.printLines;
+    if (printLines != 0) {
+        ++f.pageLineCount;
+        if (f.pageLineCount >= printLines) {
+            if (layout.mode != 0) {
+                f.pageLineCount = 0;
+                endPage(FormFeed::code);
+                f.pageJustEnded = true;
+            } else if (f.pageLineCount >= settings.pageLength) {
+                f.pageLineCount = 0;
+                endPage(f.lastChar == FORM_FEED ? FormFeed::code : FormFeed::markerOnly);
+                f.pageJustEnded = true;
+            }
+        }
+    }
+    scheduleSkip();
+    text()[f.writePosition++] = CARRIAGE_RETURN;
+    text()[f.writePosition++] = LINE_FEED;
+    f.lineStart = f.writePosition;
+    appendMargin();
+    if (layout.numbers) appendThroughStaging(putLineNumber);
+    f.textStart = f.writePosition;
+    f.lastBreak.valid = false;
+}
+
+void endPage(FormFeed kind) {
+    PrintJob& run = job();
+    FormatterState& f = state();
+    const bool wasSkipping = run.skippingPages;
+    if (run.pageNumber + 1 >= run.firstPage) run.skippingPages = false;
+    if (run.pageRangeSet && run.lastPage <= run.pageNumber) run.pastLastPage = true;
+    ++run.pageNumber;
+    printHost().showPageNumber(run.pageNumber);
+    if (wasSkipping && !run.skippingPages) {
+        // The skipped pages never reach the printer: their text goes, and no form feed is
+        // due before the first page printed, under the header printed at the file's start.
+        dropText(f.writePosition);
+        f.lineStart = f.textStart = 0;
+        if (settings.headerOff == 0) f.pageLineCount = 5;
+    } else if (!run.skippingPages) {
+        appendThroughStaging([kind] { sendFormFeed(kind); });
+    }
+    f.lastChar = FORM_FEED;
+}
+
+void putLineNumber() {
+    FormatterState& f = state();
+    // Five positions: a number past 99,999 shows its last five digits.
+    uint32_t value = f.lineNumber % 100000;
+    char digits[5];
+    for (int i = 4; i >= 0; --i) {
+        digits[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    int i = 0;
+    for (; i < 4 && digits[i] == '0'; ++i) putOutputByte(BLANK);
+    for (; i < 5; ++i) putOutputByte(uint8_t(digits[i]));
+    putOutputByte(BLANK);
+    ++f.lineNumber;
+}
+
+void prepareFileCopy(bool headerPrinted) {
+    FormatterState& f = state();
+    f.column = settings.leftMargin;
+    f.lineNumber = 1;
+    f.pageLineCount = headerPrinted ? 6 : 1;
+    f.firstLinePending = true;
+    f.wrappedLine = false;
+}
+
+void sendHeldText() {
+    FormatterState& f = state();
+    if (f.writePosition == 0) return;
+    writeTextBuffer(f.writePosition, 0);
+    dropText(f.writePosition);
+    f.lineStart = f.textStart = 0;
+    f.lastBreak.valid = false;
+}
+
+void finishFileText() {
+    if (printerOutput().writeFailed || job().printStop == STOP_SHEET)
+        discardHeldText();
+    else
+        sendHeldText();
+}
+
+void discardHeldText() {
+    FormatterState& f = state();
+    f.writePosition = f.lineStart = f.textStart = 0;
+    f.lastBreak.valid = false;
+}
+
+}  // namespace kd

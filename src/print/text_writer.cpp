@@ -1,0 +1,110 @@
+#include "print/text_writer.h"
+
+#include <algorithm>
+
+#include "platform/console.h"
+#include "print/output_staging.h"
+#include "print/print_host.h"
+#include "print/print_job_state.h"
+#include "print/progress_bar.h"
+#include "screen/frames.h"
+#include "screen/keyboard.h"
+#include "screen/saved_window.h"
+#include "screen/screen_writer.h"
+#include "shell/settings.h"
+
+namespace kd {
+namespace {
+
+constexpr uint8_t FORM_FEED = 12;
+constexpr WindowRect PRINT_ERROR_WINDOW{5, 20, 7, 60};
+
+// Closes up the page markers of text[0..length); returns the length left.
+size_t removePageMarkers(uint8_t* text, size_t length) {
+    uint8_t* const end = text + length;
+    return static_cast<size_t>(std::remove(text, end, PAGE_MARKER) - text);
+}
+
+// One write of the whole text; on a failure the dialog asks whether to go on writing.
+void writeInBulk(uint8_t* text, size_t length) {
+    OutputDevice& device = printerOutput();
+    PrintJob& job = printJobState();
+    const size_t count = removePageMarkers(text, length);
+    size_t done = 0;
+    for (;;) {
+        device.outputFault = FAULT_NONE;
+        device.writeFailed = false;
+        if (writeToDevice(text, count, done)) return;
+        device.outputFault = FAULT_NOT_READY;
+        device.writeFailed = true;
+        if (!askPrintErrorRetry()) {
+            job.printStop = STOP_THIS_FILE;
+            return;
+        }
+        job.printStop = STOP_NONE;
+    }
+}
+
+// Writes byte by byte and asks for a new sheet after every page end.
+void writeSheets(const uint8_t* text, size_t length) {
+    OutputDevice& device = printerOutput();
+    PrintJob& job = printJobState();
+    for (size_t i = 0; i < length; ++i) {
+        const uint8_t byte = text[i];
+        if (byte != PAGE_MARKER) {
+            size_t done = 0;
+            if (!writeToDevice(&byte, 1, done)) {
+                device.outputFault = FAULT_NOT_READY;
+                device.writeFailed = true;
+            }
+        }
+        if (byte != FORM_FEED && byte != PAGE_MARKER) continue;
+        if (job.pageRangeSet && int(job.sheetCounter) > int(job.lastPage) - int(job.firstPage)) continue;
+        if (printHost().promptNextSheet()) {
+            job.printStop = STOP_SHEET;
+            // No final form feed follows a run the user ended at a sheet.
+            job.formatter.lastChar = FORM_FEED;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void writeTextBuffer(size_t length, size_t inputBytes) {
+    OutputDevice& device = printerOutput();
+    PrintJob& job = printJobState();
+    advanceProgress(inputBytes);
+    if (!job.skippingPages && job.printStop != STOP_SHEET && !job.countingOnly) {
+        if (settings.singleSheet == 1)
+            writeSheets(device.textBuffer, length);
+        else
+            writeInBulk(device.textBuffer, length);
+    }
+}
+
+bool askPrintErrorRetry() {
+    Console& display = console();
+    const int cursorRow = display.cursorRow();
+    const int cursorColumn = display.cursorColumn();
+    const ScreenState saved = screenState();
+    bool retry = false;
+    if (openWindow(PRINT_ERROR_WINDOW, settings.highlightColour)) {
+        drawFrame();
+        drawTextAt(6, 22, PRINT_ERROR_TEXT);
+        for (;;) {
+            const KeyCode key = readKey();
+            if (keyChar(key) == CHAR_ESC || keyScan(key) == SCAN_ESC) break;
+            if (toUpper(keyChar(key)) == 'C') {
+                retry = true;
+                break;
+            }
+        }
+        restoreWindow();
+    }
+    screenState() = saved;
+    display.setCursor(cursorRow, cursorColumn);
+    return retry;
+}
+
+}  // namespace kd
