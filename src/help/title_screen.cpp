@@ -145,8 +145,11 @@ void titleScreen() {
     drawVersionBox();
     screenState().attribute = settings.cursorColour;
     drawTextAt(22, 55, " Press a key ");
-    if (settings.pauseAtTitle != 1 || pressedSinceStart()) return;
+    if (settings.pauseAtTitle != 1) return;
+    // Discarding the keys typed meanwhile also hands the driver the clicks made while the
+    // program was starting.
     flushKeyboard();
+    if (pressedSinceStart()) return;
     waitKeyOrClick();
 }
 

@@ -1,101 +1,10 @@
 // The program's start, its menu bar ring and its end, driven through the whole program.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <vector>
+#include "shell_fixture.h"
 
-#include "platform/dos.h"
-#include "shell/program.h"
-#include "shell/program_state.h"
-#include "shell/settings.h"
-#include "support/session.h"
-
-namespace kd {
+namespace kd::test {
 namespace {
-
-namespace fs = std::filesystem;
-using test::MouseButton;
-using test::Session;
-using test::SessionOptions;
-
-constexpr uint8_t DEFAULT_HIGHLIGHT = 0x31;
-constexpr uint8_t DEFAULT_MARK = 0x1F;
-constexpr uint8_t DEFAULT_CURSOR = 0x6E;
-constexpr int PAUSE_AT_TITLE_OFFSET = 213;
-
-const char* const MENU_BAR_WORDS = " View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║";
-
-// Each pull-down of the ring, told apart by a text only it shows.
-struct PullDownMark {
-    const char* name;
-    int row;
-    int column;
-    const char* text;
-};
-const PullDownMark RING[] = {
-    {"View", 6, 17, "[V]iew file"},
-    {"Print", 8, 25, "  [P]rint "},
-    {"File", 7, 31, "  [C]opy   tagged files"},
-    {"X Drive", 4, 38, "╝         ╚"},
-    {"Dir", 6, 48, "[D] change Dir"},
-    {"Set", 6, 55, "[S]ettings "},
-    {"Help", 6, 60, "[H]elp screen"},
-    {"Quit", 5, 57, "  Quit Kordane?"},
-};
-
-std::vector<uint8_t> readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-std::vector<uint8_t> defaultBytes() {
-    const Settings d = builtInSettings();
-    return std::vector<uint8_t>(d.bytes(), d.bytes() + SETTINGS_BYTES);
-}
-
-// Runs the program in a directory of the test's own, with no KORDDATA, so the settings
-// file is kord6.dat in that directory.
-class ShellSession : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* old = std::getenv("KORDDATA");
-        hadKordData = old != nullptr;
-        if (old) oldKordData = old;
-        unsetenv("KORDDATA");
-        char pattern[] = "/tmp/kd-shell-session-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        if (hadKordData) setenv("KORDDATA", oldKordData.c_str(), 1);
-    }
-
-    // Starts past the title screen, on the main screen.
-    void startOnMainScreen(Session& s) {
-        s.start();
-        ASSERT_SCREEN_TEXT(s, 22, 55, " Press a key ");
-        s.press("Space");
-        ASSERT_SCREEN_TEXT(s, 3, 16, MENU_BAR_WORDS);
-    }
-
-    static bool shows(const Session& s, const PullDownMark& mark) {
-        return s.text(mark.row, mark.column, test::utf8Cells(mark.text)) == mark.text;
-    }
-
-    fs::path dir;
-    std::string oldKordData;
-    bool hadKordData = false;
-};
 
 TEST_F(ShellSession, TitleWaitsForAKeyThenTheMainScreenFollows) {
     Session s(dir);
@@ -112,17 +21,7 @@ TEST_F(ShellSession, TitleWaitsForAKeyThenTheMainScreenFollows) {
 }
 
 TEST_F(ShellSession, MonochromeDisplayHasAnUnshadedTitleAndItsOwnSettingsFile) {
-    Session s(SessionOptions{
-        .program = [] { return runProgram(); },
-        .enterDirectory =
-            [](const fs::path& d) {
-                dos::setHostWorkingDirectory(d.string());
-                dos::resetDosState();
-            },
-        .reset = [] { resetProgramState(); },
-        .directory = dir,
-        .display = DisplayType::monochrome,
-    });
+    Session s(programOptions(dir, DisplayType::monochrome));
     s.start();
     ASSERT_SCREEN_TEXT(s, 22, 55, " Press a key ");
     EXPECT_EQ(s.charAt(0, 0), ' ') << s.dump();
@@ -295,4 +194,4 @@ TEST_F(ShellSession, ARightClickInTheQuitPullDownAnswersNo) {
 }
 
 }  // namespace
-}  // namespace kd
+}  // namespace kd::test

@@ -2,12 +2,18 @@
 // moves on, a record of the tones played, and a keyboard queue. It has no display.
 #pragma once
 
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "platform/console.h"
 
 namespace kd::test {
+
+// Thrown when the program waits for input that no test will give.
+struct WaitedForInput : std::runtime_error {
+    WaitedForInput() : std::runtime_error("the program waited for input") {}
+};
 
 class ClockConsole : public Console {
 public:
@@ -31,7 +37,8 @@ public:
         advance(hundredths);
     }
     void idle(int timeoutMs) override {
-        if (!frozen && timeoutMs > 0) advance((timeoutMs + 9) / 10);
+        if (timeoutMs < 0) throw WaitedForInput();
+        if (!frozen) advance((timeoutMs + 9) / 10);
     }
 
     // Sets the time of day.
