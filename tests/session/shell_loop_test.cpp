@@ -101,6 +101,32 @@ TEST_F(ShellSession, TheEndGivesBackTheStartDirectoryDriveAndLockKeys) {
     EXPECT_EQ(s.console().shiftFlags(), NUM_AND_CAPS_LOCK);
 }
 
+TEST_F(ShellSession, ASettingsPathThatCannotBeWrittenIsExplainedLast) {
+    const std::string missing = (dir / "missing").string();
+    setenv("KORDDATA", missing.c_str(), 1);
+    Session s(dir);
+    startOnMainScreen(s);
+    s.clearTones();
+    s.press("Esc");
+    s.press("y");
+    ASSERT_TRUE(s.running()) << "the window waits for a key\n" << s.dump();
+    EXPECT_TRUE(errorBeepIn(s.tones()));
+    EXPECT_SCREEN_TEXT(s, 8, 9, "Your SET KORDDATA=  statement is not set up correctly!");
+    EXPECT_SCREEN_TEXT(s, 11, 9, "Else your disk may be write-protected!");
+    EXPECT_SCREEN_TEXT(s, 13, 9, "Kordane could not find the following path.");
+    EXPECT_SCREEN_TEXT(s, 14, 9, missing + "\\kord6.dat");
+    EXPECT_SCREEN_TEXT(s, 17, 9, "Press a key.");
+    EXPECT_EQ(s.charAt(7, 7), 0xC9) << s.dump();
+    EXPECT_SCREEN_ATTR(s, 7, 7, DEFAULT_HIGHLIGHT);
+    EXPECT_SCREEN_ATTR(s, 8, 9, 0x07);
+    s.press("Space");
+    EXPECT_TRUE(s.finished());
+    EXPECT_EQ(s.exitCode(), 0);
+    EXPECT_SCREEN_TEXT(s, 4, 7, "Kordane V6.4") << "the screen under the window comes back";
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    unsetenv("KORDDATA");
+}
+
 // Values no screen of the program would store, loaded as they stand: the program starts,
 // runs and writes them back without reading or writing outside its record.
 TEST_F(ShellSession, HostileSettingsAreUsedAsLoadedWithoutHarm) {
