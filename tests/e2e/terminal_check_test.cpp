@@ -65,6 +65,18 @@ TEST_F(TerminalCard, EchoesTheKeyWordOfAltA) {
     EXPECT_TRUE(tmux.waitForText("1E00 3B00 2F76")) << tmux.dump();
 }
 
+// tmux sends each key the way it sends it to any program in a pane; every one must reach
+// the program as its BIOS word.
+TEST_F(TerminalCard, KeysAsTmuxSendsThemGiveTheirBiosWords) {
+    tmux.sendKeys({"Home", "End", "PageUp", "PageDown", "IC", "DC", "Up", "Down", "Left", "Right", "F1", "F5", "F10"});
+    EXPECT_TRUE(tmux.waitForText("4700 4F00 4900 5100 5200 5300 4800 5000 4B00 4D00 3B00 3F00 4400")) << tmux.dump();
+    tmux.sendKeys({"F12", "BTab", "BSpace", "Tab", "Enter", "C-a", "C-Left", "C-Right", "M-Up", "C-PageUp", "S-F1",
+                   "C-F1", "M-F1"});
+    EXPECT_TRUE(tmux.waitForText("8600 0F00 0E08 0F09 1C0D 1E01 7300 7400 9800 8400 5400 5E00 6800")) << tmux.dump();
+    tmux.sendText("é€x");
+    EXPECT_TRUE(tmux.waitForText("6800 0082 2D78")) << "é is 0x82, € has no code page 437 form\n" << tmux.dump();
+}
+
 TEST_F(TerminalCard, EchoesAMouseClickAtItsCell) {
     tmux.click(3, 17);
     EXPECT_TRUE(tmux.waitForText("left press at 3,17; left release at 3,17;")) << tmux.dump();
@@ -93,6 +105,47 @@ TEST_F(TerminalCard, TerminationSignalRestoresTheTerminal) {
     tmux.sendText("echo after-$((2+3))");
     tmux.sendKeys({"Enter"});
     EXPECT_TRUE(tmux.waitForText("after-5")) << tmux.dump();
+}
+
+}  // namespace
+}  // namespace kd
+
+namespace kd {
+namespace {
+
+// The card run with the colour fallbacks chosen from the environment.
+TEST(TerminalCardColours, FallbacksChosenFromTheEnvironment) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    struct Run {
+        const char* name;
+        const char* variable;
+        const char* value;
+        const char* term;
+        int attribute;
+        PaneCell want;
+    };
+    // Attribute 0x1E: bright yellow on blue; 0x70 black on grey (reverse on a mono display).
+    const Run runs[] = {
+        {"KORDCOLORS=8: bright as bold", "KORDCOLORS", "8", "tmux-256color", 0x1E, {U'1', 33, 44, true}},
+        {"TERM=screen guesses 8 colours", "KORDANE_UNUSED", "", "screen", 0x1E, {U'1', 33, 44, true}},
+        {"NO_COLOR: mono reverse", "NO_COLOR", "1", "tmux-256color", 0x70, {U'7', 39, 49, false, false, false, true}},
+    };
+    for (const Run& run : runs) {
+        TmuxSession tmux;
+        tmux.setEnv(run.variable, run.value);
+        tmux.setTerm(run.term);
+        ASSERT_TRUE(tmux.start({"--check-terminal"})) << run.name << "\n" << tmux.dump();
+        ASSERT_TRUE(tmux.waitForText("Esc leaves")) << run.name << "\n" << tmux.dump();
+        const std::vector<PaneCell> cells = tmux.cellsOfRow(2 + (run.attribute >> 4));
+        const size_t column = static_cast<size_t>(44 + 2 * (run.attribute & 0x0F));
+        ASSERT_GT(cells.size(), column) << run.name;
+        const PaneCell& got = cells[column];
+        EXPECT_EQ(got.ch, run.want.ch) << run.name;
+        EXPECT_EQ(got.fg, run.want.fg) << run.name;
+        EXPECT_EQ(got.bg, run.want.bg) << run.name;
+        EXPECT_EQ(got.bold, run.want.bold) << run.name;
+        EXPECT_EQ(got.reverse, run.want.reverse) << run.name;
+    }
 }
 
 }  // namespace
