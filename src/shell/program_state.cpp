@@ -2,6 +2,7 @@
 
 #include "browser/browser_state.h"
 #include "platform/dos.h"
+#include "print/print_job_state.h"
 #include "screen/screen_writer.h"
 #include "shell/loop_signals.h"
 #include "shell/settings.h"
@@ -17,6 +18,7 @@ void resetProgramState() {
     resetLoopSignals();
     resetScreen();
     resetBrowser();
+    resetPrintState();
     dos::resetDosState();
 }
 
