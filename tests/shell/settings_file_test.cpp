@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -268,17 +270,29 @@ TEST_F(SettingsFileTest, SaveIntoAMissingDirectoryFailsLoudly) {
     EXPECT_FALSE(fs::exists(dir + "/missing"));
 }
 
-TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileWhole) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+TEST_F(SettingsFileTest, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
     const std::vector<uint8_t> old = pattern(SETTINGS_BYTES);
     writeBytes(file, old);
-    ASSERT_EQ(chmod(dir.c_str(), 0500), 0);
+    // Files may grow to 100 bytes only, so the new record's write stops part of the way.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 100;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     settings.markColour = 0x12;
     saveSettings();
-    chmod(dir.c_str(), 0700);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previousHandler);
     EXPECT_TRUE(settingsPathBad());
     EXPECT_TRUE(errorBeeped());
     EXPECT_EQ(readBytes(file), old);
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "the half-written temporary file is removed";
 }
 
 TEST_F(SettingsFileTest, SaveThatCannotReplaceTheNameLeavesWhatIsThereAndNoTemporaryFile) {
