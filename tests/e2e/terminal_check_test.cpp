@@ -83,6 +83,17 @@ TEST_F(TerminalCard, EchoesAMouseClickAtItsCell) {
     EXPECT_TRUE(tmux.waitForText("Pointer: row 3, column 17, buttons 0")) << tmux.dump();
 }
 
+TEST_F(TerminalCard, TooSmallTerminalShowsTheNoticeUntilLargeEnough) {
+    tmux.resize(24, 80);
+    EXPECT_TRUE(tmux.waitForText("This one is 80 x 24.")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForText("80 x 25")) << tmux.dump();
+    tmux.sendKeys({"M-a"});  // kept while the notice shows
+    tmux.resize(25, 80);
+    EXPECT_TRUE(tmux.waitForText("Esc leaves")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(20, 7, "1E00")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextGone("This one is")) << tmux.dump();
+}
+
 TEST_F(TerminalCard, EscGivesTheTerminalBack) {
     tmux.sendKeys({"Escape"});
     EXPECT_EQ(tmux.waitForExit(), 0) << tmux.dump();

@@ -194,6 +194,10 @@ void TmuxSession::click(int row, int column, int button) {
     sendText(sgrReport(button, row, column, 'M') + sgrReport(button, row, column, 'm'));
 }
 
+void TmuxSession::resize(int rows, int columns) {
+    tmux({"resize-window", "-t", SESSION, "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
 std::vector<std::string> TmuxSession::capture() const {
     std::string out;
     tmux({"capture-pane", "-p", "-N", "-t", SESSION}, &out);

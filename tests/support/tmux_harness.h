@@ -72,6 +72,9 @@ public:
     void mouseRelease(int row, int column, int button = 0);
     void mouseMove(int row, int column);
 
+    // Resizes the window (and so the pane) the program runs in.
+    void resize(int rows, int columns);
+
     // The 25 rows of the pane as text (UTF-8, trailing blanks kept up to the row's end).
     std::vector<std::string> capture() const;
     // The pane with its colours as tmux reports them (capture-pane -p -e -N).
