@@ -4,6 +4,7 @@
 #include "browser/file_info.h"
 #include "browser/page_grid.h"
 #include "platform/console.h"
+#include "screen/pull_down.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -17,6 +18,9 @@ namespace kd {
 namespace {
 
 constexpr int QUIT_YES_ITEM = 0;
+
+// What the loop does after a command.
+enum class LoopStep { waitPass, fullPass, endProgram };
 
 // Whether the full pass records the pointer as the main screen's remembered position.
 enum class PointerMemory { remember, keep };
@@ -92,8 +96,8 @@ LoopStep actOnMenu(const PullDownResult& result) {
     return LoopStep::waitPass;
 }
 
-}  // namespace
-
+// Opens pull-down first and, while each is left with Left or Right, its neighbour; then
+// carries out what the last one chose.
 LoopStep runMenuChain(PullDownId first) {
     PullDownId id = first;
     for (;;) {
@@ -117,6 +121,7 @@ LoopStep redirectCommand() {
     return LoopStep::waitPass;
 }
 
+// Carries out one command of the browser: a menu letter, Enter, Esc or R.
 LoopStep dispatchCommand(uint8_t command) {
     switch (command) {
         case CHAR_ENTER: return enterCommand();
@@ -132,6 +137,8 @@ LoopStep dispatchCommand(uint8_t command) {
         default: return LoopStep::waitPass;
     }
 }
+
+}  // namespace
 
 void commandLoop() {
     fullPass(PointerMemory::remember);

@@ -55,7 +55,17 @@ public:
     bool frozen = false;  // a clock that never moves
 
 protected:
-    void poll() override {}
+    // A key typed while the program looks for one: the screen is kept as it stood then.
+    void poll() override {
+        if (typedLater.empty()) return;
+        screenAtKey.assign(video_, video_ + VIDEO_BYTES);
+        keys_.push_back(typedLater.front());
+        typedLater.erase(typedLater.begin());
+    }
+
+public:
+    std::vector<uint16_t> typedLater;
+    std::vector<uint8_t> screenAtKey;
 
 private:
     static constexpr int DAY = 24 * 60 * 60 * 100;
