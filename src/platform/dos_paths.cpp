@@ -171,7 +171,7 @@ bool entryExists(const std::string& path) {
 std::string longNameInCurrentDirectory(std::string_view typed, const std::string& targetDirectory) {
     const Drive& drive = driveTable().drives[driveTable().current];
     if (drive.current == targetDirectory) return {};
-    auto table = nameTable(drive.current);
+    auto table = nameTable(drive.current, nullptr, TableCheck::notices);
     if (!table) return {};
     int at = table->findShort(typed);
     if (at < 0 || !table->entries()[static_cast<size_t>(at)].isAlias) return {};
@@ -184,35 +184,37 @@ std::string longNameInCurrentDirectory(std::string_view typed, const std::string
 bool matchComponent(const std::string& directory, std::string_view typed, bool hostBytes, bool isLast,
                     std::string& hostName, bool& exists) {
     std::string converted = cp437ToUtf8(typed);
-    if (hostBytes && entryExists(joinHost(directory, typed))) {
-        hostName = typed;
-        return exists = true;
-    }
-    if (entryExists(joinHost(directory, converted))) {
-        hostName = converted;
-        return exists = true;
-    }
-    auto table = nameTable(directory);
-    if (!table) return false;
-    auto use = [&](int at) {
-        hostName = table->entries()[static_cast<size_t>(at)].hostName;
-        exists = true;
-        return true;
-    };
-    if (int at = table->findIgnoringCase(converted); at >= 0) return use(at);
-    if (isLast) {
-        std::string longName = longNameInCurrentDirectory(typed, directory);
-        if (!longName.empty()) {
-            if (int at = table->findExact(longName); at >= 0) return use(at);
-            if (int at = table->findIgnoringCase(longName); at >= 0) return use(at);
-            hostName = longName;
-            exists = false;
-            return true;
-        }
-    }
-    if (int at = table->findShort(typed); at >= 0) return use(at);
     hostName = hostBytes ? std::string(typed) : converted;
     exists = false;
+    int error = 0;
+    auto table = nameTable(directory, &error, TableCheck::notices);
+    if (!table && error != EACCES) return false;
+    if (table) {
+        auto use = [&](int at) {
+            hostName = table->entries()[static_cast<size_t>(at)].hostName;
+            return exists = true;
+        };
+        if (hostBytes && table->findExact(typed) >= 0) return exists = true;
+        if (int at = table->findExact(converted); at >= 0) return use(at);
+        // For a name that is 8.3 already, a match ignoring case is the entry shown under
+        // that name; only an alias needs more than one look.
+        if (!isValidShortName(typed)) {
+            if (int at = table->findIgnoringCase(converted); at >= 0) return use(at);
+        } else {
+            std::string longName = isLast ? longNameInCurrentDirectory(typed, directory) : std::string();
+            if (!longName.empty()) {
+                if (int at = table->findExact(longName); at >= 0) return use(at);
+                if (int at = table->findIgnoringCase(longName); at >= 0) return use(at);
+                hostName = longName;
+                return true;
+            }
+            if (int at = table->findShort(typed); at >= 0) return use(at);
+        }
+    }
+    // Not in the table (or the directory may be passed through but not read): a name
+    // that exists exactly is still reached.
+    if (hostBytes && entryExists(joinHost(directory, typed))) return exists = true;
+    if (entryExists(joinHost(directory, converted))) hostName = converted, exists = true;
     return true;
 }
 

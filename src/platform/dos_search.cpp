@@ -24,7 +24,7 @@ constexpr int DOT_DOT = -1;
 struct Search {
     std::shared_ptr<const NameTable> table;
     int directoryFd = -1;
-    std::string pattern;
+    std::string pattern;  // spread into 8 + 3 positions
     int onlyIndex = -1;  // a pattern without wildcards names one entry
     uint8_t attributes = 0;
     int position = 0;
@@ -101,14 +101,14 @@ bool advance(Search& search, FindData& data) {
         struct stat st {};
         if (at == DOT || at == DOT_DOT) {
             const char* name = at == DOT ? "." : "..";
-            if (!matchesPattern(name, search.pattern) || !(search.attributes & ATTR_DIRECTORY)) continue;
+            if (!matchesSpreadPattern(name, search.pattern) || !(search.attributes & ATTR_DIRECTORY)) continue;
             if (fstatat(search.directoryFd, name, &st, 0) != 0) continue;
             fill(data, name, ATTR_DIRECTORY, st);
             return true;
         }
         if (search.onlyIndex >= 0 && at != search.onlyIndex) continue;
         const NameEntry& entry = entries[static_cast<size_t>(at)];
-        if (search.onlyIndex < 0 && !matchesPattern(entry.shortName, search.pattern)) continue;
+        if (search.onlyIndex < 0 && !matchesSpreadPattern(entry.shortName, search.pattern)) continue;
         if (fstatat(search.directoryFd, entry.hostName.c_str(), &st, 0) != 0 || isUnlisted(st)) continue;
         uint8_t attributes = attributesOf(entry.hostName, st);
         if (attributes & GUARDED & ~search.attributes) continue;
@@ -159,7 +159,7 @@ DosStatus findFirst(std::string_view pattern, uint8_t searchAttributes, FindData
     Search& search = claimSlot(index);
     search.table = std::move(table);
     search.directoryFd = fd;
-    search.pattern = namePattern;
+    search.pattern = spreadName(namePattern);
     search.onlyIndex = onlyIndex;
     search.attributes = searchAttributes;
     search.position = (directory.value.isRoot || onlyIndex >= 0) ? 0 : DOT;

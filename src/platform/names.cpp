@@ -1,8 +1,10 @@
 #include "platform/names.h"
 
-#include <sys/stat.h>
 #include <dirent.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -82,26 +84,6 @@ bool ownShortName(std::string_view hostName, std::string& shortName) {
     return utf8ToCp437(hostName, shortName) && isValidShortName(shortName);
 }
 
-// One 8 + 3 position form of a name or pattern, as DOS compares them.
-std::string spreadName(std::string_view name) {
-    std::string spread(STEM_LENGTH + EXTENSION_LENGTH, ' ');
-    size_t dot = name.find('.');
-    std::string_view stem = name.substr(0, dot);
-    std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-    auto fill = [&spread](std::string_view part, size_t at, size_t length) {
-        for (size_t i = 0; i < length && i < part.size(); ++i) {
-            if (part[i] == '*') {
-                std::fill(spread.begin() + static_cast<long>(at + i), spread.begin() + static_cast<long>(at + length), '?');
-                return;
-            }
-            spread[at + i] = upperAscii(part[i]);
-        }
-    };
-    fill(stem, 0, STEM_LENGTH);
-    fill(extension, STEM_LENGTH, EXTENSION_LENGTH);
-    return spread;
-}
-
 struct KeptTable {
     std::shared_ptr<const NameTable> table;
     dev_t device = 0;
@@ -110,17 +92,64 @@ struct KeptTable {
     timespec changed{};
     bool confirmed = false;  // read late enough that any later change moves the stamps
     bool stale = false;
+    int watch = -1;  // the change-notice watch on the directory, when there is one
     uint64_t lastUse = 0;
 };
 
 struct NameTableCache {
     std::unordered_map<std::string, KeptTable> tables;
+    std::unordered_map<int, std::string> watched;  // watch -> directory
+    int notices = -1;                              // the inotify descriptor
     uint64_t useClock = 0;
 };
 
 NameTableCache& cache() {
     static NameTableCache instance;
     return instance;
+}
+
+constexpr uint32_t NAME_CHANGES =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+// Marks the tables of the directories that changed since the last look as stale.
+void readChangeNotices(NameTableCache& kept) {
+    if (kept.notices < 0) return;
+    alignas(inotify_event) char buffer[16384];
+    ssize_t got;
+    while ((got = read(kept.notices, buffer, sizeof buffer)) > 0) {
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            at += sizeof(inotify_event) + event->len;
+            if (event->mask & IN_Q_OVERFLOW) {
+                for (auto& [path, table] : kept.tables) table.stale = true;
+                continue;
+            }
+            auto dir = kept.watched.find(event->wd);
+            if (dir == kept.watched.end()) continue;
+            auto table = kept.tables.find(dir->second);
+            if (table != kept.tables.end()) {
+                table->second.stale = true;
+                if (event->mask & IN_IGNORED) table->second.watch = -1;
+            }
+            if (event->mask & IN_IGNORED) kept.watched.erase(dir);
+        }
+    }
+}
+
+void stopWatching(NameTableCache& kept, KeptTable& table) {
+    if (table.watch < 0) return;
+    inotify_rm_watch(kept.notices, table.watch);
+    kept.watched.erase(table.watch);
+    table.watch = -1;
+}
+
+// Starts watching a directory before it is read, so no change after the reading is missed.
+int watchDirectory(NameTableCache& kept, const std::string& hostDirectory) {
+    if (kept.notices < 0) kept.notices = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (kept.notices < 0) return -1;
+    int watch = inotify_add_watch(kept.notices, hostDirectory.c_str(), NAME_CHANGES);
+    if (watch >= 0) kept.watched[watch] = hostDirectory;
+    return watch;
 }
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -145,7 +174,9 @@ void evictOldestTable(NameTableCache& kept) {
     auto oldest = kept.tables.begin();
     for (auto it = kept.tables.begin(); it != kept.tables.end(); ++it)
         if (it->second.lastUse < oldest->second.lastUse) oldest = it;
-    if (oldest != kept.tables.end()) kept.tables.erase(oldest);
+    if (oldest == kept.tables.end()) return;
+    stopWatching(kept, oldest->second);
+    kept.tables.erase(oldest);
 }
 
 }  // namespace
@@ -162,12 +193,34 @@ bool isValidShortName(std::string_view name) {
     return allowed(stem) && allowed(extension);
 }
 
-bool matchesPattern(std::string_view name, std::string_view pattern) {
-    std::string spreadPattern = spreadName(pattern);
+std::string spreadName(std::string_view name) {
+    std::string spread(STEM_LENGTH + EXTENSION_LENGTH, ' ');
+    size_t dot = name.find('.');
+    std::string_view stem = name.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+    auto fill = [&spread](std::string_view part, size_t at, size_t length) {
+        for (size_t i = 0; i < length && i < part.size(); ++i) {
+            if (part[i] == '*') {
+                std::fill(spread.begin() + static_cast<long>(at + i), spread.begin() + static_cast<long>(at + length), '?');
+                return;
+            }
+            spread[at + i] = upperAscii(part[i]);
+        }
+    };
+    fill(stem, 0, STEM_LENGTH);
+    fill(extension, STEM_LENGTH, EXTENSION_LENGTH);
+    return spread;
+}
+
+bool matchesSpreadPattern(std::string_view name, std::string_view spreadPattern) {
     std::string spreadTarget = spreadName(name);
-    for (size_t i = 0; i < spreadPattern.size(); ++i)
+    for (size_t i = 0; i < spreadPattern.size() && i < spreadTarget.size(); ++i)
         if (spreadPattern[i] != '?' && spreadPattern[i] != spreadTarget[i]) return false;
     return true;
+}
+
+bool matchesPattern(std::string_view name, std::string_view pattern) {
+    return matchesSpreadPattern(name, spreadName(pattern));
 }
 
 std::string upperName(std::string_view name) {
@@ -236,7 +289,7 @@ NameTable::NameTable(std::vector<std::string> hostNames, const NameTable* previo
 }
 
 int NameTable::findExact(std::string_view hostName) const {
-    auto it = byHost_.find(std::string(hostName));
+    auto it = byHost_.find(hostName);
     return it == byHost_.end() ? -1 : it->second;
 }
 
@@ -250,38 +303,51 @@ int NameTable::findShort(std::string_view shortName) const {
     return it == byShort_.end() ? -1 : it->second;
 }
 
-std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int* errnoOut) {
+std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int* errnoOut, TableCheck check) {
+    NameTableCache& kept = cache();
+    auto found = kept.tables.find(hostDirectory);
+    if (check == TableCheck::notices && found != kept.tables.end() && found->second.watch >= 0) {
+        readChangeNotices(kept);
+        KeptTable& entry = found->second;
+        if (!entry.stale && entry.watch >= 0) {
+            entry.lastUse = ++kept.useClock;
+            return entry.table;
+        }
+    }
+
     struct stat st {};
     int failure = stat(hostDirectory.c_str(), &st) != 0 ? errno : (S_ISDIR(st.st_mode) ? 0 : ENOTDIR);
     if (failure != 0) {
         if (errnoOut) *errnoOut = failure;
         return nullptr;
     }
-    NameTableCache& kept = cache();
-    auto found = kept.tables.find(hostDirectory);
     if (found != kept.tables.end()) {
         KeptTable& entry = found->second;
-        if (entry.confirmed && !entry.stale && entry.device == st.st_dev && entry.inode == st.st_ino &&
-            sameTime(entry.modified, st.st_mtim) && sameTime(entry.changed, st.st_ctim)) {
+        readChangeNotices(kept);
+        // A watched directory's notices are exact; without them the stamps must tell.
+        bool unchanged = entry.watch >= 0 || (entry.confirmed && sameTime(entry.modified, st.st_mtim) &&
+                                              sameTime(entry.changed, st.st_ctim));
+        if (unchanged && !entry.stale && entry.device == st.st_dev && entry.inode == st.st_ino) {
             entry.lastUse = ++kept.useClock;
             return entry.table;
         }
     }
 
+    if (found == kept.tables.end() && kept.tables.size() >= KEPT_TABLES) evictOldestTable(kept);
+    KeptTable& entry = kept.tables[hostDirectory];
+    stopWatching(kept, entry);
+    entry.watch = watchDirectory(kept, hostDirectory);
     timespec readAt{};
     clock_gettime(CLOCK_REALTIME, &readAt);
     std::vector<std::string> names;
     int error = 0;
     if (!readDirectoryNames(hostDirectory, names, error)) {
+        stopWatching(kept, entry);
+        kept.tables.erase(hostDirectory);
         if (errnoOut) *errnoOut = error;
         return nullptr;
     }
-    const NameTable* previous = found != kept.tables.end() ? found->second.table.get() : nullptr;
-    auto table = std::make_shared<const NameTable>(std::move(names), previous);
-
-    if (found == kept.tables.end() && kept.tables.size() >= KEPT_TABLES) evictOldestTable(kept);
-    KeptTable& entry = kept.tables[hostDirectory];
-    entry.table = table;
+    entry.table = std::make_shared<const NameTable>(std::move(names), entry.table.get());
     entry.device = st.st_dev;
     entry.inode = st.st_ino;
     entry.modified = st.st_mtim;
@@ -290,7 +356,7 @@ std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int
     entry.confirmed = nanoseconds(readAt) - lastStamp >= STAMP_GRANULARITY_NS;
     entry.stale = false;
     entry.lastUse = ++kept.useClock;
-    return table;
+    return entry.table;
 }
 
 void invalidateNameTable(const std::string& hostDirectory) {
@@ -299,8 +365,12 @@ void invalidateNameTable(const std::string& hostDirectory) {
 }
 
 void resetNameTables() {
-    cache().tables.clear();
-    cache().useClock = 0;
+    NameTableCache& kept = cache();
+    if (kept.notices >= 0) close(kept.notices);
+    kept.notices = -1;
+    kept.watched.clear();
+    kept.tables.clear();
+    kept.useClock = 0;
 }
 
 std::string displayName(const std::string& hostDirectory, std::string_view hostName) {

@@ -32,6 +32,11 @@ bool isValidShortName(std::string_view name);
 // any character or the padding. Case does not count.
 bool matchesPattern(std::string_view name, std::string_view pattern);
 
+// The 8 + 3 position form of a name or pattern, and the match of a name against a pattern
+// already in that form (for a search that tries one pattern on many names).
+std::string spreadName(std::string_view name);
+bool matchesSpreadPattern(std::string_view name, std::string_view spreadPattern);
+
 // Upper-cases the ASCII letters of a code page 437 name, as DOS compares names.
 std::string upperName(std::string_view name);
 
@@ -59,16 +64,29 @@ public:
     int findShort(std::string_view shortName) const;
 
 private:
+    // Looks names up as string_views, without making a string of each.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    using NameIndex = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+
     std::vector<NameEntry> entries_;
-    std::unordered_map<std::string, int> byHost_;
-    std::unordered_map<std::string, int> byFoldedHost_;
-    std::unordered_map<std::string, int> byShort_;
+    NameIndex byHost_;
+    NameIndex byFoldedHost_;
+    NameIndex byShort_;
 };
+
+// How a kept table is checked against the directory: by the directory's stamps on the
+// host (a scan does this), or by the change notices the host sends for it when it has
+// them (a look-up does this; a notice costs nothing when nothing changed).
+enum class TableCheck { stamps, notices };
 
 // The name table of a host directory, built on first use and kept until the directory
 // changes on the host (checked on every call). Null when it cannot be read; errnoOut then
 // holds the reason.
-std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int* errnoOut = nullptr);
+std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int* errnoOut = nullptr,
+                                           TableCheck check = TableCheck::stamps);
 
 // Forgets the kept table of a directory the layer itself has just changed, so the next
 // look-up reads it again (its names keep their 8.3 names).
