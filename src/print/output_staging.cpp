@@ -27,6 +27,7 @@ OutputDevice& printerOutput() {
 void setOutputSink(OutputSink* sink) { installedSink = sink; }
 
 bool writeToDevice(const uint8_t* bytes, size_t count, size_t& done) {
+    if (count == 0) return true;
     // A short count is taken as the device refusing the rest (a full disk, a printer that
     // stopped): the bytes are written again from there, and a write that takes nothing fails.
     do {

@@ -1,0 +1,242 @@
+// The staging of codes and text: start codes, code slots, form feeds, flushes, the bulk
+// writer with its error dialog, and the single-sheet writer.
+#include <fstream>
+#include <memory>
+
+#include "platform/headless/headless_console.h"
+#include "print/line_formatter.h"
+#include "print/print_job_state.h"
+#include "print/progress_bar.h"
+#include "print/text_writer.h"
+#include "print_fixture.h"
+#include "screen/keyboard.h"
+#include "screen/saved_window.h"
+#include "screen/screen_writer.h"
+#include "support/screen_dump.h"
+#include "shell/settings.h"
+
+namespace kd::test {
+namespace {
+
+void setCode(PrinterCodeSlot slot, std::initializer_list<int> bytes) {
+    PrinterCode& code = settings.printerCode(slot);
+    std::fill(std::begin(code.bytes), std::end(code.bytes), PRINTER_CODE_END);
+    int i = 0;
+    for (int byte : bytes) code.bytes[i++] = uint8_t(byte);
+}
+
+class Staging : public PrintTest {};
+
+TEST_F(Staging, StartCodesInTheirOrderWithCompressAndSpecialOn) {
+    setCode(PrinterCodeSlot::initCode, {27, '@'});
+    setCode(PrinterCodeSlot::compressCode, {15});
+    setCode(PrinterCodeSlot::picaCode, {27, 'P'});
+    setCode(PrinterCodeSlot::nlqCode, {27, 'x', 1});
+    setCode(PrinterCodeSlot::specialCode, {27, 'E'});
+    setCode(PrinterCodeSlot::spareCode, {7});
+    settings.compressOn = 1;
+    settings.specialOn = 1;
+    sendStartCodes();
+    EXPECT_EQ(written(), bytesOf({27, '@', 15, 27, 'E'}));
+    EXPECT_EQ(sink.writes, 1);
+}
+
+TEST_F(Staging, AllStartCodesComeInitCompressPicaNlqSpecial) {
+    setCode(PrinterCodeSlot::initCode, {1});
+    setCode(PrinterCodeSlot::compressCode, {2});
+    setCode(PrinterCodeSlot::picaCode, {3});
+    setCode(PrinterCodeSlot::nlqCode, {4});
+    setCode(PrinterCodeSlot::specialCode, {5});
+    settings.compressOn = settings.picaOn = settings.nlqOn = settings.specialOn = 1;
+    sendStartCodes();
+    EXPECT_EQ(written(), bytesOf({1, 2, 3, 4, 5}));
+}
+
+TEST_F(Staging, SlotSendsNineBytesAtMostAndNothingFromAnEmptySlot) {
+    PrinterCode full{};
+    for (int i = 0; i < PRINTER_CODE_BYTES; ++i) full.bytes[i] = uint8_t('a' + i);
+    sendPrinterCode(full);
+    PrinterCode empty{};
+    std::fill(std::begin(empty.bytes), std::end(empty.bytes), PRINTER_CODE_END);
+    empty.bytes[1] = 'z';
+    sendPrinterCode(empty);
+    flushCodeBuffer();
+    EXPECT_EQ(written(), "abcdefghi");
+}
+
+TEST_F(Staging, FormFeedCodeMarkerAndNothingWhileCounting) {
+    setCode(PrinterCodeSlot::formFeedCode, {12, 13});
+    sendFormFeed(FormFeed::code);
+    sendFormFeed(FormFeed::markerOnly);
+    flushCodeBuffer();
+    EXPECT_EQ(written(), bytesOf({12, 13, PAGE_MARKER}));
+    printJobState().countingOnly = true;
+    sendFormFeed(FormFeed::code);
+    putOutputByte('x');
+    flushCodeBuffer();
+    EXPECT_EQ(written(), bytesOf({12, 13, PAGE_MARKER}));
+}
+
+TEST_F(Staging, FailedFlushIsRecordedSilentlyAndTheBufferEmptied) {
+    sink.failuresLeft = 1;
+    putOutputByte('a');
+    flushCodeBuffer();
+    EXPECT_EQ(printerOutput().outputFault, FAULT_STAGED_WRITE);
+    EXPECT_EQ(printerOutput().stagedCount, 0u);
+    putOutputByte('b');
+    flushCodeBuffer();
+    EXPECT_EQ(printerOutput().outputFault, FAULT_NONE);
+    EXPECT_EQ(written(), "b");
+}
+
+TEST_F(Staging, ShortWritesGoOnWhereTheyStopped) {
+    sink.shortWriteLimit = 3;
+    settings.printMode = 1;
+    const std::string text = "0123456789\nabcdefghij\n";
+    EXPECT_EQ(formatCopy(text), "0123456789\r\nabcdefghij\r\n");
+    EXPECT_FALSE(printerOutput().writeFailed);
+}
+
+TEST_F(Staging, CodeBufferNeverOverflows) {
+    for (int i = 0; i < 3000; ++i) putOutputByte(uint8_t('a' + i % 26));
+    flushCodeBuffer();
+    ASSERT_EQ(written().size(), 3000u);
+    EXPECT_EQ(written().substr(0, 3), "abc");
+    EXPECT_EQ(written()[2999], char('a' + 2999 % 26));
+}
+
+TEST_F(Staging, PageMarkersAreLeftOutOfBulkWrites) {
+    settings.printMode = 0;
+    settings.printLines = 2;
+    settings.pageLength = 2;
+    formatCopy("a\nb\nc\nd\n");
+    EXPECT_EQ(visible(written()), visible("a\r\nb\r\nc\r\nd\r\n"));
+    EXPECT_EQ(host.pagesShown, (std::vector<uint32_t>{2, 3}));
+}
+
+class SingleSheet : public PrintTest {};
+
+TEST_F(SingleSheet, PromptsAtEveryFormFeedWritingByteByByte) {
+    settings.printMode = 1;
+    settings.singleSheet = 1;
+    settings.printLines = 2;
+    formatCopy("a\nb\nc\nd\n");
+    // Pages end after the first line and then every two lines.
+    EXPECT_EQ(visible(written()), visible("a\f\r\nb\r\nc\f\r\nd\r\n"));
+    EXPECT_EQ(host.prompts, 2);
+    EXPECT_EQ(sink.writes, int(written().size()));
+}
+
+TEST_F(SingleSheet, PromptsAtPageMarkersInModeZeroWithoutWritingThem) {
+    settings.printMode = 0;
+    settings.singleSheet = 1;
+    settings.printLines = 2;
+    settings.pageLength = 2;
+    formatCopy("a\nb\nc\n");
+    EXPECT_EQ(visible(written()), visible("a\r\nb\r\nc\r\n"));
+    EXPECT_EQ(host.prompts, 2);
+}
+
+TEST_F(SingleSheet, EscAtThePromptStopsTheRestOfTheText) {
+    settings.printMode = 1;
+    settings.singleSheet = 1;
+    settings.printLines = 2;
+    host.escAtPrompt = 1;
+    formatCopy("a\nb\nc\nd\n", CopyOptions{.jobEnd = true});
+    EXPECT_EQ(visible(written()), visible("a\f\r"));
+    EXPECT_EQ(printJobState().printStop, STOP_SHEET);
+    EXPECT_EQ(printJobState().formatter.lastChar, 12);
+}
+
+TEST_F(SingleSheet, NoPromptOncePastThePageRange) {
+    settings.printMode = 1;
+    settings.singleSheet = 1;
+    settings.printLines = 2;
+    PrintJob& job = printJobState();
+    job.pageRangeSet = true;
+    job.firstPage = 1;
+    job.lastPage = 2;
+    job.firstSheet = false;
+    formatCopy("a\nb\nc\nd\ne\nf\n");
+    // Sheet 1 to 2 prompts once; the sheet counter then exceeds lastPage - firstPage.
+    EXPECT_EQ(host.prompts, 1);
+    EXPECT_TRUE(job.pastLastPage);
+}
+
+// The bulk writer's dialog on a console.
+class PrintErrorDialog : public PrintTest {
+protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        auto headless = std::make_unique<HeadlessConsole>();
+        console_ = headless.get();
+        installConsole(std::move(headless));
+        resetScreen();
+    }
+    void TearDown() override {
+        installConsole(nullptr);
+        PrintTest::TearDown();
+    }
+    HeadlessConsole* console_ = nullptr;
+};
+
+TEST_F(PrintErrorDialog, ContinueWritesTheWholeChunkAgain) {
+    settings.printMode = 1;
+    sink.failuresLeft = 2;
+    console_->queueKey(makeKey(0x1E, 'a'));  // ignored
+    console_->queueKey(makeKey(0x2E, 'c'));
+    console_->queueKey(makeKey(0x2E, 'C'));
+    formatCopy("one\ntwo\n");
+    EXPECT_EQ(written(), "one\r\ntwo\r\n");
+    EXPECT_FALSE(printerOutput().writeFailed);
+    EXPECT_EQ(printerOutput().outputFault, FAULT_NONE);
+    EXPECT_EQ(printJobState().printStop, STOP_NONE);
+    // The dialog has closed: the screen is as it was.
+    EXPECT_EQ(savedWindowCount(), 0) << screenDump(*console_);
+    EXPECT_EQ(cellText(*console_, 6, 22, 34), "                                  ");
+}
+
+TEST_F(PrintErrorDialog, EscEndsTheFileAndLeavesTheFailureSet) {
+    settings.printMode = 1;
+    sink.failuresLeft = 1;
+    console_->queueKey(KEY_ESC);
+    formatCopy("one\n");
+    EXPECT_EQ(written(), "");
+    EXPECT_TRUE(printerOutput().writeFailed);
+    EXPECT_EQ(printerOutput().outputFault, FAULT_NOT_READY);
+    EXPECT_EQ(printJobState().printStop, STOP_THIS_FILE);
+}
+
+TEST_F(PrintErrorDialog, ShowsItsTextInAFramedWindowWhileWaiting) {
+    // With no key to read, the single-threaded console gives up inside the dialog's wait,
+    // leaving the dialog on the screen to look at.
+    EXPECT_THROW(askPrintErrorRetry(), HeadlessInputExhausted);
+    EXPECT_EQ(cellText(*console_, 6, 22, 34), "Print Error!  [C]ontinue    [Esc] ") << screenDump(*console_);
+    EXPECT_EQ(cellText(*console_, 5, 20, 1), "╔");
+    EXPECT_EQ(cellText(*console_, 7, 60, 1), "╝");
+    EXPECT_EQ(console_->cellAttr(6, 22), settings.highlightColour);
+}
+
+TEST(ProgressBar, ZeroByteFileShowsOneCellAndTheHead) {
+    resetSettings();
+    resetPrintState();
+    auto headless = std::make_unique<HeadlessConsole>();
+    HeadlessConsole& display = *headless;
+    installConsole(std::move(headless));
+    resetScreen();
+    const std::string empty = ::testing::TempDir() + "kordane-empty-file";
+    { std::ofstream create(empty); }
+    startProgress(empty.c_str());
+    EXPECT_EQ(progressBar().bytesPerCell, 1u);
+    advanceProgress(0);
+    EXPECT_EQ(cellText(display, 3, 2, 76), "░─█" + [] { std::string s; for (int i = 0; i < 72; ++i) s += "▓"; return s; }() + "░");
+    EXPECT_EQ(display.cellAttr(3, 2), settings.normalColour);
+    EXPECT_EQ(display.cellAttr(3, 3), settings.mousePointerAttr);
+    advanceProgress(1000);
+    EXPECT_EQ(cellText(display, 3, 3, 75), [] { std::string s; for (int i = 0; i < 74; ++i) s += "─"; return s; }() + "█");
+    installConsole(nullptr);
+    resetPrintState();
+}
+
+}  // namespace
+}  // namespace kd::test
