@@ -217,11 +217,8 @@ Outcome mouseButton() {
             return STAY;
         }
         const uint8_t letter = menuBarLetterAt(pointer.column);
-        if (letter == 0) {
-            waitMouseRelease();
-            return STAY;
-        }
-        return characterKey(letter);
+        waitMouseRelease();
+        return letter == 0 ? STAY : characterKey(letter);
     }
     if (pointer.row == 24) {
         if (mouse.leftDown) statusLineClick(pointer.column);

@@ -86,7 +86,7 @@ TEST_F(PageFillTest, FewerThan112EntriesMakePageDownDoNothing) {
     nextPage();
     EXPECT_TRUE(cellTagged(cellOf(5)));
     drawBrowserFrame();
-    EXPECT_EQ(console().cellChar(4, 1), 0xC8) << screenDump();  // the menu frame, no hint
+    EXPECT_EQ(rowBytes(4).substr(0, 12), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD") << screenDump();
 }
 
 TEST_F(PageFillTest, OneHundredTwelveOrThirteenEntriesRedrawTheFirstPage) {

@@ -1,0 +1,310 @@
+// The browser run on its own against the headless console: a full pass (scan, sort, home
+// screen) and then browseLoop, turn after turn, with every command it hands back recorded.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "browser/browser_screen.h"
+#include "browser/browser_state.h"
+#include "browser/dir_table.h"
+#include "browser/page_grid.h"
+#include "platform/dos.h"
+#include "screen/frames.h"
+#include "screen/mouse.h"
+#include "screen/screen_writer.h"
+#include "shell/loop_signals.h"
+#include "shell/program_state.h"
+#include "shell/settings.h"
+#include "support/session.h"
+
+namespace kd::test {
+namespace {
+
+std::vector<int>& commands() {
+    static std::vector<int> list;
+    return list;
+}
+
+// The command loop's full pass as far as the browser needs it, then the browser's turns.
+int browserProgram() {
+    resetMouse();
+    setPointerShape();
+    mainPointerBox();
+    for (;;) {
+        do {
+            resetCopyCounts();
+            rescanRequested = false;
+            screenState().window = WindowRect{0, 0, 24, 79};
+            screenState().attribute = settings.normalColour;
+            clearWindow();
+            screenState().window = WindowRect{0, 0, 2, 79};
+            drawFrame();
+            screenState().window = WindowRect{0, 0, 24, 79};
+        } while (!readDirectory());
+        drawHomeScreen();
+        for (;;) {
+            commands().push_back(browseLoop());
+            if (rescanRequested || redrawRequested) break;
+        }
+    }
+}
+
+class BrowserSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        commands().clear();
+        dir_ = std::filesystem::temp_directory_path() /
+               (std::string("kd-browser-session-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        session_.reset();
+        dos::setHostWorkingDirectory("");
+        dos::resetDosState();
+        std::filesystem::remove_all(dir_);
+    }
+
+    void makeFile(const std::string& name, const std::string& content = "x") {
+        std::ofstream(dir_ / name, std::ios::binary) << content;
+    }
+
+    // Starts the browser; before tells the program state what the test needs first.
+    Session& start(const std::function<void()>& before = {}) {
+        session_ = std::make_unique<Session>(SessionOptions{
+            .program = browserProgram,
+            .enterDirectory =
+                [](const std::filesystem::path& dir) {
+                    dos::setHostWorkingDirectory(dir.string());
+                    dos::resetDosState();
+                },
+            .reset = [] { resetProgramState(); },
+            .directory = dir_,
+        });
+        if (before) before();
+        session_->start();
+        return *session_;
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<Session> session_;
+};
+
+// The mark position of the cell starting at column.
+constexpr int markOf(int column) { return column + 12; }
+
+TEST_F(BrowserSession, HomeScreenShowsNamesInTheirCellsAndTheStatusLine) {
+    for (const char* name : {"BETA.TXT", "ALPHA.TXT", "GAMMA.DOC"}) makeFile(name);
+    Session& s = start();
+    EXPECT_SCREEN_TEXT(s, 0, 1, " KORDANE V6.4 ");
+    EXPECT_SCREEN_ATTR(s, 0, 1, settings.markColour);
+    EXPECT_SCREEN_TEXT(s, 5, 1, ".  ROOT    ");
+    EXPECT_SCREEN_TEXT(s, 6, 1, "..          ┤");
+    EXPECT_SCREEN_TEXT(s, 7, 1, "ALPHA.TXT   │");
+    EXPECT_SCREEN_TEXT(s, 8, 1, "BETA.TXT    │");
+    EXPECT_SCREEN_TEXT(s, 9, 1, "GAMMA.DOC   │");
+    EXPECT_SCREEN_ATTR(s, 5, 1, settings.cursorColour);
+    EXPECT_SCREEN_ATTR(s, 5, 13, settings.cursorColour);
+    EXPECT_SCREEN_ATTR(s, 6, 1, settings.highlightColour);
+    EXPECT_SCREEN_ATTR(s, 7, 1, settings.normalColour);
+    EXPECT_SCREEN_TEXT(s, 3, 0, "║L: 0  R:   80 ║ View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║");
+    EXPECT_SCREEN_TEXT(s, 2, 3, ":Margins:");
+    EXPECT_SCREEN_ATTR(s, 3, 17, settings.highlightColour);
+    EXPECT_SCREEN_TEXT(s, 24, 0, "INS║ Pmode: 0║ Header: OFF ║ All Tag Tog ║ IBM Box Graphics         ║ ☼ ♫ ◄ # §");
+    EXPECT_SCREEN_ATTR(s, 24, 72, settings.cursorColour);    // sound on
+    EXPECT_SCREEN_ATTR(s, 24, 74, settings.highlightColour);  // auto-advance off
+    EXPECT_SCREEN_TEXT(s, 1, 2, "DIRECTORY ║");              // the cursor is on "."
+    EXPECT_SCREEN_ATTR(s, 1, 2, 0x70);
+}
+
+TEST_F(BrowserSession, SpaceTagsTheCursorFileAndTheTitleShowsItsCopies) {
+    makeFile("A.TXT");
+    makeFile("B.TXT");
+    Session& s = start();
+    s.press("Down");
+    s.press("Down");
+    EXPECT_SCREEN_TEXT(s, 7, 1, "A.TXT");
+    s.press("Space");
+    EXPECT_SCREEN_TEXT(s, 7, markOf(1), "◄");
+    EXPECT_SCREEN_TEXT(s, 0, 1, "Copies:     1");
+    EXPECT_SCREEN_ATTR(s, 7, 1, settings.cursorColour);
+    s.press("Down");
+    EXPECT_SCREEN_ATTR(s, 7, 1, settings.markColour);
+    EXPECT_SCREEN_TEXT(s, 0, 1, " KORDANE V6.4 ");
+    s.press("Up");
+    s.press("Space");
+    EXPECT_SCREEN_TEXT(s, 7, markOf(1), "│");
+    EXPECT_TRUE(commands().empty());
+    // A directory is never tagged.
+    s.press("Up");
+    s.press("Space");
+    EXPECT_SCREEN_TEXT(s, 6, markOf(1), "┤");
+}
+
+TEST_F(BrowserSession, TabTogglesEveryFileAndLeavesWithoutACommand) {
+    for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) makeFile(name);
+    Session& s = start();
+    s.press("Tab");
+    EXPECT_SCREEN_TEXT(s, 6, markOf(1), "┤");
+    for (int row = 7; row <= 9; ++row) EXPECT_SCREEN_TEXT(s, row, markOf(1), "◄");
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0], 0);
+    s.press("Tab");
+    for (int row = 7; row <= 9; ++row) EXPECT_SCREEN_TEXT(s, row, markOf(1), "│");
+}
+
+TEST_F(BrowserSession, RightButtonTagsAndAdvancesWhenAutoTagAdvanceIsOn) {
+    for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) makeFile(name);
+    // At this speed the pause between repeats waits for input, so the click's release
+    // comes in before the next repeat.
+    Session& s = start([] { settings.mouseScrollSpeed = 99; });
+    s.press("Alt-M");
+    EXPECT_SCREEN_ATTR(s, 24, 74, settings.cursorColour);
+    s.rightClick(7, 5);
+    EXPECT_SCREEN_TEXT(s, 7, markOf(1), "◄");
+    EXPECT_SCREEN_ATTR(s, 8, 1, settings.cursorColour);  // the cursor moved on
+    EXPECT_EQ(s.console().mouse().pointerRow(), 8);
+    // Space on the last entry toggles it and the cursor stays.
+    s.press("Down");
+    s.press("Space");
+    EXPECT_SCREEN_TEXT(s, 9, markOf(1), "◄");
+    EXPECT_SCREEN_ATTR(s, 9, 1, settings.cursorColour);
+}
+
+TEST_F(BrowserSession, RightButtonWithoutAutoAdvanceTogglesOnlyTheClickedCell) {
+    for (const char* name : {"A.TXT", "B.TXT"}) makeFile(name);
+    Session& s = start();
+    s.rightClick(8, 20);  // right of the only column: the pointer's cell column is 14, empty
+    EXPECT_SCREEN_TEXT(s, 8, markOf(1), "│");
+    s.rightClick(8, 3);
+    EXPECT_SCREEN_TEXT(s, 8, markOf(1), "◄");
+    EXPECT_SCREEN_ATTR(s, 8, 1, settings.cursorColour);
+}
+
+TEST_F(BrowserSession, SecondLeftClickOnTheCursorCellLeavesWithEnter) {
+    for (const char* name : {"A.TXT", "B.TXT"}) makeFile(name);
+    Session& s = start();
+    s.click(8, 4);
+    EXPECT_SCREEN_ATTR(s, 8, 1, settings.cursorColour);
+    EXPECT_TRUE(commands().empty());
+    s.click(8, 10);
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0], 0x0D);
+}
+
+TEST_F(BrowserSession, KeysHandTheirCommandsToTheCommandLoop) {
+    makeFile("A.TXT");
+    Session& s = start();
+    const struct {
+        const char* key;
+        int command;
+    } cases[] = {{"v", 'V'}, {"Q", 0x1B}, {"q", 0x1B}, {"Esc", 0x1B}, {"Enter", 0x0D},
+                 {"F1", 'H'}, {"p", 'P'}, {"F10", 0}, {"z", 'Z'}};
+    for (const auto& c : cases) {
+        commands().clear();
+        s.press(c.key);
+        ASSERT_EQ(commands().size(), 1u) << c.key;
+        EXPECT_EQ(commands()[0], c.command) << c.key;
+    }
+    commands().clear();
+    s.press("2");
+    EXPECT_TRUE(commands().empty());
+    EXPECT_SCREEN_TEXT(s, 24, 12, "2");
+    s.click(24, 6);
+    EXPECT_SCREEN_TEXT(s, 24, 12, "3");
+    s.click(3, 70);  // "Quit" on the menu bar
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0], 0x1B);
+}
+
+TEST_F(BrowserSession, InformationLineShowsNameSizeAndDate) {
+    makeFile("SMALL.TXT", std::string(123, 'a'));
+    makeFile("BIG.TXT", std::string(1234567, 'b'));
+    std::tm written{};
+    written.tm_year = 1992 - 1900;
+    written.tm_mon = 11;
+    written.tm_mday = 25;
+    written.tm_hour = 22;
+    written.tm_min = 5;
+    written.tm_isdst = -1;
+    const auto when = std::chrono::system_clock::from_time_t(std::mktime(&written));
+    std::filesystem::last_write_time(
+        dir_ / "SMALL.TXT", std::filesystem::file_time_type::clock::now() +
+                                (when - std::chrono::system_clock::now()));
+    Session& s = start();
+    s.press("Down");
+    s.press("Down");  // BIG.TXT
+    EXPECT_SCREEN_TEXT(s, 1, 1, "BIG.TXT");
+    EXPECT_SCREEN_TEXT(s, 1, 19, "FILE SIZE: 1234567");
+    EXPECT_SCREEN_ATTR(s, 1, 1, settings.highlightColour);
+    EXPECT_SCREEN_TEXT(s, 1, 38, "║");
+    s.press("Down");  // SMALL.TXT
+    EXPECT_SCREEN_TEXT(s, 1, 1, "SMALL.TXT   ");
+    EXPECT_SCREEN_TEXT(s, 1, 19, "FILE SIZE:    0123");
+    EXPECT_SCREEN_TEXT(s, 1, 41, "Dec. 25 1992 10:05 PM");
+    s.press("Alt-I");
+    EXPECT_SCREEN_TEXT(s, 1, 1, "                                     ║");
+}
+
+TEST_F(BrowserSession, F8ShowsTheStatisticsWindowUntilAKey) {
+    makeFile("TEXT.TXT", "first line\r\n  second\r\n  third\tab\r\n  fourth line\r\n\f  end\r\n");
+    Session& s = start();
+    s.press("Down");
+    s.press("Down");
+    s.press("F8");
+    EXPECT_SCREEN_TEXT(s, 7, 27, "╔═TEXT.TXT");
+    EXPECT_SCREEN_ATTR(s, 7, 29, settings.markColour);
+    EXPECT_SCREEN_TEXT(s, 8, 28, " FORMFEEDS:    Yes ║");
+    EXPECT_SCREEN_TEXT(s, 9, 28, " LEFT MARGIN:    2 ║");
+    EXPECT_SCREEN_TEXT(s, 10, 28, " TABS:         Yes ║");
+    EXPECT_SCREEN_TEXT(s, 11, 28, " LONGEST LINE:  12 ║");
+    EXPECT_SCREEN_ATTR(s, 13, 48, settings.normalColour);
+    s.press("Space");
+    EXPECT_SCREEN_TEXT(s, 9, 27, "             ");
+    EXPECT_SCREEN_TEXT(s, 7, 1, "TEXT.TXT    │");  // Space closed the window only
+}
+
+TEST_F(BrowserSession, CtrlXShowsTheNewSortLabelAndRescans) {
+    for (const char* name : {"B.TXT", "A.DOC", "README"}) makeFile(name);
+    Session& s = start();
+    EXPECT_SCREEN_TEXT(s, 7, 1, "A.DOC");
+    s.press("Ctrl-X");
+    EXPECT_SCREEN_TEXT(s, 2, 31, "Extension sort on");
+    EXPECT_SCREEN_TEXT(s, 7, 1, "README");
+    EXPECT_SCREEN_TEXT(s, 8, 1, "A.DOC");
+    EXPECT_SCREEN_TEXT(s, 9, 1, "B.TXT");
+    s.press("Down");
+    EXPECT_SCREEN_TEXT(s, 2, 0, "╠══:Margins:═══╦═══════╦═══════╦══════╬═════════╦═════╦══════╦══════╦══════════╣");
+    EXPECT_SCREEN_TEXT(s, 3, 0, "║L: 0  R:   80 ║ View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║");
+}
+
+TEST_F(BrowserSession, PageDownWithThreeHundredFiles) {
+    for (int i = 1; i <= 298; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%03d.TXT", i);
+        makeFile(name);
+    }
+    Session& s = start();
+    EXPECT_SCREEN_TEXT(s, 4, 1, "[~Page Dn~]");
+    EXPECT_SCREEN_TEXT(s, 23, 66, "N112.TXT");
+    s.press("PageDown");
+    EXPECT_SCREEN_TEXT(s, 5, 1, "N113.TXT");
+    EXPECT_SCREEN_ATTR(s, 5, 1, settings.cursorColour);
+    EXPECT_SCREEN_TEXT(s, 23, 66, "N226.TXT");
+    s.press("End");
+    s.press("PageDown");
+    EXPECT_SCREEN_TEXT(s, 5, 1, "N227.TXT");
+    EXPECT_SCREEN_TEXT(s, 19, 40, "N298.TXT");
+    EXPECT_SCREEN_TEXT(s, 20, 40, "             ");
+    s.click(4, 5);
+    EXPECT_SCREEN_TEXT(s, 5, 1, ".  ROOT    ");
+    EXPECT_SCREEN_TEXT(s, 7, 1, "N001.TXT");
+}
+
+}  // namespace
+}  // namespace kd::test
