@@ -68,25 +68,17 @@ void BM_ListingFirstScan(benchmark::State& state) {
 }
 BENCHMARK(BM_ListingFirstScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Rescans of a directory whose table is kept.
+// Rescans of a directory whose table is kept: argument 0 looks up the names only, 1 also
+// reads every name's attributes from the disk.
 void BM_ListingRescan(benchmark::State& state) {
+    LookUp lookUp = state.range(0) == 0 ? LookUp::name : LookUp::nameAndAttributes;
     startIn(listingDirectory());
-    listAndLookUp(LookUp::name);
+    listAndLookUp(lookUp);
     size_t listed = 0;
-    for (auto _ : state) listed = listAndLookUp(LookUp::name);
+    for (auto _ : state) listed = listAndLookUp(lookUp);
     state.counters["names"] = static_cast<double>(listed);
 }
-BENCHMARK(BM_ListingRescan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Rescans that also read every name's attributes from the disk.
-void BM_ListingRescanWithAttributes(benchmark::State& state) {
-    startIn(listingDirectory());
-    listAndLookUp(LookUp::nameAndAttributes);
-    size_t listed = 0;
-    for (auto _ : state) listed = listAndLookUp(LookUp::nameAndAttributes);
-    state.counters["names"] = static_cast<double>(listed);
-}
-BENCHMARK(BM_ListingRescanWithAttributes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ListingRescan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void removeListing() {
     std::error_code ignored;
