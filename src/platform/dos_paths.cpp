@@ -194,7 +194,12 @@ bool matchComponent(const std::string& directory, std::string_view typed, bool h
             hostName = table->entries()[static_cast<size_t>(at)].hostName;
             return exists = true;
         };
-        if (hostBytes && table->findExact(typed) >= 0) return exists = true;
+        // Bytes past ASCII may be a host name given as it is (a UTF-8 path from the
+        // command line or the environment) before they are code page 437.
+        if ((hostBytes || converted.size() != typed.size()) && table->findExact(typed) >= 0) {
+            hostName = typed;
+            return exists = true;
+        }
         if (int at = table->findExact(converted); at >= 0) return use(at);
         // For a name that is 8.3 already, a match ignoring case is the entry shown under
         // that name; only an alias needs more than one look.

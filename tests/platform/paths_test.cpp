@@ -17,6 +17,7 @@ protected:
         makeHostDir("Project Files/src");
         writeHost("Project Files/src/main.c");
         writeHost("top.txt");
+        writeHost("caf\xc3\xa9.txt");
         dos::resetDosState();
     }
     std::string currentOf(uint8_t code) {
@@ -85,6 +86,7 @@ TEST_F(PathsTest, ComponentsResolveByEveryFormAndSeparator) {
         {"E:\\deep", host("other/deep")},
         {host("other/deep"), host("other/deep")},
         {"D:\\caf\x82.txt", host("caf\xc3\xa9.txt")},
+        {"caf\xc3\xa9.txt", host("caf\xc3\xa9.txt")},
     };
     for (const Case& c : cases) {
         auto resolved = dos::hostPath(c.dosPath);
