@@ -111,8 +111,10 @@ struct PullDownEvent {
 
 // An open pull-down. Opening sets menuIndex, saves and clears the window in menuColour,
 // boxes the pointer, draws the frame in normalColour, the joint and the items, puts the
-// bar on the first item and waits for the mouse buttons' release. Closing restores the
-// window and the cursor and gives the pointer the main screen's box.
+// bar on the first item, waits for the mouse buttons' release and forgets earlier presses.
+// Closing puts back the cells under it, the row, column, attribute and window it found, and
+// gives the pointer the main screen's box (the View pull-down puts the pointer back where
+// it was).
 class PullDown {
 public:
     explicit PullDown(const PullDownLayout& layout);
