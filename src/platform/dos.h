@@ -138,19 +138,23 @@ DosStatus setAttributes(std::string_view path, uint8_t attributes);
 
 // The search-result buffer, laid out as DOS fills it (43 bytes up to the end of name),
 // followed by the full 64-bit size. The reserved bytes carry the search's own state:
-// pass the same buffer to findNext.
-#pragma pack(push, 1)
+// pass the same buffer to findNext. The 32-bit size is kept as two words, low first, as
+// DOS stores it, so that no field is out of its natural alignment.
 struct FindData {
     uint8_t reserved[21];
     uint8_t attribute;
     uint16_t time;
     uint16_t date;
-    uint32_t size;  // clamped to 0xFFFFFFFF for larger files
+    uint16_t sizeLow;
+    uint16_t sizeHigh;
     char name[13];  // the 8.3 name, NUL-terminated; the rest of the area is left as it was
     uint64_t fullSize;
+
+    // The size as DOS reports it: 0xFFFFFFFF for a file of 4 GB or more.
+    uint32_t size() const { return static_cast<uint32_t>(sizeLow) | (static_cast<uint32_t>(sizeHigh) << 16); }
 };
-#pragma pack(pop)
 constexpr size_t FIND_DATA_DOS_BYTES = 43;
+static_assert(offsetof(FindData, sizeLow) == 26 && offsetof(FindData, name) == 30);
 static_assert(offsetof(FindData, name) + sizeof(FindData::name) == FIND_DATA_DOS_BYTES);
 
 // Starts a search for pattern (a path whose last component may hold * and ?, matched as

@@ -85,7 +85,9 @@ void fill(FindData& data, std::string_view shortName, uint8_t attributes, const 
     data.time = stamp.time;
     data.date = stamp.date;
     uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
-    data.size = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+    uint32_t clamped = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+    data.sizeLow = static_cast<uint16_t>(clamped & 0xFFFF);
+    data.sizeHigh = static_cast<uint16_t>(clamped >> 16);
     data.fullSize = size;
     size_t length = std::min(shortName.size(), sizeof data.name - 1);
     std::memcpy(data.name, shortName.data(), length);

@@ -20,7 +20,8 @@ TEST(FindData, IsLaidOutAsTheDosSearchBuffer) {
     EXPECT_EQ(offsetof(dos::FindData, attribute), 21u);
     EXPECT_EQ(offsetof(dos::FindData, time), 22u);
     EXPECT_EQ(offsetof(dos::FindData, date), 24u);
-    EXPECT_EQ(offsetof(dos::FindData, size), 26u);
+    EXPECT_EQ(offsetof(dos::FindData, sizeLow), 26u);
+    EXPECT_EQ(offsetof(dos::FindData, sizeHigh), 28u);
     EXPECT_EQ(offsetof(dos::FindData, name), 30u);
     EXPECT_EQ(offsetof(dos::FindData, name) + sizeof(dos::FindData::name), 43u);
 }
@@ -111,7 +112,7 @@ TEST_F(SearchTest, FillsNameAttributeSizeAndDateLeavingTheRestOfTheNameArea) {
     std::memset(&data, ' ', sizeof data);
     ASSERT_TRUE(dos::findFirst("D:\\SUB\\A.TXT", 0, data).ok());
     EXPECT_EQ(data.attribute, ATTR_ARCHIVE);
-    EXPECT_EQ(data.size, 5u);
+    EXPECT_EQ(data.size(), 5u);
     EXPECT_EQ(data.fullSize, 5u);
     EXPECT_EQ(data.date, stamp.date);
     EXPECT_EQ(data.time, stamp.time);
@@ -150,8 +151,11 @@ TEST_F(SearchTest, SizesPastFourGigabytesAreClampedNotWrapped) {
     close(fd);
     dos::FindData data{};
     ASSERT_TRUE(dos::findFirst("D:\\SUB\\HUGE.BIN", 0, data).ok());
-    EXPECT_EQ(data.size, 0xFFFFFFFFu);
+    EXPECT_EQ(data.size(), 0xFFFFFFFFu);
     EXPECT_EQ(data.fullSize, (5ULL << 30) + 7);
+    EXPECT_EQ(dos::findFirst("D:\\SUB\\A.TXT", 0, data).error, dos::DOS_OK);
+    EXPECT_EQ(data.sizeLow, 5);
+    EXPECT_EQ(data.sizeHigh, 0);
 }
 
 TEST_F(SearchTest, SocketsAndDeviceLinksAreSystemAndNeverListed) {
