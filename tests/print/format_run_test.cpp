@@ -1,0 +1,139 @@
+// A redirected run of several files without a screen, in process and as
+// `kordane --format`.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dos.h"
+#include "print/format_run.h"
+#include "print/print_job_state.h"
+#include "print_fixture.h"
+#include "shell/settings.h"
+
+namespace kd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FormatRun : public PrintTest {
+protected:
+    void SetUp() override {
+        PrintTest::SetUp();
+        directory = fs::path(::testing::TempDir()) / (std::string("kordane-format-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(directory);
+        dos::resetDosState();
+    }
+    void TearDown() override {
+        fs::remove_all(directory);
+        PrintTest::TearDown();
+    }
+    std::string file(const std::string& name, const std::string& bytes) {
+        const fs::path path = directory / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    fs::path directory;
+};
+
+void setCode(PrinterCodeSlot slot, std::initializer_list<int> bytes) {
+    PrinterCode& code = settings.printerCode(slot);
+    std::fill(std::begin(code.bytes), std::end(code.bytes), PRINTER_CODE_END);
+    int i = 0;
+    for (int byte : bytes) code.bytes[i++] = uint8_t(byte);
+}
+
+TEST_F(FormatRun, StateCarriesFromFileToFile) {
+    settings.printMode = 3;
+    const std::string a = file("a.txt", "x\n\n");
+    const std::string b = file("b.txt", "\ny\n");
+    EXPECT_TRUE(formatFiles({a, b}).empty());
+    // The empty lines at the end of a and at the start of b are one run of them.
+    EXPECT_EQ(visible(written()), visible("x\r\ny\r\n"));
+}
+
+TEST_F(FormatRun, CodesAndFinalFormFeedsUnlessSkippedOnRedirect) {
+    settings.printMode = 1;
+    setCode(PrinterCodeSlot::initCode, {27, '@'});
+    setCode(PrinterCodeSlot::endCode, {27, 'Z'});
+    const std::string a = file("a.txt", "one\n");
+    const std::string b = file("b.txt", "two");
+    settings.skipCodesOnRedirect = 0;
+    formatFiles({a, b});
+    EXPECT_EQ(visible(written()), visible("\x1b@one\r\n\ftwo\f\x1bZ"));
+    sink.bytes.clear();
+    settings.skipCodesOnRedirect = 1;
+    formatFiles({a, b});
+    EXPECT_EQ(visible(written()), visible("one\r\ntwo"));
+}
+
+TEST_F(FormatRun, NoFinalFormFeedAfterAPageEnd) {
+    settings.printMode = 1;
+    settings.skipCodesOnRedirect = 0;
+    settings.printLines = 2;
+    formatFiles({file("a.txt", "one\n")});
+    EXPECT_EQ(visible(written()), visible("one\f\r\n"));
+}
+
+TEST_F(FormatRun, UnreadableFileIsReportedAndTheOthersWritten) {
+    settings.printMode = 1;
+    const std::vector<FormatFailure> failures =
+        formatFiles({file("a.txt", "one\n"), (directory / "missing.txt").string(), file("c.txt", "three\n")});
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].fileName.find("missing.txt"), std::string::npos);
+    EXPECT_EQ(visible(written()), visible("one\r\nthree\r\n"));
+}
+
+TEST_F(FormatRun, HeaderNamesEachFileAsTheBrowserShowsIt) {
+    settings.printMode = 1;
+    settings.headerOff = 0;
+    formatFiles({file("short.txt", "x\n")});
+    const std::string out = written();
+    // Five lines of 78 characters and their line ends, then the empty sixth line.
+    const size_t headerBytes = 5 * 80 + 2;
+    ASSERT_EQ(out.size(), headerBytes + 3);
+    EXPECT_EQ(out.substr(80, 18 + 9), cp437("│ Filename:     │ ") + "SHORT.TXT");
+    EXPECT_EQ(out.substr(headerBytes), "x\r\n");
+}
+
+TEST_F(FormatRun, DeleteLeftMarginUsesTheMeasuredMargin) {
+    settings.printMode = 1;
+    settings.deleteLeftMargin = 1;
+    // Every line from the second on starts with four blanks: the margin measured is 4.
+    formatFiles({file("m.txt", "head\n    one\n    two\n      three\n")});
+    EXPECT_EQ(visible(written()), visible("head\r\none\r\ntwo\r\n  three\r\n"));
+}
+
+// The command itself, when the program has been built.
+std::string runCommand(const std::string& command, int& status) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    status = pclose(pipe);
+    return out;
+}
+
+TEST_F(FormatRun, CommandLineReadsTheSettingsFileAndTakesAMode) {
+    if (!fs::exists(KORDANE_BINARY)) GTEST_SKIP() << "kordane not built at " << KORDANE_BINARY;
+    Settings stored = builtInSettings();
+    stored.printMode = 3;
+    stored.lineNumbers = 1;
+    std::ofstream(directory / "kord6.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(stored.bytes()), SETTINGS_BYTES);
+    const std::string text = file("t.txt", "a\n\n\nb\n");
+    const std::string run = "KORDDATA=" + directory.string() + " KORDCOLORS=16 " + KORDANE_BINARY + " --format ";
+    int status = -1;
+    EXPECT_EQ(visible(runCommand(run + text, status)), visible("\r\n    1 a\r\n    2 b\r\n    3 "));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(visible(runCommand(run + "--mode 1 " + text, status)),
+              visible("\r\n    1 a\r\n    2\r\n    3\r\n    4 b\r\n    5 "));
+    runCommand(run + text + " " + (directory / "missing").string() + " 2>/dev/null", status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    runCommand(run + "--mode 7 " + text + " 2>/dev/null", status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+}  // namespace
+}  // namespace kd::test
