@@ -515,5 +515,27 @@ TEST_F(PullDownTest, OpeningWaitsForTheButtonsRelease) {
     EXPECT_EQ(r.exit, PullDownExit::none) << "the held button was taken as a click";
 }
 
+TEST(PullDownMouse, OwnModeGivesAHeldButtonToTheOwnerEveryTurn) {
+    int handled = 0;
+    std::vector<int> rows;
+    MenuSession s([&] {
+        PullDownLayout layout = pullDownLayout(PullDownId::xDrive);
+        layout.window.bottom = 15;  // the owner's drive count sets the bottom row
+        PullDown menu(layout);
+        menu.setClickHandler([&](int row, int) {
+            rows.push_back(row);
+            return true;
+        });
+        while (handled < 3) {
+            if (menu.nextEvent().kind == PullDownEventKind::handled) ++handled;
+        }
+        readKey();
+    });
+    s->mouseDown(6, 40);
+    EXPECT_EQ(handled, 3) << "a held button was waited out";
+    EXPECT_EQ(rows, (std::vector<int>{6, 6, 6}));
+    EXPECT_SCREEN_TEXT(*s, 15, 32, "╚══════════════════════╝");
+}
+
 }  // namespace
 }  // namespace kd::test
