@@ -64,12 +64,13 @@ void drawBrowserFrame() {
     drawMenuBar();
     writeAt(2, 3, settings.todayColour, ":Margins:");
     drawMargins();
-    writeCharAt(0, 38, settings.normalColour, TITLE_JOINT);
     showFreeSpace();
     if (browserState().onFirstPage && !inRootDirectory())
         writeAt(GRID_TOP_ROW, GRID_FIRST_COLUMN, settings.highlightColour, ROOT_LABEL);
     drawStatusLine();
     if (dirTable().shownCount > 112) writeAt(4, 1, settings.markColour, PAGE_DOWN_HINT);
+    // Row 0's joint comes with the title line, so that a long path is drawn over it.
+    drawTitleLine();
 }
 
 void drawTitleLine() {

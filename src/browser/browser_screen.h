@@ -24,8 +24,8 @@ uint8_t browseLoop();
 // screen was restored as it was (after a help screen or the file menu).
 void keepScreenOnce();
 
-// Rows 2-4 with the margins, the "╦" of row 0, the free space, the root label, the status
-// line and the Page Down hint.
+// Rows 2-4 with the margins, the free space, the root label, the status line, the Page
+// Down hint and row 0 with its "╦" (drawTitleLine).
 void drawBrowserFrame();
 // Row 0: the title, the drive and the current directory.
 void drawTitleLine();

@@ -1,0 +1,105 @@
+// The browser in the real binary under tmux, in a directory made by the test: names in
+// their cells, tagging, the sort label, the statistics window and paging.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "shell/settings.h"
+#include "support/tmux_harness.h"
+
+namespace kd {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BrowserEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        char pattern[] = "/tmp/kd-browser-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::create_directories(dir_ / "work");
+        fs::create_directories(dir_ / "data");
+        // Settings that skip the title screen, so the browser is the first screen.
+        Settings start = builtInSettings();
+        start.pauseAtTitle = 0;
+        std::ofstream(dir_ / "data" / "kord6.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(start.bytes()), SETTINGS_BYTES);
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // A file written long ago, so that its cell shows the plain mark.
+    void makeFile(const std::string& name, const std::string& content = "text\r\n") {
+        const fs::path path = dir_ / "work" / name;
+        std::ofstream(path, std::ios::binary) << content;
+        fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(24 * 400));
+    }
+
+    bool start(TmuxSession& tmux) {
+        tmux.setWorkDir((dir_ / "work").string());
+        tmux.setEnv("KORDDATA", (dir_ / "data").string());
+        return tmux.start() && tmux.waitForTextAt(24, 0, "INS║ Pmode: 0║");
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(BrowserEndToEnd, NamesTagsSortLabelAndStatistics) {
+    makeFile("ZULU.TXT", "one\r\n  two\r\n  three\r\n  four\r\n");
+    makeFile("ALPHA.DOC");
+    makeFile("README");
+    TmuxSession tmux;
+    ASSERT_TRUE(start(tmux)) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(5, 1, ".  ROOT")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(6, 1, "..          ┤")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(7, 1, "ALPHA.DOC   │")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(8, 1, "README      │")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(9, 1, "ZULU.TXT    │")) << tmux.dump();
+
+    tmux.sendKeys({"Down", "Down", "Space"});
+    EXPECT_TRUE(tmux.waitForTextAt(7, 13, "◄")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(0, 1, "Copies:     1")) << tmux.dump();
+
+    tmux.sendKeys({"C-x"});
+    EXPECT_TRUE(tmux.waitForTextAt(2, 31, "Extension sort on")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(7, 1, "README      │")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(8, 1, "ALPHA.DOC   │")) << tmux.dump();
+
+    tmux.sendKeys({"Down", "Down", "Down", "Down", "F8"});
+    EXPECT_TRUE(tmux.waitForTextAt(7, 29, "ZULU.TXT")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(9, 29, "LEFT MARGIN:    2")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(11, 29, "LONGEST LINE:   6")) << tmux.dump();
+    tmux.sendKeys({"Escape"});
+    EXPECT_TRUE(tmux.waitForTextGone("LEFT MARGIN:")) << tmux.dump();
+}
+
+TEST_F(BrowserEndToEnd, PageDownWithThreeHundredFiles) {
+    for (int i = 1; i <= 300; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "P%03d.TXT", i);
+        makeFile(name);
+    }
+    TmuxSession tmux;
+    ASSERT_TRUE(start(tmux)) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(4, 1, "[~Page Dn~]")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(23, 66, "P112.TXT")) << tmux.dump();
+    tmux.sendKeys({"PageDown"});
+    EXPECT_TRUE(tmux.waitForTextAt(5, 1, "P113.TXT")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(23, 66, "P226.TXT")) << tmux.dump();
+    tmux.sendKeys({"PageDown"});
+    EXPECT_TRUE(tmux.waitForTextAt(5, 1, "P227.TXT")) << tmux.dump();
+    tmux.sendKeys({"PageDown"});
+    EXPECT_TRUE(tmux.waitForTextAt(5, 1, ".  ROOT")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(7, 1, "P001.TXT")) << tmux.dump();
+}
+
+}  // namespace
+}  // namespace kd
