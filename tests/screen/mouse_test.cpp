@@ -134,7 +134,7 @@ TEST(WaitKeyOrClick, ReturnsTheKeyAfterWaiting) {
 TEST(WaitMouseRelease, WaitsUntilNoButtonIsDown) {
     freshScreen(DisplayType::colour, Mouse::present);
     console().mouse().button(MOUSE_LEFT, true);
-    queueRelease(MOUSE_LEFT);
+    queueRelease(12, 40, MOUSE_LEFT);
     waitMouseRelease();
     EXPECT_TRUE(inputAllTaken());
     readMouse();

@@ -509,7 +509,7 @@ TEST_F(PullDownTest, OpeningWaitsForTheButtonsRelease) {
     start(true);
     // The click on the menu bar that opened the menu is still held.
     console().mouse().button(MOUSE_LEFT, true);
-    queueRelease();
+    queueRelease(3, 50);
     headless().queueKey(KEY_ESC);
     const PullDownResult r = runPullDown(PullDownId::dir);
     EXPECT_EQ(r.exit, PullDownExit::none) << "the held button was taken as a click";

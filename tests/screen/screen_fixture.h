@@ -46,17 +46,18 @@ inline void queueText(const std::string& typed) {
     for (unsigned char ch : typed) headless().queueKey(ch);
 }
 
-// The pointer to a cell and a button down there; then, at a later poll, up again.
+// A button down at a cell; then, at a later poll, up again at the same cell.
 inline void queuePress(int row, int column, int which = MOUSE_LEFT) {
-    headless().queueMouseMove(row, column);
-    headless().queueMouseButton(which, true);
+    headless().queueMouseButton(which, true, row, column);
 }
 
-inline void queueRelease(int which = MOUSE_LEFT) { headless().queueMouseButton(which, false); }
+inline void queueRelease(int row, int column, int which = MOUSE_LEFT) {
+    headless().queueMouseButton(which, false, row, column);
+}
 
 inline void queueClick(int row, int column, int which = MOUSE_LEFT) {
     queuePress(row, column, which);
-    queueRelease(which);
+    queueRelease(row, column, which);
 }
 
 // Whether the code under test took all the input queued for it.
