@@ -54,6 +54,8 @@ public:
     void setTextPointer(uint16_t screenMask, uint16_t cursorMask);
 
     bool present() const { return available_; }
+    // The buttons down now (bit 0 left, bit 1 right), for the backend: not a program query.
+    uint16_t buttonsDown() const { return buttons_; }
     bool pointerVisible() const { return available_ && showCounter_ >= 0; }
     int pointerRow() const { return y_ / MOUSE_UNITS_PER_CELL; }
     int pointerColumn() const { return x_ / MOUSE_UNITS_PER_CELL; }

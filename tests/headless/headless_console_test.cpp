@@ -27,8 +27,8 @@ TEST(HeadlessConsole, MouseEventsArriveOneAtEachPoll) {
     int buttons = 0;
     ASSERT_TRUE(mouse.reset(&buttons));
     console.queueMouseMove(5, 13);
-    console.queueMouseButton(MOUSE_LEFT, true);
-    console.queueMouseButton(MOUSE_LEFT, false);
+    console.queueMouseButton(MOUSE_LEFT, true, 5, 13);
+    console.queueMouseButton(MOUSE_LEFT, false, 6, 14);  // dragged, then let go
     console.queueKey(0x1C0D);
 
     // Each query of the driver takes the next event first, so a program reading the
@@ -38,7 +38,10 @@ TEST(HeadlessConsole, MouseEventsArriveOneAtEachPoll) {
     EXPECT_EQ(state.y, 5 * 8);
     EXPECT_EQ(state.buttons, 0);
     EXPECT_EQ(mouse.state().buttons, 1);
-    EXPECT_EQ(mouse.state().buttons, 0);
+    state = mouse.state();
+    EXPECT_EQ(state.buttons, 0);
+    EXPECT_EQ(state.x, 14 * 8);
+    EXPECT_EQ(state.y, 6 * 8);
     EXPECT_EQ(console.readKey(), 0x1C0D);
     EXPECT_EQ(mouse.pressInfo(MOUSE_LEFT).count, 1);
 }
@@ -47,7 +50,7 @@ TEST(HeadlessConsole, KeysBeforeAMouseEventComeTogether) {
     HeadlessConsole console;
     console.queueKey('a');
     console.queueKey('b');
-    console.queueMouseButton(MOUSE_RIGHT, true);
+    console.queueMouseButton(MOUSE_RIGHT, true);  // where the pointer is
     console.queueKey('c');
     EXPECT_TRUE(console.keyWaiting());
     EXPECT_EQ(console.readKey(), 'a');

@@ -365,33 +365,62 @@ TEST(Session, ABusyPollingProgramCannotHangTheHarness) {
     EXPECT_EQ(s.waitingIn(), HeadlessWait::input);
 }
 
-// A button held repeats an action with a pause between, as scrolling with the mouse does;
-// the action stops having an effect at the end (here after 30 repeats).
-TEST(Session, RepeatingWhileAButtonIsHeldWaitsForTheRelease) {
+// A button held repeats an action with a pause between, as scrolling with the mouse does.
+int repeatWhileHeld() {
+    MouseDriver& mouse = console().mouse();
+    mouse.reset(nullptr);
+    while (!mouse.state().buttons) console().idle(-1);
+    int repeats = 0;
+    while (mouse.state().buttons) {
+        char line[16];
+        std::snprintf(line, sizeof line, "%02d", ++repeats);
+        putText(0, 0, line);
+        console().delay(4);
+    }
+    putText(0, 0, "UP");
+    console().readKey();
+    return 0;
+}
+
+TEST(Session, EachStepWhileAButtonIsHeldIsOneRepeat) {
+    Session s(run(repeatWhileHeld));
+    s.start();
+    const int64_t start = s.console().clock().hundredthsSinceMidnight();
+    s.mouseDown(5, 5);
+    EXPECT_EQ(s.waitingIn(), HeadlessWait::delay);
+    EXPECT_SCREEN_TEXT(s, 0, 0, "01");
+    s.advanceClock(4);  // held for one more pause
+    EXPECT_SCREEN_TEXT(s, 0, 0, "02");
+    EXPECT_EQ(s.console().clock().hundredthsSinceMidnight(), start + 4);
+    s.expireTimeout();
+    EXPECT_SCREEN_TEXT(s, 0, 0, "03");
+    s.mouseUp(5, 5);  // the pause under way completes, then the release is seen
+    EXPECT_SCREEN_TEXT(s, 0, 0, "UP");
+    EXPECT_EQ(s.console().clock().hundredthsSinceMidnight(), start + 12);
+    EXPECT_EQ(s.waitingIn(), HeadlessWait::input);
+}
+
+TEST(Session, AClickWhereAHeldButtonRepeatsActsOnce) {
+    Session s(run(repeatWhileHeld));
+    s.start();
+    s.click(5, 5);
+    EXPECT_SCREEN_TEXT(s, 0, 0, "UP");
+    s.clearTones();
+}
+
+TEST(Session, ALoopOfDelaysWithoutInputIsCaught) {
     Session s(run([] {
-        MouseDriver& mouse = console().mouse();
-        mouse.reset(nullptr);
-        while (!mouse.state().buttons) console().idle(-1);
-        int repeats = 0;
-        while (mouse.state().buttons) {
-            if (repeats < 30) {
-                char line[8];
-                std::snprintf(line, sizeof line, "%02d", ++repeats);
-                putText(0, 0, line);
-            }
-            console().delay(4);
-        }
-        putText(0, 0, "UP");
+        putText(0, 0, "WAIT");
+        while (!console().keyWaiting()) console().delay(1);
+        putText(0, 0, "KEY ");
+        console().readKey();
         console().readKey();
         return 0;
     }));
     s.start();
-    s.mouseDown(5, 5);
     EXPECT_EQ(s.waitingIn(), HeadlessWait::polling);
-    EXPECT_SCREEN_TEXT(s, 0, 0, "30");
-    s.mouseUp(5, 5);
-    EXPECT_SCREEN_TEXT(s, 0, 0, "UP");
-    EXPECT_EQ(s.waitingIn(), HeadlessWait::input);
+    s.press("a");
+    EXPECT_SCREEN_TEXT(s, 0, 0, "KEY ");
 }
 
 TEST(Session, ALoopThatIdlesWithoutTakingItsKeysIsCaught) {

@@ -136,14 +136,12 @@ void Session::mouseMove(int row, int column) {
 }
 
 void Session::mouseDown(int row, int column, MouseButton button) {
-    console_->queueMouseMove(row, column);
-    console_->queueMouseButton(static_cast<int>(button), true);
+    console_->queueMouseButton(static_cast<int>(button), true, row, column);
     settle();
 }
 
 void Session::mouseUp(int row, int column, MouseButton button) {
-    console_->queueMouseMove(row, column);
-    console_->queueMouseButton(static_cast<int>(button), false);
+    console_->queueMouseButton(static_cast<int>(button), false, row, column);
     settle();
 }
 
@@ -185,7 +183,7 @@ uint16_t Session::shownCell(int row, int column) const {
 
 std::string Session::dump() const {
     static const char* const WAITS[] = {"running", "waiting for input", "waiting with a time limit",
-                                        "polling without waiting"};
+                                        "in a delay with a mouse button held", "polling without waiting"};
     const TimeOfDay t = console_->clock().time();
     const CalendarDate d = console_->clock().date();
     char clock[64];

@@ -18,9 +18,19 @@ HeadlessConsole::HeadlessConsole(DisplayType display, MouseHardware mouse) : dis
 
 HeadlessConsole::~HeadlessConsole() { mouse_.setQueryObserver(nullptr); }
 
-// A delay passes at once. It is no wait for input: a loop that repeats an action with a
-// delay between while a button is held is polling, and is counted as such.
+// A delay passes at once. While a mouse button is held it is the pause of an action that
+// repeats until the release (scrolling, tagging), so under a harness it parks first: each
+// time the harness resumes the program counts as the delay's length held, one repeat a
+// step, and the release ends the repeating exactly. Any resume completes the delay, as a
+// PC's delay ignores input.
 void HeadlessConsole::delay(int hundredths) {
+    if (hundredths > 0 && mouse_.buttonsDown() != 0 && harnessedNow()) {
+        const int64_t end = clock_.totalHundredths() + hundredths;
+        park(HeadlessWait::delay, hundredths * 10);
+        clock_.advance(end - clock_.totalHundredths());
+        notePause();
+        return;
+    }
     clock_.advance(hundredths);
     noteEmptyPoll();
 }
@@ -50,12 +60,10 @@ void HeadlessConsole::idle(int timeoutMs) {
         park(HeadlessWait::input, -1);
         return;
     }
-    std::unique_lock lock(mutex_);
-    if (!harnessed_) {
+    if (!harnessedNow()) {
         clock_.advance(timeoutHundredths(timeoutMs));
         return;
     }
-    lock.unlock();
     park(HeadlessWait::timeout, timeoutMs);
 }
 
@@ -70,7 +78,11 @@ void HeadlessConsole::poll() {
     noteEmptyPoll();
 }
 
-void HeadlessConsole::queueKey(uint16_t key) { queue({ScriptEvent::Kind::key, key}); }
+void HeadlessConsole::queueKey(uint16_t key) {
+    ScriptEvent event{ScriptEvent::Kind::key};
+    event.key = key;
+    queue(event);
+}
 
 void HeadlessConsole::queueMouseMove(int row, int column) {
     ScriptEvent event{ScriptEvent::Kind::move};
@@ -83,6 +95,15 @@ void HeadlessConsole::queueMouseButton(int which, bool down) {
     ScriptEvent event{ScriptEvent::Kind::button};
     event.button = which;
     event.down = down;
+    queue(event);
+}
+
+void HeadlessConsole::queueMouseButton(int which, bool down, int row, int column) {
+    ScriptEvent event{ScriptEvent::Kind::button, true};
+    event.button = which;
+    event.down = down;
+    event.row = row;
+    event.column = column;
     queue(event);
 }
 
@@ -103,10 +124,8 @@ bool HeadlessConsole::takeScriptLocked() {
     } else {
         const ScriptEvent event = script_.front();
         script_.pop_front();
-        if (event.kind == ScriptEvent::Kind::move)
-            mouse_.movedTo(event.row, event.column);
-        else
-            mouse_.button(event.button, event.down);
+        if (event.kind == ScriptEvent::Kind::move || event.moves) mouse_.movedTo(event.row, event.column);
+        if (event.kind == ScriptEvent::Kind::button) mouse_.button(event.button, event.down);
     }
     scriptPending_.store(!script_.empty(), std::memory_order_release);
     return true;
@@ -125,11 +144,8 @@ void HeadlessConsole::noteEmptyPoll() {
     }
     if (++quietWindows_ < HEADLESS_POLL_WINDOWS) return;
     quietWindows_ = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (!harnessed_)
-            throw HeadlessInputExhausted("the program polls for input without waiting, and no input is left");
-    }
+    if (!harnessedNow())
+        throw HeadlessInputExhausted("the program polls for input without waiting, and no input is left");
     park(HeadlessWait::polling, -1);
 }
 
@@ -161,6 +177,11 @@ void HeadlessConsole::wakeLocked() {
     changed_.notify_all();
 }
 
+bool HeadlessConsole::harnessedNow() {
+    std::lock_guard lock(mutex_);
+    return harnessed_;
+}
+
 void HeadlessConsole::attachHarness() {
     std::lock_guard lock(mutex_);
     harnessed_ = true;
@@ -179,7 +200,7 @@ void HeadlessConsole::advanceClock(int64_t hundredths) {
 
 void HeadlessConsole::expireTimeout() {
     std::lock_guard lock(mutex_);
-    if (parked_ != HeadlessWait::timeout) return;
+    if (parked_ != HeadlessWait::timeout && parked_ != HeadlessWait::delay) return;
     clock_.advance(timeoutHundredths(parkedTimeoutMs_));
     wakeLocked();
 }

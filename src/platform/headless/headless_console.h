@@ -39,6 +39,7 @@ enum class HeadlessWait {
     none,     // running (or not started)
     input,    // idle with no time limit, or readKey
     timeout,  // idle with a time limit
+    delay,    // a delay while a mouse button is held down
     polling,  // polling for input over and over without waiting
 };
 
@@ -67,6 +68,8 @@ public:
 
     TimeOfDay timeOfDay() override { return clock_.time(); }
     CalendarDate date() override { return clock_.date(); }
+    // Passes at once with the clock moved on; but while a mouse button is held, parks first
+    // (see delay in the .cpp).
     void delay(int hundredths) override;
     void tone(int hertz, int hundredths) override;
     void idle(int timeoutMs) override;
@@ -81,7 +84,10 @@ public:
     // program sees a button go down before it goes up.
     void queueKey(uint16_t key);
     void queueMouseMove(int row, int column);
+    // The button goes down or up where the pointer is.
     void queueMouseButton(int which, bool down);
+    // The pointer moves to the cell and the button goes down or up there, in one step.
+    void queueMouseButton(int which, bool down, int row, int column);
 
     // ---- Harness side (the harness's thread).
     // From now on waits park instead of throwing.
@@ -107,6 +113,7 @@ protected:
 private:
     struct ScriptEvent {
         enum class Kind { key, move, button } kind;
+        bool moves = false;  // a button event that moves the pointer first
         uint16_t key = 0;
         int row = 0, column = 0;
         int button = 0;
@@ -123,6 +130,7 @@ private:
     // Parks the program thread until the harness wakes it (or takes queued input at once).
     void park(HeadlessWait reason, int timeoutMs);
     void wakeLocked();
+    bool harnessedNow();
 
     DisplayType display_;
     VirtualClock clock_;

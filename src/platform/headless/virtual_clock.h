@@ -28,6 +28,8 @@ public:
 
     // Hundredths since midnight, for comparisons in tests.
     int64_t hundredthsSinceMidnight() const { return hundredths_; }
+    // Hundredths since the start of 1970, for measuring spans across midnight.
+    int64_t totalHundredths() const { return day_ * HUNDREDTHS_PER_DAY + hundredths_; }
 
 private:
     int64_t day_ = 0;         // days since 1 January 1970
