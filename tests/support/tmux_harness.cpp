@@ -329,8 +329,21 @@ int TmuxSession::programPid() const {
     const std::string shellPid = std::to_string(std::atoi(out.c_str()));
     std::ifstream children("/proc/" + shellPid + "/task/" + shellPid + "/children");
     int pid = 0;
-    children >> pid;
-    return pid;
+    if (children >> pid) return pid;
+    // Without the children list: the process whose parent is the shell.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(line.substr(close + 2));
+        std::string state;
+        int parent = 0;
+        if (fields >> state >> parent && std::to_string(parent) == shellPid) return std::atoi(entry.path().filename().c_str());
+    }
+    return 0;
 }
 
 std::string TmuxSession::dump() const {
