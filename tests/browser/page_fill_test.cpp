@@ -11,7 +11,9 @@
 #include "grid_fixture.h"
 #include "platform/dos.h"
 #include "platform/headless/headless_console.h"
+#include "shell/loop_signals.h"
 #include "shell/settings.h"
+#include "shell/startup_state.h"
 
 namespace kd::test {
 namespace {
@@ -232,6 +234,38 @@ TEST_F(PageFillTest, FileMaskNarrowsTheSearch) {
     EXPECT_EQ(dirTable().entryCount, 2);
     EXPECT_EQ(readCellName(cellOf(0)), "KEEP1.TXT");
     EXPECT_EQ(readCellName(cellOf(1)), "KEEP2.TXT");
+}
+
+}  // namespace
+}  // namespace kd::test
+
+namespace kd::test {
+namespace {
+
+class ScanTest : public DirectoryTest {};
+
+TEST_F(ScanTest, DirectoryWithoutFilesListsItsDotEntries) {
+    ASSERT_TRUE(readDirectory());
+    EXPECT_EQ(dirTable().entryCount, 2);
+    EXPECT_EQ(dirTable().directoryCount, 2);
+    EXPECT_FALSE(rescanRequested);
+    EXPECT_TRUE(browserState().searchEnded);
+}
+
+TEST_F(ScanTest, UnreadableDirectoryBeepsAndAsksForAScanFromTheStartDrivesRoot) {
+    makeDirectory("GONE");
+    ASSERT_TRUE(dos::changeDirectory("GONE").ok());
+    std::filesystem::remove(dir_ / "GONE");
+    auto& headless = static_cast<HeadlessConsole&>(console());
+    headless.clearTones();
+    startupState().startDrive = dos::currentDrive();
+    EXPECT_FALSE(readDirectory());
+    EXPECT_TRUE(rescanRequested);
+    EXPECT_FALSE(headless.tones().empty());
+    const auto directory = dos::getCurrentDirectory(dos::DEFAULT_DRIVE_CODE);
+    ASSERT_TRUE(directory.ok());
+    EXPECT_EQ(directory.value, "");
+    rescanRequested = false;
 }
 
 }  // namespace
