@@ -98,9 +98,13 @@ void computeLayout() {
     buildPlacedBytes();
 }
 
-PrintJob& job() { return printJobState(); }
-FormatterState& state() { return printJobState().formatter; }
-uint8_t* text() { return printerOutput().textBuffer; }
+// The program-wide instances, looked up once.
+PrintJob& jobInstance = printJobState();
+OutputDevice& deviceInstance = printerOutput();
+
+PrintJob& job() { return jobInstance; }
+FormatterState& state() { return jobInstance.formatter; }
+uint8_t* text() { return deviceInstance.textBuffer; }
 
 // Where the text still open to change begins: the current line while it may still wrap,
 // or its trailing blanks while a line feed may still remove them.
@@ -227,13 +231,21 @@ Step wrapAtBreakPoint(uint8_t input) {
     // What follows the break point holds no blank, tab or break byte, so it is its own
     // input again, one byte each.
     const size_t tailStart = found ? point.end : f.writePosition;
-    std::vector<uint8_t> tail(text() + tailStart, text() + f.writePosition);
+    const size_t tailLength = f.writePosition - tailStart;
+    uint8_t shortTail[256];
+    std::vector<uint8_t> longTail;
+    uint8_t* tail = shortTail;
+    if (tailLength > sizeof shortTail) {
+        longTail.resize(tailLength);
+        tail = longTail.data();
+    }
+    std::memcpy(tail, text() + tailStart, tailLength);
     if (found) f.writePosition = point.before ? point.start : point.end;
     endLine();
     f.wrappedLine = true;
     if (afterByte() == Step::stop) return Step::stop;
-    for (uint8_t byte : tail)
-        if (processByte(byte) == Step::stop) return Step::stop;
+    for (size_t i = 0; i < tailLength; ++i)
+        if (processByte(tail[i]) == Step::stop) return Step::stop;
     return processByte(input);
 }
 
@@ -362,55 +374,59 @@ Step processByte(uint8_t byte) {
     return placeChar(character, byte, start);
 }
 
+// The length of the run at p (at most count bytes) before the first control byte or 255,
+// eight bytes at a time.
+size_t plainRunLength(const uint8_t* p, size_t count) {
+    constexpr uint64_t ONES = 0x0101010101010101ull;
+    constexpr uint64_t HIGHS = 0x8080808080808080ull;
+    size_t n = 0;
+    for (; n + 8 <= count; n += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + n, 8);
+        const uint64_t belowBlank = (word - ONES * BLANK) & ~word & HIGHS;
+        const uint64_t dropped = (~word - ONES) & word & HIGHS;
+        if (belowBlank | dropped) break;
+    }
+    while (n < count && KINDS[p[n]] != KIND_OTHER) ++n;
+    return n;
+}
+
 // Places a run of plain text, blanks and break bytes that needs none of the other steps,
-// up to the first byte that does, the margin, or a stop. Returns where it ended.
+// up to the first byte that does, the margin, or the next Esc check. Returns where it
+// ended; stopped is set when the Esc check stopped the chunk.
 size_t placeRun(const uint8_t* chunk, size_t from, size_t length, bool& stopped) {
     FormatterState& f = state();
-    uint8_t* const buffer = text();
-    uint8_t* out = buffer + f.writePosition;
-    uint32_t column = f.column;
-    const uint32_t wrapColumn = layout.wrapColumn;
-    BreakPoint lastBreak = f.lastBreak;
-    size_t i = from;
-    bool above = false;
-    for (; i < length; ++i) {
-        const uint8_t byte = chunk[i];
-        const uint8_t kind = KINDS[byte];
-        if (kind == KIND_OTHER || column > wrapColumn) break;
-        if (kind == KIND_TEXT) {
-            *out = byte;
-            above = true;
-        } else {
-            const size_t at = size_t(out - buffer);
-            lastBreak = BreakPoint{true, kind == KIND_BLANK, at, at + 1};
-            *out = layout.placed[byte];
-            above |= kind != KIND_BLANK;
-        }
-        ++out;
-        ++column;
-        if (--f.escCountdown == 0) {
-            ++i;
-            f.writePosition = size_t(out - buffer);
-            f.column = column;
-            f.lastBreak = lastBreak;
-            f.lastChar = byte;
-            f.lineEndsInRow = 0;
-            f.afterLineFeed = false;
-            if (above) f.pageJustEnded = false;
-            stopped = pollForEsc();
-            return i;
-        }
+    if (f.column > layout.wrapColumn) return from;
+    size_t end = length;
+    if (layout.wrapColumn != NO_WRAP) end = std::min<size_t>(end, from + (layout.wrapColumn - f.column + 1));
+    end = std::min<size_t>(end, from + f.escCountdown);
+    const uint8_t* const run = chunk + from;
+    const size_t count = plainRunLength(run, end - from);
+    if (count == 0) return from;
+    uint8_t* const out = text() + f.writePosition;
+    if (settings.boxGraphics == 1) {
+        const uint8_t* const placed = layout.placed.data();
+        for (size_t i = 0; i < count; ++i) out[i] = placed[run[i]];
+    } else {
+        std::memcpy(out, run, count);
     }
-    if (i > from) {
-        f.writePosition = size_t(out - buffer);
-        f.column = column;
-        f.lastBreak = lastBreak;
-        f.lastChar = chunk[i - 1];
-        f.lineEndsInRow = 0;
-        f.afterLineFeed = false;
-        if (above) f.pageJustEnded = false;
+    // Only the run's last blank or break byte can be the line's last break point.
+    for (size_t i = count; i-- > 0;) {
+        const uint8_t kind = KINDS[run[i]];
+        if (kind == KIND_TEXT) continue;
+        f.lastBreak = BreakPoint{true, kind == KIND_BLANK, f.writePosition + i, f.writePosition + i + 1};
+        break;
     }
-    return i;
+    if (f.pageJustEnded && std::any_of(run, run + count, [](uint8_t byte) { return byte > BLANK; }))
+        f.pageJustEnded = false;
+    f.writePosition += count;
+    f.column += uint32_t(count);
+    f.lastChar = run[count - 1];
+    f.lineEndsInRow = 0;
+    f.afterLineFeed = false;
+    f.escCountdown -= uint32_t(count);
+    if (f.escCountdown == 0) stopped = pollForEsc();
+    return from + count;
 }
 
 bool fastPathOpen() {
