@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -241,6 +242,15 @@ TEST_F(TerminalConsoleTest, EveryWayOutGivesTheTerminalBack) {
         {"SIGQUIT", [] { std::raise(SIGQUIT); }},
         {"SIGINT", [] { std::raise(SIGINT); }},
         {"abort", [] { std::abort(); }},
+#if !defined(__SANITIZE_ADDRESS__)
+        // Under the address sanitizer its own handler takes the fault and reports it.
+        {"SIGSEGV", [] { std::raise(SIGSEGV); }},
+        {"SIGBUS", [] { std::raise(SIGBUS); }},
+        {"a real fault", [] {
+             volatile uintptr_t nowhere = 16;
+             *reinterpret_cast<volatile int*>(nowhere) = 1;
+         }},
+#endif
     };
     for (const Way& way : ways) {
         pty.drain();
