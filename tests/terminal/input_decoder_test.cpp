@@ -150,6 +150,19 @@ TEST(InputDecoder, CursorKeysOfEachTerminal) {
     });
 }
 
+TEST(InputDecoder, KeysReportedByCharacterCodeAndModifiers) {
+    expectCases({
+        {"xterm modifyOtherKeys Ctrl-Tab", "\x1b[27;5;9~", {0x9400}},
+        {"xterm modifyOtherKeys Ctrl-a", "\x1b[27;5;97~", {0x1E01}},
+        {"xterm modifyOtherKeys Alt-x", "\x1b[27;3;120~", {0x2D00}},
+        {"xterm modifyOtherKeys Shift-Enter", "\x1b[27;2;13~", {0x1C0D}},
+        {"CSI u Ctrl-Enter", "\x1b[13;5u", {0x1C0A}},
+        {"CSI u Esc", "\x1b[27u", {0x011B}},
+        {"CSI u plain letter", "\x1b[118u", {0x2F76}},
+        {"CSI u e acute", "\x1b[233u", {0x0082}},
+    });
+}
+
 TEST(InputDecoder, Utf8TextBecomesCodePage437) {
     expectCases({
         {"e acute", "\xc3\xa9", {0x0082}},

@@ -82,6 +82,28 @@ uint16_t keypadWord(char final) {
     }
 }
 
+// A key reported by its character code with modifiers: xterm's CSI 27;m;code ~ and the
+// CSI code;m u of the newer keyboard protocols.
+uint16_t modifiedCharacterWord(int code, unsigned mods) {
+    switch (code) {
+        case 9: return specialKeyWord(SpecialKey::tab, mods);
+        case 13: return specialKeyWord(SpecialKey::enter, mods);
+        case 27: return specialKeyWord(SpecialKey::escape, mods);
+        case 8:
+        case 127: return specialKeyWord(SpecialKey::backspace, mods);
+        default: break;
+    }
+    if (code < 0x20 || code > 0x7E) {
+        const int byte = code > 0x7E ? unicodeToCp437(static_cast<char32_t>(code)) : -1;
+        return byte > 0 ? static_cast<uint16_t>(byte) : 0;
+    }
+    const auto ascii = static_cast<uint8_t>(code);
+    if (mods & MOD_ALT) return altKeyWord(ascii);
+    const bool letter = (ascii >= 'a' && ascii <= 'z') || (ascii >= 'A' && ascii <= 'Z');
+    if ((mods & MOD_CTRL) && letter) return asciiKeyWord(static_cast<uint8_t>(ascii & 0x1F));
+    return asciiKeyWord(ascii);
+}
+
 // An SGR mouse report, CSI < b ; x ; y M (press or motion) or m (release).
 void decodeSgrMouse(const std::vector<int>& p, char final, std::vector<InputEvent>& out) {
     if (p.size() < 3) return;
@@ -248,7 +270,11 @@ InputDecoder::Step InputDecoder::decodeCsi(std::string_view in, size_t& used,
         return Step::done;
     }
     SpecialKey key{};
-    if (final == '~' && tildeKey(first, key)) {
+    if (final == '~' && first == 27 && params.size() >= 3) {
+        pushKey(out, modifiedCharacterWord(params[2], mods));
+    } else if (final == 'u' && !params.empty()) {
+        pushKey(out, modifiedCharacterWord(params[0], mods));
+    } else if (final == '~' && tildeKey(first, key)) {
         pushKey(out, specialKeyWord(key, mods));
     } else if ((final == '$' || final == '^' || final == '@') && tildeKey(first, key)) {
         const unsigned rxvtMods = final == '$' ? MOD_SHIFT : final == '^' ? MOD_CTRL : MOD_CTRL | MOD_SHIFT;
