@@ -29,9 +29,9 @@ std::string canonicalDevice(std::string_view name) {
 
 // The KORDDEVICES entry of a device, when it has one.
 bool mappedTarget(const std::string& device, std::string& target) {
-    const char* spec = getenv("KORDDEVICES");
-    if (!spec) return false;
-    std::string_view rest(spec);
+    const char* mapping = getenv("KORDDEVICES");
+    if (!mapping) return false;
+    std::string_view rest(mapping);
     while (!rest.empty()) {
         size_t end = rest.find(';');
         std::string_view item = rest.substr(0, end);

@@ -107,9 +107,9 @@ std::string shownDirectory(const Drive& drive) {
 }
 
 void mapDrivesFromEnvironment(DriveTable& table) {
-    const char* spec = getenv("KORDDRIVES");
-    if (!spec) return;
-    std::string_view rest(spec);
+    const char* mapping = getenv("KORDDRIVES");
+    if (!mapping) return;
+    std::string_view rest(mapping);
     while (!rest.empty()) {
         size_t end = rest.find(';');
         std::string_view item = rest.substr(0, end);
