@@ -9,6 +9,7 @@
 #include "browser/file_stats.h"
 #include "browser/screen_area.h"
 #include "platform/console.h"
+#include "print/print_job_state.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -46,9 +47,11 @@ void drawTitleOrCopies() {
     }
     clearArea(0, 0, 0, 16, settings.markColour);
     writeAt(0, 1, settings.markColour, "Copies:");
+    const uint8_t copies = copyCounts()[cellIndex(cursor())];
     char count[8];
-    std::snprintf(count, sizeof count, "%5u", static_cast<unsigned>(copyCounts()[cellIndex(cursor())]));
+    std::snprintf(count, sizeof count, "%5u", static_cast<unsigned>(copies));
     writeAt(0, 9, settings.markColour, count);
+    printJobState().copiesLeft = copies;
 }
 
 // Space and the right button: toggle the cursor cell's tag, then move on or wait.
@@ -141,6 +144,8 @@ Outcome characterKey(uint8_t character) {
         return leaveWith(NO_COMMAND);
     case CHAR_CTRL_F: toggleFilter(); return leaveWith(NO_COMMAND);
     case CHAR_CTRL_P:
+        // Stepping the output port three times comes back to the same port.
+        printJobState().pageRangeRequest = true;
         printNowRequested = true;
         return leaveWith(character);
     case CHAR_CTRL_R:

@@ -30,6 +30,12 @@ std::vector<int>& commands() {
     return list;
 }
 
+// Whether each command came with the request to print at once.
+std::vector<bool>& printRequests() {
+    static std::vector<bool> list;
+    return list;
+}
+
 // The command loop's full pass as far as the browser needs it, then the browser's turns.
 int browserProgram() {
     resetMouse();
@@ -49,6 +55,7 @@ int browserProgram() {
         drawHomeScreen();
         for (;;) {
             commands().push_back(browseLoop());
+            printRequests().push_back(printNowRequested);
             if (rescanRequested || redrawRequested) break;
         }
     }
@@ -58,6 +65,7 @@ class BrowserSession : public ::testing::Test {
 protected:
     void SetUp() override {
         commands().clear();
+        printRequests().clear();
         dir_ = std::filesystem::temp_directory_path() /
                (std::string("kd-browser-session-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
@@ -211,6 +219,14 @@ TEST_F(BrowserSession, KeysHandTheirCommandsToTheCommandLoop) {
         ASSERT_EQ(commands().size(), 1u) << c.key;
         EXPECT_EQ(commands()[0], c.command) << c.key;
     }
+    for (const auto& c : {std::pair{"Ctrl-P", 0x10}, std::pair{"Ctrl-R", 0x12}, std::pair{"Ctrl-X", 0x18}}) {
+        commands().clear();
+        printRequests().clear();
+        s.press(c.first);
+        ASSERT_EQ(commands().size(), 1u) << c.first;
+        EXPECT_EQ(commands()[0], c.second) << c.first;
+        EXPECT_EQ(printRequests()[0], c.second == 0x10) << c.first;
+    }
     commands().clear();
     s.press("2");
     EXPECT_TRUE(commands().empty());
@@ -220,6 +236,33 @@ TEST_F(BrowserSession, KeysHandTheirCommandsToTheCommandLoop) {
     s.click(3, 70);  // "Quit" on the menu bar
     ASSERT_EQ(commands().size(), 1u);
     EXPECT_EQ(commands()[0], 0x1B);
+}
+
+TEST_F(BrowserSession, SwitchesFlipTheirSettingsAndGlyphs) {
+    makeFile("A.TXT");
+    Session& s = start();
+    s.press("Down");
+    s.press("Down");
+    s.press("Alt-F");
+    EXPECT_SCREEN_ATTR(s, 24, 70, settings.cursorColour);
+    EXPECT_NE(settings.cursorColour & 0x80, 0);
+    EXPECT_SCREEN_ATTR(s, 7, 1, settings.cursorColour);
+    s.press("Alt-S");
+    EXPECT_EQ(settings.soundOff, 1);
+    EXPECT_SCREEN_ATTR(s, 24, 72, settings.highlightColour);
+    s.press("Ctrl-F");
+    EXPECT_SCREEN_ATTR(s, 24, 78, settings.cursorColour);
+    s.press("Alt-B");
+    EXPECT_SCREEN_TEXT(s, 24, 43, "User Defined Box Graphics║");
+    s.click(24, 50);
+    EXPECT_SCREEN_TEXT(s, 24, 43, "IBM Box Graphics         ║");
+    s.click(24, 20);
+    EXPECT_SCREEN_TEXT(s, 24, 22, " ON  ");
+    // "#" puts the copy count back to 1 and keeps the tag.
+    s.press("Space");
+    s.press("#");
+    EXPECT_SCREEN_TEXT(s, 7, markOf(1), "◄");
+    EXPECT_SCREEN_TEXT(s, 0, 1, "Copies:     1");
 }
 
 TEST_F(BrowserSession, InformationLineShowsNameSizeAndDate) {
