@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "dos_fixture.h"
+#include "platform/headless/headless_console.h"
 
 namespace kd::test {
 namespace {
@@ -300,6 +301,24 @@ TEST(DosServices, VersionAndEnvironment) {
     EXPECT_FALSE(dos::getEnvironment("KORDDAT").has_value()) << "an exact name, never a prefix";
     EXPECT_FALSE(dos::getEnvironment("").has_value());
     EXPECT_FALSE(dos::getEnvironment("KORDDATA=/tmp").has_value());
+}
+
+TEST(DosServices, DateAndTimeComeFromTheConsoleClock) {
+    auto headless = std::make_unique<HeadlessConsole>();
+    HeadlessConsole& clockOwner = *headless;
+    installConsole(std::move(headless));
+    ASSERT_TRUE(clockOwner.clock().setDate(CalendarDate{2031, 7, 14, 0}));
+    clockOwner.clock().setTime(TimeOfDay{9, 41, 7, 55});
+    CalendarDate date = dos::dosDate();
+    TimeOfDay time = dos::dosTime();
+    EXPECT_EQ(date.year, 2031);
+    EXPECT_EQ(date.month, 7);
+    EXPECT_EQ(date.day, 14);
+    EXPECT_EQ(date.weekday, 1) << "14 July 2031 is a Monday";
+    EXPECT_EQ(time.hour, 9);
+    EXPECT_EQ(time.minute, 41);
+    EXPECT_EQ(time.second, 7);
+    EXPECT_EQ(time.hundredths, 55);
 }
 
 // Runs a check as the unprivileged user nobody in a child process.
