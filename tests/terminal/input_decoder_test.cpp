@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,8 @@ TEST(InputDecoder, CursorKeysOfEachTerminal) {
         {"rxvt Shift-Up", "\x1b[a", {0x4800}},
         {"rxvt Ctrl-Left", "\x1bOd", {0x7300}},
         {"rxvt Ctrl-PgUp", "\x1b[5^", {0x8400}},
+        {"rxvt Shift-PgUp", "\x1b[5$", {0x4900}},
+        {"rxvt Ctrl-Shift-Del", "\x1b[3@", {0x9300}},
         {"Shift-Tab", "\x1b[Z", {0x0F00}},
     });
 }
@@ -241,6 +244,63 @@ TEST(InputDecoder, OverlongSequenceIsDroppedNotKeptForever) {
     ASSERT_FALSE(keys.empty());
     EXPECT_EQ(keys.back(), 0x1E61);
     EXPECT_FALSE(decoder.pending());
+}
+
+// The same bytes give the same events however the terminal's reads split them.
+TEST(InputDecoder, SplitReadsGiveTheSameEvents) {
+    const std::vector<std::string> pieces = {
+        "a", "Z", "\r", "\x7f", "\x01", "\x1b" "a", "\x1bOP", "\x1b[15;5~", "\x1b[1;3A", "\x1b[[B", "\x1b[Z",
+        "\xc3\xa9", "\xe2\x82\xac", "\xe2\x94\x8c", "\x1b[<0;18;4M", "\x1b[<0;18;4m", "\x1b[<35;80;25M",
+        "\x1b[<64;1;1M", "\x1b[M !!", "\x1b[27;5;9~", "\x1b[?1;2c", "\x1b[" + std::string(60, '7') + "~", "\x80",
+        "\x1b\x1b[A",
+    };
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    auto same = [](const InputEvent& a, const InputEvent& b) {
+        return a.kind == b.kind && a.key == b.key && a.mouse.action == b.mouse.action &&
+               a.mouse.button == b.mouse.button && a.mouse.row == b.mouse.row && a.mouse.column == b.mouse.column;
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::string stream;
+        for (unsigned n = 1 + next(20); n > 0; --n) stream += pieces[next(static_cast<unsigned>(pieces.size()))];
+        stream += "q";  // a plain key last, so nothing is left waiting for the ESC wait
+        InputDecoder whole;
+        whole.feed(stream);
+        const std::vector<InputEvent> expected = whole.take();
+        InputDecoder split;
+        std::vector<InputEvent> got;
+        for (size_t at = 0; at < stream.size();) {
+            const size_t length = std::min<size_t>(1 + next(7), stream.size() - at);
+            split.feed(std::string_view(stream).substr(at, length));
+            const std::vector<InputEvent> events = split.take();
+            got.insert(got.end(), events.begin(), events.end());
+            at += length;
+        }
+        ASSERT_EQ(got.size(), expected.size()) << "round " << round;
+        for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(same(got[i], expected[i])) << "round " << round << " event " << i;
+        EXPECT_FALSE(split.pending()) << "round " << round;
+    }
+}
+
+// Any bytes at all: no crash, and what waits for more stays short.
+TEST(InputDecoder, RandomBytesNeverPileUp) {
+    unsigned seed = 99;
+    InputDecoder decoder;
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes;
+        for (int i = 0; i < 16; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned pick = (seed >> 16) & 0xFF;
+            bytes += static_cast<char>(pick < 64 ? 0x1B : pick < 96 ? '[' : pick < 128 ? ';' : pick);
+        }
+        decoder.feed(bytes);
+        decoder.take();
+        ASSERT_LT(decoder.pendingBytes(), InputDecoder::LONGEST_SEQUENCE) << "round " << round;
+        if (round % 7 == 0) decoder.expire();
+    }
 }
 
 }  // namespace

@@ -9,8 +9,7 @@ namespace kd {
 namespace {
 
 constexpr char ESC = 0x1B;
-// A sequence longer than this is noise, not a key: it is dropped.
-constexpr size_t LONGEST_SEQUENCE = 48;
+constexpr size_t LONGEST_SEQUENCE = InputDecoder::LONGEST_SEQUENCE;
 
 InputEvent keyEvent(uint16_t key) { return InputEvent{InputEvent::Kind::key, key, {}}; }
 
@@ -230,10 +229,13 @@ InputDecoder::Step InputDecoder::decodeCsi(std::string_view in, size_t& used,
     std::vector<int> params;
     bool inNumber = false;
     for (;; ++i) {
-        if (i >= in.size()) {
-            if (i >= LONGEST_SEQUENCE) break;
-            return Step::incomplete;
+        // The same bytes give the same keys however the reads split them: an overlong
+        // sequence loses exactly its first LONGEST_SEQUENCE bytes.
+        if (i >= LONGEST_SEQUENCE) {
+            used = LONGEST_SEQUENCE;
+            return Step::done;
         }
+        if (i >= in.size()) return Step::incomplete;
         const char c = in[i];
         if (c >= '0' && c <= '9') {
             if (!inNumber) params.push_back(0), inNumber = true;
@@ -245,14 +247,11 @@ InputDecoder::Step InputDecoder::decodeCsi(std::string_view in, size_t& used,
             break;
         }
     }
-    if (i >= in.size() || i >= LONGEST_SEQUENCE) {
-        used = std::min(i, in.size());
-        return Step::done;
-    }
     const char final = in[i];
     used = i + 1;
     const auto code = static_cast<uint8_t>(final);
-    if (code < 0x40 || code > 0x7E) {
+    // rxvt ends its shifted keys with '$', elsewhere an intermediate byte.
+    if ((code < 0x40 || code > 0x7E) && final != '$') {
         used = i;  // not a sequence after all: drop what came so far
         return Step::done;
     }

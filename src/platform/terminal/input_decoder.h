@@ -3,6 +3,7 @@
 // decoded into BIOS key words and mouse events. Pure: bytes in, events out, no clock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ struct InputEvent {
 
 class InputDecoder {
 public:
+    // A sequence longer than this is noise, not a key: it is dropped.
+    static constexpr size_t LONGEST_SEQUENCE = 48;
+
     // Adds bytes read from the terminal.
     void feed(std::string_view bytes);
     // Decodes what is complete into events, in order. A trailing ESC or a sequence still
@@ -38,6 +42,7 @@ public:
     std::vector<InputEvent> take();
     // Whether bytes wait for the rest of a sequence (the caller's ESC wait is running).
     bool pending() const { return !buffer_.empty(); }
+    size_t pendingBytes() const { return buffer_.size(); }
     // The wait ran out: a pending ESC is the Esc key, the bytes after it are typed keys.
     std::vector<InputEvent> expire();
     void reset() { buffer_.clear(); }
