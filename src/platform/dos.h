@@ -76,13 +76,16 @@ enum class OpenMode : uint8_t { read = 0, write = 1, readWrite = 2 };
 enum class SeekFrom : uint8_t { start = 0, current = 1, end = 2 };
 
 // Opens an existing file, or a device when path is a bare device name (devices.h).
-// Errors: FILE_NOT_FOUND, PATH_NOT_FOUND, ACCESS_DENIED (read-only file opened for
-// writing, a directory, no permission, a device that cannot be reached), TOO_MANY_FILES.
+// Errors: FILE_NOT_FOUND, PATH_NOT_FOUND (also a drive that is not mapped), ACCESS_DENIED
+// (a read-only file opened for writing, a directory, a pipe or socket, a device opened for
+// reading, no permission, a device that cannot be reached), TOO_MANY_FILES.
 DosResult<Handle> openFile(std::string_view path, OpenMode mode);
 
 // Creates a file (truncating one that exists) opened for reading and writing, with the
 // given attributes (ATTR_READ_ONLY makes it read-only once created). A read-only file
-// or a directory of that name gives ACCESS_DENIED. A device name opens the device.
+// or a directory of that name gives ACCESS_DENIED, a missing directory or a name DOS does
+// not allow (control characters, * ? " < > | :) PATH_NOT_FOUND. A device name opens the
+// device.
 DosResult<Handle> createFile(std::string_view path, uint8_t attributes);
 
 // Reads up to count bytes; 0 at the end of the file.
@@ -161,7 +164,8 @@ static_assert(offsetof(FindData, name) + sizeof(FindData::name) == FIND_DATA_DOS
 // DOS matches 8.3 names) with a search attribute: files with hidden, system or directory
 // bits are returned only when those bits are in searchAttributes (read-only and archive
 // files always). "." and ".." come first in a subdirectory. Errors: NO_MORE_FILES when
-// nothing matches, PATH_NOT_FOUND for a missing directory, INVALID_DRIVE.
+// no name matches a pattern with wildcards, FILE_NOT_FOUND when a name without them is not
+// there, PATH_NOT_FOUND for a missing directory or a drive that is not mapped.
 DosStatus findFirst(std::string_view pattern, uint8_t searchAttributes, FindData& data);
 
 // The next match of the search that data holds; NO_MORE_FILES at the end.
