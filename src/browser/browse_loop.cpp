@@ -40,9 +40,7 @@ GridCell& cursor() { return browserState().cursor; }
 // The title on row 0, or the copy count while the cursor rests on a tagged cell.
 void drawTitleOrCopies() {
     if (!cellTagged(cursor())) {
-        writeCharAt(0, 0, settings.normalColour, FRAME_TOP_LEFT);
-        writeAt(0, 1, settings.markColour, " KORDANE V6.4 ");
-        writeAt(0, 15, settings.normalColour, "\xCD\xCD");
+        drawTitle();
         return;
     }
     clearArea(0, 0, 0, 16, settings.markColour);

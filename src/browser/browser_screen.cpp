@@ -75,16 +75,21 @@ void drawBrowserFrame() {
 
 void drawTitleLine() {
     // The frame's top line under the title and path, so a shorter path leaves nothing behind.
-    for (int column = 15; column <= 78; ++column)
+    for (int column = 17; column <= 78; ++column)
         writeCharAt(0, column, settings.normalColour, column == 38 ? TITLE_JOINT : FRAME_HORIZONTAL);
-    writeCharAt(0, 0, settings.normalColour, FRAME_TOP_LEFT);
-    writeAt(0, 1, settings.markColour, TITLE_TEXT);
+    drawTitle();
     std::string path;
     path += static_cast<char>('A' + dos::currentDrive());
     path += ":\\";
     if (const auto directory = dos::getCurrentDirectory(dos::DEFAULT_DRIVE_CODE); directory.ok())
         path += directory.value;
     writeAt(0, 22, settings.markColour, path, 78);
+}
+
+void drawTitle() {
+    writeCharAt(0, 0, settings.normalColour, FRAME_TOP_LEFT);
+    writeAt(0, 1, settings.markColour, TITLE_TEXT);
+    writeAt(0, 15, settings.normalColour, "\xCD\xCD");
 }
 
 void drawStatusLine() {

@@ -29,6 +29,8 @@ void keepScreenOnce();
 void drawBrowserFrame();
 // Row 0: the title, the drive and the current directory.
 void drawTitleLine();
+// Row 0, columns 0-16: the frame's corner and the title (where "Copies:" may have stood).
+void drawTitle();
 // Row 24: "INS", print mode, header, "All Tag Tog", box graphics and the switch glyphs.
 void drawStatusLine();
 
