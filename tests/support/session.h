@@ -8,9 +8,17 @@
 //     EXPECT_SCREEN_TEXT(s, 10, 14, "ALT-KEYS");
 //     s.click(3, 17);                 // left button at row 3, column 17
 //
-// Every input call returns once the program waits again (or has ended). Ending the Session
-// while the program waits unwinds the program thread: its next console wait throws
-// HeadlessSessionEnded, which the thread's top catches.
+// Every input call returns once the program waits again (or has ended). The program waits
+// (waitingIn() says which) when it idles or reads a key with no input left, when it idles
+// with a time limit (advanceClock or expireTimeout lets the time pass), when it delays
+// while a mouse button is held (each resume is one more pause held; the release ends it),
+// and when it polls for input over and over without waiting. A delay with no button held
+// passes at once on the virtual clock.
+//
+// Ending the Session while the program waits unwinds the program thread: the wait throws
+// HeadlessSessionEnded, which the thread's top catches, so the program's destructors run
+// (program code must not wait inside a noexcept function or a destructor). An exception
+// of any other kind that ends the program fails the test with a screen dump.
 #pragma once
 
 #include <cstdint>

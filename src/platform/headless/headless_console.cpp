@@ -42,13 +42,7 @@ void HeadlessConsole::tone(int hertz, int hundredths) {
 }
 
 void HeadlessConsole::idle(int timeoutMs) {
-    if (scriptPending_.load(std::memory_order_acquire)) {
-        std::lock_guard lock(mutex_);
-        if (takeScriptLocked()) {
-            notePause();
-            return;
-        }
-    }
+    if (takeScript()) return;
     // Keys already queued are something to do; a loop that idles without taking them is
     // polling, and is counted as such.
     if (!keys_.empty() || timeoutMs == 0) {
@@ -68,14 +62,15 @@ void HeadlessConsole::idle(int timeoutMs) {
 }
 
 void HeadlessConsole::poll() {
-    if (scriptPending_.load(std::memory_order_acquire)) {
-        std::lock_guard lock(mutex_);
-        if (takeScriptLocked()) {
-            notePause();
-            return;
-        }
-    }
-    noteEmptyPoll();
+    if (!takeScript()) noteEmptyPoll();
+}
+
+bool HeadlessConsole::takeScript() {
+    if (!scriptPending_.load(std::memory_order_acquire)) return false;
+    std::lock_guard lock(mutex_);
+    if (!takeScriptLocked()) return false;
+    notePause();
+    return true;
 }
 
 void HeadlessConsole::queueKey(uint16_t key) {

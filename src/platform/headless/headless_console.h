@@ -122,6 +122,7 @@ private:
 
     void queue(const ScriptEvent& event);
     // Takes the next step of the script; true when something was delivered.
+    bool takeScript();
     bool takeScriptLocked();
     // The program thread found nothing to do: counts it and parks once it has gone on
     // for too long with the screen unchanged.
