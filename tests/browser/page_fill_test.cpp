@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,24 @@ TEST_F(ScanTest, UnreadableDirectoryBeepsAndAsksForAScanFromTheStartDrivesRoot) 
     ASSERT_TRUE(directory.ok());
     EXPECT_EQ(directory.value, "");
     rescanRequested = false;
+}
+
+TEST_F(ScanTest, FullTableStopsTheScanAndEveryEntryIsReachable) {
+    const int files = static_cast<int>(DIR_TABLE_CAPACITY) + 5;
+    for (int i = 0; i < files; ++i) std::ofstream(dir_ / ("F" + std::to_string(i)));
+    ASSERT_TRUE(readDirectory());
+    ASSERT_EQ(dirTable().entryCount, DIR_TABLE_CAPACITY);
+    // 65,535 entries are 574 full pages and one of 99.
+    int pageDowns = 0;
+    do {
+        nextPage();
+        ++pageDowns;
+        if (pageDowns == 574) {
+            EXPECT_EQ(dirTable().lastCell, cellOf(98));
+            EXPECT_EQ(dirTable().shownCount, DIR_TABLE_CAPACITY);
+        }
+    } while (!browserState().onFirstPage && pageDowns < 1000);
+    EXPECT_EQ(pageDowns, 575);
 }
 
 }  // namespace
