@@ -374,19 +374,54 @@ Step processByte(uint8_t byte) {
     return placeChar(character, byte, start);
 }
 
-// The length of the run at p (at most count bytes) before the first control byte or 255,
-// eight bytes at a time.
-size_t plainRunLength(const uint8_t* p, size_t count) {
-    constexpr uint64_t ONES = 0x0101010101010101ull;
-    constexpr uint64_t HIGHS = 0x8080808080808080ull;
+constexpr uint64_t ONES = 0x0101010101010101ull;
+constexpr uint64_t LOWS = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t HIGHS = 0x8080808080808080ull;
+
+// The high bit of every byte of word that equals value.
+constexpr uint64_t bytesEqual(uint64_t word, uint8_t value) {
+    const uint64_t x = word ^ (ONES * value);
+    return ~(((x & LOWS) + LOWS) | x | LOWS);
+}
+// The high bit of every byte of word that is at least value (1 to 128).
+constexpr uint64_t bytesAtLeast(uint64_t word, uint8_t value) {
+    return (((word & LOWS) + ONES * (128 - value)) | word) & HIGHS;
+}
+
+// Copies the run at p (at most count bytes) to out up to the first control byte or 255,
+// eight bytes at a time; returns its length. Up to seven bytes past the run may be
+// written too: the text buffer always has room past the write position.
+size_t copyPlainRun(const uint8_t* p, size_t count, uint8_t* out) {
     size_t n = 0;
     for (; n + 8 <= count; n += 8) {
         uint64_t word;
         std::memcpy(&word, p + n, 8);
-        const uint64_t belowBlank = (word - ONES * BLANK) & ~word & HIGHS;
-        const uint64_t dropped = (~word - ONES) & word & HIGHS;
-        if (belowBlank | dropped) break;
+        std::memcpy(out + n, &word, 8);
+        const uint64_t stops = (~bytesAtLeast(word, BLANK) & HIGHS) | bytesEqual(word, DROPPED);
+        if (stops) return n + size_t(__builtin_ctzll(stops) / 8);
     }
+    for (; n < count && KINDS[p[n]] != KIND_OTHER; ++n) out[n] = p[n];
+    return n;
+}
+
+// The index of the last blank or break byte of run[0..count), or -1.
+ptrdiff_t lastBreakByte(const uint8_t* run, size_t count) {
+    size_t end = count;
+    for (; end >= 8; end -= 8) {
+        uint64_t word;
+        std::memcpy(&word, run + end - 8, 8);
+        const uint64_t breaks = bytesEqual(word, BLANK) | bytesEqual(word, '_') |
+                                (bytesAtLeast(word, ',') & ~bytesAtLeast(word, '/')) | bytesAtLeast(word, 123);
+        if (breaks) return ptrdiff_t(end - 8) + (63 - __builtin_clzll(breaks)) / 8;
+    }
+    while (end-- > 0)
+        if (KINDS[run[end]] != KIND_TEXT) return ptrdiff_t(end);
+    return -1;
+}
+
+// The length of the run at p (at most count bytes) before the first control byte or 255.
+size_t plainRunLength(const uint8_t* p, size_t count) {
+    size_t n = 0;
     while (n < count && KINDS[p[n]] != KIND_OTHER) ++n;
     return n;
 }
@@ -401,21 +436,21 @@ size_t placeRun(const uint8_t* chunk, size_t from, size_t length, bool& stopped)
     if (layout.wrapColumn != NO_WRAP) end = std::min<size_t>(end, from + (layout.wrapColumn - f.column + 1));
     end = std::min<size_t>(end, from + f.escCountdown);
     const uint8_t* const run = chunk + from;
-    const size_t count = plainRunLength(run, end - from);
-    if (count == 0) return from;
     uint8_t* const out = text() + f.writePosition;
+    size_t count = 0;
     if (settings.boxGraphics == 1) {
+        count = plainRunLength(run, end - from);
         const uint8_t* const placed = layout.placed.data();
         for (size_t i = 0; i < count; ++i) out[i] = placed[run[i]];
     } else {
-        std::memcpy(out, run, count);
+        count = copyPlainRun(run, end - from, out);
     }
+    if (count == 0) return from;
     // Only the run's last blank or break byte can be the line's last break point.
-    for (size_t i = count; i-- > 0;) {
-        const uint8_t kind = KINDS[run[i]];
-        if (kind == KIND_TEXT) continue;
-        f.lastBreak = BreakPoint{true, kind == KIND_BLANK, f.writePosition + i, f.writePosition + i + 1};
-        break;
+    const ptrdiff_t last = lastBreakByte(run, count);
+    if (last >= 0) {
+        const size_t at = f.writePosition + size_t(last);
+        f.lastBreak = BreakPoint{true, run[last] == BLANK, at, at + 1};
     }
     if (f.pageJustEnded && std::any_of(run, run + count, [](uint8_t byte) { return byte > BLANK; }))
         f.pageJustEnded = false;
@@ -427,6 +462,25 @@ size_t placeRun(const uint8_t* chunk, size_t from, size_t length, bool& stopped)
     f.escCountdown -= uint32_t(count);
     if (f.escCountdown == 0) stopped = pollForEsc();
     return from + count;
+}
+
+// A tab whose blanks all stand within the margin, placed without the full steps; false
+// when it needs them.
+bool placeTabQuickly(bool& stopped) {
+    FormatterState& f = state();
+    const uint32_t blanks = 8 - ((f.column - settings.leftMargin) & 7u);
+    if (layout.wrapColumn != NO_WRAP && (f.column > layout.wrapColumn || f.column + blanks > layout.wrapColumn))
+        return false;
+    const size_t start = f.writePosition;
+    std::memset(text() + start, BLANK, blanks + 1);
+    f.writePosition += blanks + 1;
+    f.column += blanks;
+    f.lastChar = BLANK;
+    f.lineEndsInRow = 0;
+    f.afterLineFeed = false;
+    f.lastBreak = BreakPoint{true, true, start, f.writePosition};
+    stopped = afterByte() == Step::stop;
+    return true;
 }
 
 bool fastPathOpen() {
@@ -461,6 +515,17 @@ void formatChunk(const uint8_t* chunk, size_t length) {
         if (fastPathOpen()) {
             i = placeRun(chunk, i, length, stopped);
             if (stopped || i == length) break;
+            // With the checks before a byte's steps all clear, a line feed goes straight to
+            // its rules and most tabs need no more than their blanks.
+            if (chunk[i] == LINE_FEED) {
+                stopped = lineFeed() == Step::stop;
+                ++i;
+                continue;
+            }
+            if (chunk[i] == TAB && placeTabQuickly(stopped)) {
+                ++i;
+                continue;
+            }
         }
         stopped = processByte(chunk[i]) == Step::stop;
         ++i;
