@@ -310,6 +310,11 @@ TEST_F(BrowserSession, F8ShowsTheStatisticsWindowUntilAKey) {
     s.press("Space");
     EXPECT_SCREEN_TEXT(s, 9, 27, "             ");
     EXPECT_SCREEN_TEXT(s, 7, 1, "TEXT.TXT    │");  // Space closed the window only
+    s.click(24, 1);  // "INS" on the status line
+    EXPECT_SCREEN_TEXT(s, 9, 28, " LEFT MARGIN:    2 ║");
+    s.click(12, 70);
+    EXPECT_SCREEN_TEXT(s, 9, 27, "             ");
+    EXPECT_SCREEN_TEXT(s, 24, 0, "INS║");
 }
 
 TEST_F(BrowserSession, CtrlXShowsTheNewSortLabelAndRescans) {
@@ -340,7 +345,11 @@ TEST_F(BrowserSession, PageDownWithThreeHundredFiles) {
     EXPECT_SCREEN_ATTR(s, 5, 1, settings.cursorColour);
     EXPECT_SCREEN_TEXT(s, 23, 66, "N226.TXT");
     s.press("End");
-    s.press("PageDown");
+    EXPECT_SCREEN_ATTR(s, 23, 66, settings.cursorColour);
+    s.pressKey(0x4737);  // keypad 7 with Num Lock on is still Home
+    EXPECT_SCREEN_ATTR(s, 5, 1, settings.cursorColour);
+    EXPECT_SCREEN_ATTR(s, 23, 66, settings.normalColour);
+    s.pressKey(0x5133);  // keypad 3 is Page Down
     EXPECT_SCREEN_TEXT(s, 5, 1, "N227.TXT");
     EXPECT_SCREEN_TEXT(s, 19, 40, "N298.TXT");
     EXPECT_SCREEN_TEXT(s, 20, 40, "             ");
