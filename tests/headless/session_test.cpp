@@ -513,3 +513,13 @@ TEST(Session, ScreenTextFailureCarriesTheDump) {
 
 }  // namespace
 }  // namespace kd::test
+
+namespace kd::test {
+namespace {
+
+TEST(Session, FailuresNameTheWait) {
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(HeadlessWait::input, HeadlessWait::polling), "polling without waiting");
+}
+
+}  // namespace
+}  // namespace kd::test

@@ -182,14 +182,12 @@ uint16_t Session::shownCell(int row, int column) const {
 }
 
 std::string Session::dump() const {
-    static const char* const WAITS[] = {"running", "waiting for input", "waiting with a time limit",
-                                        "in a delay with a mouse button held", "polling without waiting"};
     const TimeOfDay t = console_->clock().time();
     const CalendarDate d = console_->clock().date();
     char clock[64];
     std::snprintf(clock, sizeof clock, "%04d-%02d-%02d %02d:%02d:%02d.%02d", d.year, d.month, d.day, t.hour,
                   t.minute, t.second, t.hundredths);
-    std::string state = !started_ ? "not started" : console_->finished() ? "finished" : WAITS[int(console_->parkedIn())];
+    std::string state = !started_ ? "not started" : console_->finished() ? "finished" : headlessWaitName(console_->parkedIn());
     return screenDump(*console_) + "clock: " + clock + "\nprogram: " + state + '\n';
 }
 

@@ -25,6 +25,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -136,6 +137,11 @@ private:
 int utf8Cells(std::string_view text);
 
 }  // namespace kd::test
+
+namespace kd {
+// Test failures name the wait rather than printing its bytes.
+inline void PrintTo(HeadlessWait wait, std::ostream* out) { *out << headlessWaitName(wait); }
+}  // namespace kd
 
 // Expects the screen to show text at row, column; the failure message holds a dump.
 #define EXPECT_SCREEN_TEXT(session, row, column, expected)                                              \

@@ -11,6 +11,17 @@ int64_t timeoutHundredths(int timeoutMs) { return (static_cast<int64_t>(timeoutM
 
 }  // namespace
 
+const char* headlessWaitName(HeadlessWait wait) {
+    switch (wait) {
+        case HeadlessWait::none: return "running";
+        case HeadlessWait::input: return "waiting for input";
+        case HeadlessWait::timeout: return "waiting with a time limit";
+        case HeadlessWait::delay: return "in a delay with a mouse button held";
+        case HeadlessWait::polling: return "polling without waiting";
+    }
+    return "?";
+}
+
 HeadlessConsole::HeadlessConsole(DisplayType display, MouseHardware mouse) : display_(display) {
     mouse_.setAvailable(mouse == MouseHardware::present);
     mouse_.setQueryObserver([this] { poll(); });

@@ -43,6 +43,9 @@ enum class HeadlessWait {
     polling,  // polling for input over and over without waiting
 };
 
+// How a wait reads in messages: "running", "waiting for input" ...
+const char* headlessWaitName(HeadlessWait wait);
+
 // One tone the program played.
 struct HeadlessTone {
     int hertz = 0;
