@@ -511,12 +511,6 @@ TEST(Session, ScreenTextFailureCarriesTheDump) {
     EXPECT_EQ(utf8Cells("Hé☺"), 3);
 }
 
-}  // namespace
-}  // namespace kd::test
-
-namespace kd::test {
-namespace {
-
 TEST(Session, FailuresNameTheWait) {
     EXPECT_NONFATAL_FAILURE(EXPECT_EQ(HeadlessWait::input, HeadlessWait::polling), "polling without waiting");
 }
