@@ -5,12 +5,12 @@
 
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
-#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/headless/headless_console.h"
 #include "screen/screen_writer.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
+#include "support/screen_dump.h"
 
 namespace kd::test {
 
@@ -53,13 +53,7 @@ std::string GridTest::rowBytes(int row) {
     return bytes;
 }
 
-std::string GridTest::screenDump() const {
-    std::string dump;
-    for (int row = 0; row < SCREEN_ROWS; ++row) {
-        dump += cp437ToUtf8(rowBytes(row)) + "\n";
-    }
-    return dump;
-}
+std::string GridTest::screenDump() const { return test::screenDump(console()); }
 
 void DirectoryTest::SetUp() {
     GridTest::SetUp();
