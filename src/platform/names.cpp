@@ -233,6 +233,7 @@ NameTable::NameTable(std::vector<std::string> hostNames, const NameTable* previo
     std::sort(hostNames.begin(), hostNames.end());
     entries_.resize(hostNames.size());
     std::unordered_set<std::string> taken;
+    taken.reserve(hostNames.size());
     std::vector<size_t> needAlias;
     std::vector<size_t> keptAliases;
     std::vector<std::string> own(hostNames.size());
@@ -279,13 +280,20 @@ NameTable::NameTable(std::vector<std::string> hostNames, const NameTable* previo
         while (!claim(i, aliasName(basis, number), true));
     }
 
+    foldedHosts_.reserve(entries_.size());
+    upperShorts_.reserve(entries_.size());
+    byHost_.reserve(entries_.size());
+    byShort_.reserve(entries_.size());
+    byFoldedHost_.reserve(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i) {
+        foldedHosts_.push_back(foldName(entries_[i].hostName));
+        upperShorts_.push_back(upperName(entries_[i].shortName));
         byHost_.emplace(entries_[i].hostName, static_cast<int>(i));
-        byShort_.emplace(upperName(entries_[i].shortName), static_cast<int>(i));
-        if (!entries_[i].isAlias) byFoldedHost_.emplace(foldName(entries_[i].hostName), static_cast<int>(i));
+        byShort_.emplace(upperShorts_[i], static_cast<int>(i));
+        if (!entries_[i].isAlias) byFoldedHost_.emplace(foldedHosts_[i], static_cast<int>(i));
     }
     for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].isAlias) byFoldedHost_.emplace(foldName(entries_[i].hostName), static_cast<int>(i));
+        if (entries_[i].isAlias) byFoldedHost_.emplace(foldedHosts_[i], static_cast<int>(i));
 }
 
 int NameTable::findExact(std::string_view hostName) const {

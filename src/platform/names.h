@@ -63,15 +63,16 @@ public:
     // The index of the entry shown under this 8.3 name (any case), or -1.
     int findShort(std::string_view shortName) const;
 
+    // The indexes point into the table's own strings.
+    NameTable(const NameTable&) = delete;
+    NameTable& operator=(const NameTable&) = delete;
+
 private:
-    // Looks names up as string_views, without making a string of each.
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-    };
-    using NameIndex = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+    using NameIndex = std::unordered_map<std::string_view, int>;
 
     std::vector<NameEntry> entries_;
+    std::vector<std::string> foldedHosts_;  // host names with ASCII letters in lower case
+    std::vector<std::string> upperShorts_;  // 8.3 names with ASCII letters in upper case
     NameIndex byHost_;
     NameIndex byFoldedHost_;
     NameIndex byShort_;
