@@ -275,5 +275,38 @@ TEST_F(TerminalConsoleTest, EveryWayOutGivesTheTerminalBack) {
     }
 }
 
+// A stop (kill -TSTP) gives the terminal back while stopped and takes it again on the
+// way on.
+TEST_F(TerminalConsoleTest, StopAndContinueLeaveAndEnterAgain) {
+    pty.drain();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A group of its own with its parent outside: a stop is never discarded as it is
+        // in an orphaned group. The alarm ends the child should anything hang.
+        setpgid(0, 0);
+        alarm(10);
+        Tty own;
+        if (!own.open(pty.path().c_str())) _exit(99);
+        TerminalConsole console(own, TerminalOptions{});
+        std::raise(SIGTSTP);
+        std::exit(0);  // continued: the normal end
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    ASSERT_TRUE(WIFSTOPPED(status)) << status;
+    std::string written = pty.drain();
+    EXPECT_TRUE(written.ends_with(LEAVE_END)) << "left before stopping";
+    EXPECT_FALSE(pty.rawMode());
+    kill(child, SIGCONT);
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    written = pty.drain();
+    const size_t entered = written.find(ENTER);
+    EXPECT_NE(entered, std::string::npos) << "entered again when continued";
+    EXPECT_TRUE(written.ends_with(LEAVE_END));
+    EXPECT_FALSE(pty.rawMode());
+}
+
 }  // namespace
 }  // namespace kd

@@ -102,6 +102,11 @@ void onStop(int) {
     const bool wasActive = restorer.active;
     restoreNow();
     signal(SIGTSTP, SIG_DFL);
+    // The signal is blocked inside its own handler: let the stop through now.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     raise(SIGTSTP);
     struct sigaction again{};
     again.sa_handler = onStop;
