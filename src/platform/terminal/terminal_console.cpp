@@ -54,6 +54,9 @@ std::string sizeNotice(TerminalSize size) {
     return s;
 }
 
+// A wait in hundredths as milliseconds, at most a day.
+int millisecondsOf(int hundredths) { return std::clamp(hundredths, 0, 24 * 60 * 60 * 100) * 10; }
+
 bool largeEnough(TerminalSize size) { return size.rows >= SCREEN_ROWS && size.columns >= SCREEN_COLUMNS; }
 
 }  // namespace
@@ -102,14 +105,15 @@ CalendarDate TerminalConsole::date() {
             static_cast<uint8_t>(local.tm_mday), static_cast<uint8_t>(local.tm_wday)};
 }
 
-void TerminalConsole::delay(int hundredths) { waitFor(std::max(hundredths, 0) * 10); }
+void TerminalConsole::delay(int hundredths) { waitFor(millisecondsOf(hundredths)); }
 
 void TerminalConsole::tone(int hertz, int hundredths) {
+    show();
     const int64_t start = nowNs();
     if (start - lastToneEndNs_ > TONES_OF_ONE_BEEP_NS) tonesInRun_ = 0;
     if (hertz > 0) ring(hertz, hundredths);
     ++tonesInRun_;
-    waitFor(std::max(hundredths, 0) * 10);
+    waitFor(millisecondsOf(hundredths));
     lastToneEndNs_ = nowNs();
 }
 
@@ -118,7 +122,7 @@ void TerminalConsole::tone(int hertz, int hundredths) {
 void TerminalConsole::ring(int hertz, int hundredths) {
     std::string bell;
     if (options_.linuxConsole) {
-        bell = "\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(std::max(hundredths, 1) * 10) + "]\a";
+        bell = "\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(std::max(millisecondsOf(hundredths), 10)) + "]\a";
     } else if (tonesInRun_ % 2 == 0) {
         bell = "\a";
     }
