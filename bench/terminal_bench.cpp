@@ -82,7 +82,8 @@ Frame browserLikeFrame() {
     Frame frame = blankFrame(0x17);
     for (int column = 0; column < SCREEN_COLUMNS; ++column) setCell(frame, 0, column, ' ', 0x70);
     const std::string menu = " File  View  Print  Dir  Setup  Help  Quit";
-    for (size_t i = 0; i < menu.size(); ++i) setCell(frame, 0, static_cast<int>(i), static_cast<uint8_t>(menu[i]), 0x70);
+    for (size_t i = 0; i < menu.size(); ++i)
+        setCell(frame, 0, static_cast<int>(i), static_cast<uint8_t>(menu[i]), 0x70);
     for (int i = 1; i < 40; i += 6) setCell(frame, 0, i, static_cast<uint8_t>(menu[static_cast<size_t>(i)]), 0x74);
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
         setCell(frame, 1, column, 0xCD, 0x1B);
@@ -106,7 +107,8 @@ Frame browserLikeFrame() {
     }
     for (int column = 2; column < 15; ++column) setCell(frame, 9, column, frame.cells[(9 * 80 + column) * 2], 0x70);
     const std::string info = " README.TXT   12,345 bytes   20-12-2026  05:12   Free 1,234,567,890";
-    for (size_t i = 0; i < info.size(); ++i) setCell(frame, 23, static_cast<int>(i), static_cast<uint8_t>(info[i]), 0x30);
+    for (size_t i = 0; i < info.size(); ++i)
+        setCell(frame, 23, static_cast<int>(i), static_cast<uint8_t>(info[i]), 0x30);
     return frame;
 }
 
@@ -116,8 +118,10 @@ Frame testCardFrame() {
     for (int code = 0; code < 256; ++code) {
         setCell(frame, 2 + code / 16, 4 + 2 * (code % 16), static_cast<uint8_t>(code), 0x07);
         const char* digits = "0123456789ABCDEF";
-        setCell(frame, 2 + code / 16, 44 + 2 * (code % 16), static_cast<uint8_t>(digits[code / 16]), static_cast<uint8_t>(code));
-        setCell(frame, 2 + code / 16, 45 + 2 * (code % 16), static_cast<uint8_t>(digits[code % 16]), static_cast<uint8_t>(code));
+        setCell(frame, 2 + code / 16, 44 + 2 * (code % 16), static_cast<uint8_t>(digits[code / 16]),
+                static_cast<uint8_t>(code));
+        setCell(frame, 2 + code / 16, 45 + 2 * (code % 16), static_cast<uint8_t>(digits[code % 16]),
+                static_cast<uint8_t>(code));
     }
     return frame;
 }

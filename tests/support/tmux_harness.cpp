@@ -341,7 +341,8 @@ int TmuxSession::programPid() const {
         std::istringstream fields(line.substr(close + 2));
         std::string state;
         int parent = 0;
-        if (fields >> state >> parent && std::to_string(parent) == shellPid) return std::atoi(entry.path().filename().c_str());
+        if (fields >> state >> parent && std::to_string(parent) == shellPid)
+            return std::atoi(entry.path().filename().c_str());
     }
     return 0;
 }

@@ -280,7 +280,8 @@ TEST(InputDecoder, SplitReadsGiveTheSameEvents) {
             at += length;
         }
         ASSERT_EQ(got.size(), expected.size()) << "round " << round;
-        for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(same(got[i], expected[i])) << "round " << round << " event " << i;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(same(got[i], expected[i])) << "round " << round << " event " << i;
         EXPECT_FALSE(split.pending()) << "round " << round;
     }
 }

@@ -122,7 +122,8 @@ void TerminalConsole::tone(int hertz, int hundredths) {
 void TerminalConsole::ring(int hertz, int hundredths) {
     std::string bell;
     if (options_.linuxConsole) {
-        bell = "\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(std::max(millisecondsOf(hundredths), 10)) + "]\a";
+        const int length = std::max(millisecondsOf(hundredths), 10);
+        bell = "\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(length) + "]\a";
     } else if (tonesInRun_ % 2 == 0) {
         bell = "\a";
     }
