@@ -99,7 +99,7 @@ TEST_F(DevicesTest, ThePrinterHandleReachesPrnOnFirstUse) {
 
 TEST_F(DevicesTest, TheLpPipeIsAFailureWhenLpIsMissingOrFails) {
     makeHostDir("bin");
-    std::ofstream(host("bin/lp")) << "#!/bin/sh\ncat > /dev/null\nexit 3\n";
+    std::ofstream(host("bin/lp")) << "#!/bin/sh\n/bin/cat > /dev/null\nexit 3\n";
     chmod(host("bin/lp").c_str(), 0755);
     {
         ScopedEnv path("PATH", host("nowhere"));

@@ -362,6 +362,10 @@ TEST_F(FilesTest, AFullDiskGivesAShortWriteCountNotAnError) {
     makeHostDir("small");
     if (geteuid() != 0 || mount("tmpfs", host("small").c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (needs root)";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount(path.c_str()); }
+    } unmount{host("small")};
     std::string block(16 * 1024, 'x');
     auto h = dos::createFile("small\\fill.bin", 0);
     ASSERT_TRUE(h.ok());
@@ -379,9 +383,13 @@ TEST_F(FilesTest, AFullDiskGivesAShortWriteCountNotAnError) {
     EXPECT_EQ(dos::writeFile(h.value, block.data(), block.size()).value, 0u);
     EXPECT_EQ(dos::seekFile(h.value, 0, SeekFrom::end).value, int64_t(total));
     dos::closeFile(h.value);
-    auto space = dos::freeSpace(DRIVE_D + 1);
-    umount(host("small").c_str());
-    EXPECT_TRUE(space.ok());
+    ASSERT_TRUE(dos::changeDirectory("small").ok());
+    auto space = dos::freeSpace(0);
+    ASSERT_TRUE(space.ok());
+    EXPECT_LT(space.value.bytesFree, 4096u) << "the small disk is full";
+    EXPECT_EQ(space.value.totalClusters * uint64_t(space.value.sectorsPerCluster) * space.value.bytesPerSector,
+              64u * 1024);
+    ASSERT_TRUE(dos::changeDirectory("\\").ok());
 }
 
 }  // namespace
