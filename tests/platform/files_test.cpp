@@ -392,5 +392,18 @@ TEST_F(FilesTest, AFullDiskGivesAShortWriteCountNotAnError) {
     ASSERT_TRUE(dos::changeDirectory("\\").ok());
 }
 
+TEST_F(FilesTest, RenamingOntoAnotherFileSystemIsNotTheSameDevice) {
+    makeHostDir("other");
+    if (geteuid() != 0 || mount("tmpfs", host("other").c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount(path.c_str()); }
+    } unmount{host("other")};
+    writeHost("here.txt", "stays");
+    EXPECT_EQ(dos::renameFile("here.txt", "other\\there.txt").error, dos::NOT_SAME_DEVICE);
+    EXPECT_EQ(readHost("here.txt"), "stays");
+}
+
 }  // namespace
 }  // namespace kd::test
