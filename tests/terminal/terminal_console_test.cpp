@@ -257,6 +257,7 @@ TEST_F(TerminalConsoleTest, EveryWayOutGivesTheTerminalBack) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            alarm(10);  // ends the child should anything hang
             Tty own;
             if (!own.open(pty.path().c_str())) _exit(99);
             TerminalConsole console(own, TerminalOptions{});
