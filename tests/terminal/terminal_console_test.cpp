@@ -241,6 +241,8 @@ TEST_F(TerminalConsoleTest, EveryWayOutGivesTheTerminalBack) {
         {"SIGHUP", [] { std::raise(SIGHUP); }},
         {"SIGQUIT", [] { std::raise(SIGQUIT); }},
         {"SIGINT", [] { std::raise(SIGINT); }},
+        {"SIGALRM", [] { std::raise(SIGALRM); }},
+        {"SIGUSR1", [] { std::raise(SIGUSR1); }},
         {"abort", [] { std::abort(); }},
 #if !defined(__SANITIZE_ADDRESS__)
         // Under the address sanitizer its own handler takes the fault and reports it.
@@ -274,6 +276,29 @@ TEST_F(TerminalConsoleTest, EveryWayOutGivesTheTerminalBack) {
         EXPECT_TRUE(written.ends_with(LEAVE_END)) << way.name;
         EXPECT_FALSE(pty.rawMode()) << way.name;
     }
+}
+
+// A signal the program was started ignoring (nohup ignores SIGHUP) stays ignored.
+TEST_F(TerminalConsoleTest, IgnoredHangUpStaysIgnored) {
+    pty.drain();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);
+        signal(SIGHUP, SIG_IGN);
+        Tty own;
+        if (!own.open(pty.path().c_str())) _exit(99);
+        {
+            TerminalConsole console(own, TerminalOptions{});
+            std::raise(SIGHUP);
+        }
+        _exit(7);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << status;
+    EXPECT_TRUE(pty.drain().ends_with(LEAVE_END));
+    EXPECT_FALSE(pty.rawMode());
 }
 
 // A stop (kill -TSTP) gives the terminal back while stopped and takes it again on the

@@ -14,9 +14,12 @@
 namespace kd {
 namespace {
 
-constexpr int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+// Signals that end the program by default. One the program was started ignoring (as
+// nohup does with SIGHUP) stays ignored.
+constexpr int FATAL_SIGNALS[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,    SIGALRM, SIGUSR1,
+                                 SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 // Faults that come back when the handler returns, now to the previous handler.
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS};
 constexpr int ABORT_SIGNAL = SIGABRT;
 constexpr size_t SEQUENCE_ROOM = 512;
 
@@ -124,6 +127,8 @@ void onContinue(int) {
 }
 
 void install(int sig, void (*handler)(int), int flags) {
+    sigaction(sig, nullptr, &restorer.previous[sig]);
+    if (!(restorer.previous[sig].sa_flags & SA_SIGINFO) && restorer.previous[sig].sa_handler == SIG_IGN) return;
     struct sigaction action{};
     action.sa_handler = handler;
     action.sa_flags = flags;
