@@ -9,6 +9,7 @@
 #include "print/box_chars.h"
 #include "print/print_host.h"
 #include "print/print_job_state.h"
+#include "print/text_runs.h"
 #include "print/text_writer.h"
 #include "shell/settings.h"
 
@@ -19,11 +20,10 @@ constexpr uint8_t TAB = 9;
 constexpr uint8_t LINE_FEED = 10;
 constexpr uint8_t FORM_FEED = 12;
 constexpr uint8_t CARRIAGE_RETURN = 13;
-constexpr uint8_t BLANK = 32;
-constexpr uint8_t DROPPED = 255;
 
-// A real look at the keyboard every this many processed bytes; the bytes between are
-// checked against the console's own cached state, which only changes at a real look.
+// The keyboard is looked at after the first processed byte of a chunk, after the byte
+// following one at which a key was found, and otherwise every this many processed bytes:
+// a key waiting before a chunk stops it at once, one typed during it within microseconds.
 constexpr uint32_t ESC_POLL_INTERVAL = 512;
 constexpr uint32_t NO_WRAP = std::numeric_limits<uint32_t>::max();
 constexpr uint32_t NO_LIMIT = std::numeric_limits<uint32_t>::max();
@@ -35,23 +35,6 @@ constexpr size_t STEP_ROOM = 64;
 constexpr size_t HELD_BLANKS_MAX = 65536;
 
 enum class Step { next, stop };
-
-// How the fast path treats a byte: text that is placed as it is, a blank, a byte after
-// which a line may break, or anything that needs the full steps.
-enum ByteKind : uint8_t { KIND_TEXT, KIND_BLANK, KIND_BREAK_AFTER, KIND_OTHER };
-
-constexpr std::array<uint8_t, 256> buildKinds() {
-    std::array<uint8_t, 256> kinds{};
-    for (int byte = 0; byte < 256; ++byte) {
-        uint8_t kind = KIND_TEXT;
-        if (byte < BLANK || byte == DROPPED) kind = KIND_OTHER;
-        else if (byte == BLANK) kind = KIND_BLANK;
-        else if (byte == ',' || byte == '.' || byte == '-' || byte == '_' || byte >= 123) kind = KIND_BREAK_AFTER;
-        kinds[byte] = kind;
-    }
-    return kinds;
-}
-constexpr std::array<uint8_t, 256> KINDS = buildKinds();
 
 // The settings of the chunk being formatted, read once per chunk.
 struct Layout {
@@ -372,58 +355,6 @@ Step processByte(uint8_t byte) {
     f.lineEndsInRow = 0;
     f.afterLineFeed = false;
     return placeChar(character, byte, start);
-}
-
-constexpr uint64_t ONES = 0x0101010101010101ull;
-constexpr uint64_t LOWS = 0x7F7F7F7F7F7F7F7Full;
-constexpr uint64_t HIGHS = 0x8080808080808080ull;
-
-// The high bit of every byte of word that equals value.
-constexpr uint64_t bytesEqual(uint64_t word, uint8_t value) {
-    const uint64_t x = word ^ (ONES * value);
-    return ~(((x & LOWS) + LOWS) | x | LOWS);
-}
-// The high bit of every byte of word that is at least value (1 to 128).
-constexpr uint64_t bytesAtLeast(uint64_t word, uint8_t value) {
-    return (((word & LOWS) + ONES * (128 - value)) | word) & HIGHS;
-}
-
-// Copies the run at p (at most count bytes) to out up to the first control byte or 255,
-// eight bytes at a time; returns its length. Up to seven bytes past the run may be
-// written too: the text buffer always has room past the write position.
-size_t copyPlainRun(const uint8_t* p, size_t count, uint8_t* out) {
-    size_t n = 0;
-    for (; n + 8 <= count; n += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + n, 8);
-        std::memcpy(out + n, &word, 8);
-        const uint64_t stops = (~bytesAtLeast(word, BLANK) & HIGHS) | bytesEqual(word, DROPPED);
-        if (stops) return n + size_t(__builtin_ctzll(stops) / 8);
-    }
-    for (; n < count && KINDS[p[n]] != KIND_OTHER; ++n) out[n] = p[n];
-    return n;
-}
-
-// The index of the last blank or break byte of run[0..count), or -1.
-ptrdiff_t lastBreakByte(const uint8_t* run, size_t count) {
-    size_t end = count;
-    for (; end >= 8; end -= 8) {
-        uint64_t word;
-        std::memcpy(&word, run + end - 8, 8);
-        const uint64_t breaks = bytesEqual(word, BLANK) | bytesEqual(word, '_') |
-                                (bytesAtLeast(word, ',') & ~bytesAtLeast(word, '/')) | bytesAtLeast(word, 123);
-        if (breaks) return ptrdiff_t(end - 8) + (63 - __builtin_clzll(breaks)) / 8;
-    }
-    while (end-- > 0)
-        if (KINDS[run[end]] != KIND_TEXT) return ptrdiff_t(end);
-    return -1;
-}
-
-// The length of the run at p (at most count bytes) before the first control byte or 255.
-size_t plainRunLength(const uint8_t* p, size_t count) {
-    size_t n = 0;
-    while (n < count && KINDS[p[n]] != KIND_OTHER) ++n;
-    return n;
 }
 
 // Places a run of plain text, blanks and break bytes that needs none of the other steps,
