@@ -78,8 +78,14 @@ TEST_F(ShellEndToEnd, StartsAtTheTitleEndsThroughQuitAndWritesTheDefaults) {
             if (rows[r].find(TmuxSession::PROMPT) != std::string::npos && bannerRow >= 0 && promptRow < 0)
                 promptRow = r;
         }
-        EXPECT_GE(bannerRow, 0) << tmux.dump();
+        ASSERT_GE(bannerRow, 0) << tmux.dump();
         EXPECT_GT(promptRow, bannerRow) << tmux.dump();
+        // highlightColour 0x31: blue on cyan.
+        const std::vector<PaneCell> cells = tmux.cellsOfRow(bannerRow);
+        ASSERT_GT(cells.size(), 7u);
+        EXPECT_EQ(cells[7].ch, U'K');
+        EXPECT_EQ(cells[7].fg, 34);
+        EXPECT_EQ(cells[7].bg, 46);
     }
     const std::vector<uint8_t> saved = readBytes(data / "kord6.dat");
     const Settings defaults = builtInSettings();
