@@ -159,5 +159,39 @@ TEST_F(CorpusSweep, ChunkBoundariesDoNotChangeTheBytes) {
     }
 }
 
+// A page range prints exactly those pages of the full printout, wrapped lines and all:
+// from the line end after the form feed before its first page to the form feed ending its
+// last page and the line end after it.
+TEST_F(CorpusSweep, PageRangePrintsThosePagesOfTheFullPrintout) {
+    const std::vector<fs::path> files = corpusFiles();
+    if (files.empty()) GTEST_SKIP() << "no corpus at " << KORDANE_CORPUS_DIR;
+    const OptionSet narrow{"narrow_wrapping", [] { settings.rightMargin = 50; }};
+    int compared = 0;
+    for (const fs::path& path : files) {
+        const std::string text = readFile(path);
+        const std::string full = format(narrow, 1, text, CHUNK_SIZE);
+        std::vector<size_t> feeds;
+        for (size_t at = 0; (at = full.find('\f', at)) != std::string::npos; ++at) feeds.push_back(at);
+        if (feeds.size() < 5) continue;
+        resetSettings();
+        resetPrintState();
+        setOutputSink(&sink);
+        sink.bytes.clear();
+        settings.printMode = 1;
+        narrow.apply();
+        PrintJob& job = printJobState();
+        job.pageRangeSet = true;
+        job.firstPage = 3;
+        job.lastPage = 4;
+        job.skippingPages = true;
+        const std::string range = formatCopy(text);
+        const std::string expected = full.substr(feeds[1] + 1, feeds[3] + 3 - (feeds[1] + 1));
+        EXPECT_EQ(range, expected) << path.filename();
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
+}
+
 }  // namespace
 }  // namespace kd::test
+

@@ -97,6 +97,18 @@ TEST_F(Staging, ShortWritesGoOnWhereTheyStopped) {
     EXPECT_FALSE(printerOutput().writeFailed);
 }
 
+TEST_F(Staging, HeldTextGoesOutBeforeCodesStagedAfterIt) {
+    settings.printMode = 1;
+    prepareFileCopy(false);
+    const std::string text = "one\ntwo";
+    formatChunk(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    // The unfinished line may still break or lose trailing blanks: it waits in the buffer.
+    EXPECT_EQ(written(), "one\r\n");
+    putOutputByte('\r');
+    flushCodeBuffer();
+    EXPECT_EQ(written(), "one\r\ntwo\r");
+}
+
 TEST_F(Staging, CodeBufferNeverOverflows) {
     for (int i = 0; i < 3000; ++i) putOutputByte(uint8_t('a' + i % 26));
     flushCodeBuffer();
