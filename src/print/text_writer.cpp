@@ -84,6 +84,8 @@ void writeTextBuffer(size_t length, size_t inputBytes) {
 }
 
 bool askPrintErrorRetry() {
+    // Without a screen (the --format command) a failed write ends the file at once.
+    if (!consoleInstalled()) return false;
     Console& display = console();
     const int cursorRow = display.cursorRow();
     const int cursorColumn = display.cursorColumn();

@@ -13,7 +13,8 @@ constexpr const char* PRINT_ERROR_TEXT = "Print Error!  [C]ontinue    [Esc] ";
 // of the file), after advancing the progress bar by inputBytes.
 void writeTextBuffer(size_t length, size_t inputBytes);
 
-// The print-error dialog: true when the user asks to write again (C), false on Esc.
+// The print-error dialog: true when the user asks to write again (C), false on Esc (and
+// at once when there is no screen).
 bool askPrintErrorRetry();
 
 }  // namespace kd

@@ -133,6 +133,12 @@ TEST_F(FormatRun, CommandLineReadsTheSettingsFileAndTakesAMode) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     runCommand(run + "--mode 7 " + text + " 2>/dev/null", status);
     EXPECT_EQ(WEXITSTATUS(status), 2);
+    if (fs::exists("/dev/full")) {
+        // A full disk under standard output: reported, not taken for success.
+        const std::string message = runCommand(run + text + " 2>&1 >/dev/full", status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(message.find("could not be written"), std::string::npos) << message;
+    }
 }
 
 }  // namespace
