@@ -200,6 +200,26 @@ void noteBreakPoint(uint8_t input, size_t start) {
 
 Step processByte(uint8_t byte);
 
+// Formats a wrapped line's tail of plain text again at the start of the new line in one
+// go, when none of its bytes needs more than placing; false when one does.
+bool replayPlainTail(const uint8_t* tail, size_t length) {
+    FormatterState& f = state();
+    if (length == 0 || job().pastLastPage || f.escCountdown <= length || f.writePosition > SPILL_THRESHOLD)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (KINDS[tail[i]] != KIND_TEXT) return false;
+    std::memcpy(text() + f.writePosition, tail, length);
+    f.writePosition += length;
+    f.column += uint32_t(length);
+    f.escCountdown -= uint32_t(length);
+    f.blanksToSkip = 0;
+    f.lastChar = tail[length - 1];
+    f.pageJustEnded = false;
+    f.lineEndsInRow = 0;
+    f.afterLineFeed = false;
+    return true;
+}
+
 // The line has reached the right margin with a character that is not a blank: break it
 // after the last break point within its last R - L - 1 characters, or at the margin
 // when it has none, and format the rest of it again on the next line.
@@ -227,8 +247,10 @@ Step wrapAtBreakPoint(uint8_t input) {
     endLine();
     f.wrappedLine = true;
     if (afterByte() == Step::stop) return Step::stop;
-    for (size_t i = 0; i < tailLength; ++i)
-        if (processByte(tail[i]) == Step::stop) return Step::stop;
+    if (!replayPlainTail(tail, tailLength)) {
+        for (size_t i = 0; i < tailLength; ++i)
+            if (processByte(tail[i]) == Step::stop) return Step::stop;
+    }
     return processByte(input);
 }
 
