@@ -28,7 +28,7 @@ const std::vector<HeaderCase>& headerCases() {
     return cases;
 }
 
-// The header as the design draws it, written out from its six lines.
+// The header as it is drawn, written out from its six lines.
 std::vector<std::string> expectedLines(const std::string& name, const HeaderCase& c) {
     std::string paddedName = name;
     paddedName.resize(59, ' ');
