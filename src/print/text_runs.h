@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kd {
 
@@ -28,14 +29,60 @@ constexpr std::array<uint8_t, 256> buildByteKinds() {
 }
 inline constexpr std::array<uint8_t, 256> KINDS = buildByteKinds();
 
+namespace runs {
+
+constexpr uint64_t ONES = 0x0101010101010101ull;
+constexpr uint64_t LOWS = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t HIGHS = 0x8080808080808080ull;
+
+// The high bit of every byte of word that equals value.
+constexpr uint64_t bytesEqual(uint64_t word, uint8_t value) {
+    const uint64_t x = word ^ (ONES * value);
+    return ~(((x & LOWS) + LOWS) | x | LOWS);
+}
+// The high bit of every byte of word that is at least value (1 to 128).
+constexpr uint64_t bytesAtLeast(uint64_t word, uint8_t value) {
+    return (((word & LOWS) + ONES * (128 - value)) | word) & HIGHS;
+}
+
+}  // namespace runs
+
 // Copies the run at p (at most count bytes) to out up to the first byte of KIND_OTHER and
 // returns its length. Up to seven bytes past the run may be written too.
-size_t copyPlainRun(const uint8_t* p, size_t count, uint8_t* out);
-
-// The length of the run at p (at most count bytes) before the first byte of KIND_OTHER.
-size_t plainRunLength(const uint8_t* p, size_t count);
+inline size_t copyPlainRun(const uint8_t* p, size_t count, uint8_t* out) {
+    size_t n = 0;
+    for (; n + 8 <= count; n += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + n, 8);
+        std::memcpy(out + n, &word, 8);
+        const uint64_t stops = (~runs::bytesAtLeast(word, BLANK) & runs::HIGHS) | runs::bytesEqual(word, DROPPED);
+        if (stops) return n + size_t(__builtin_ctzll(stops) / 8);
+    }
+    for (; n < count && KINDS[p[n]] != KIND_OTHER; ++n) out[n] = p[n];
+    return n;
+}
 
 // The index of the last blank or break byte of run[0..count), or -1.
-ptrdiff_t lastBreakByte(const uint8_t* run, size_t count);
+inline ptrdiff_t lastBreakByte(const uint8_t* run, size_t count) {
+    size_t end = count;
+    for (; end >= 8; end -= 8) {
+        uint64_t word;
+        std::memcpy(&word, run + end - 8, 8);
+        const uint64_t punctuation = runs::bytesAtLeast(word, ',') & ~runs::bytesAtLeast(word, '/');
+        const uint64_t breaks = runs::bytesEqual(word, BLANK) | runs::bytesEqual(word, '_') | punctuation |
+                                runs::bytesAtLeast(word, 123);
+        if (breaks) return ptrdiff_t(end - 8) + (63 - __builtin_clzll(breaks)) / 8;
+    }
+    while (end-- > 0)
+        if (KINDS[run[end]] != KIND_TEXT) return ptrdiff_t(end);
+    return -1;
+}
+
+// The length of the run at p (at most count bytes) before the first byte of KIND_OTHER.
+inline size_t plainRunLength(const uint8_t* p, size_t count) {
+    size_t n = 0;
+    while (n < count && KINDS[p[n]] != KIND_OTHER) ++n;
+    return n;
+}
 
 }  // namespace kd
