@@ -156,8 +156,11 @@ TEST_F(ShellSession, HostileSettingsAreUsedAsLoadedWithoutHarm) {
     const auto working = [](size_t i) {
         return i == 202 || i == 203 || i == 205 || i == 206 || i == 309 || i == 310 || i == 315;
     };
-    for (size_t i = 0; i < bytes.size(); ++i)
-        if (!working(i)) EXPECT_EQ(int(saved[i]), int(bytes[i])) << "byte " << i;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (!working(i)) {
+            EXPECT_EQ(int(saved[i]), int(bytes[i])) << "byte " << i;
+        }
+    }
 }
 
 }  // namespace
