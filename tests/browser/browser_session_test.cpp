@@ -130,6 +130,28 @@ TEST_F(BrowserSession, HomeScreenShowsNamesInTheirCellsAndTheStatusLine) {
     EXPECT_SCREEN_ATTR(s, 1, 2, 0x70);
 }
 
+// The whole program puts the mouse's text pointer on row 5, column 13 at start-up: the
+// first cell's mark position shows the pointer, while the cell itself keeps the
+// directory mark of the entry under the ".  ROOT    " label.
+TEST_F(BrowserSession, StartPointerCoversTheFirstCellsMarkAndLeavesItUnchanged) {
+    makeFile("A.TXT");
+    Session s(dir_);
+    s.start();
+    s.press("a");  // past the title screen
+    ASSERT_SCREEN_TEXT(s, 5, 1, ".  ROOT    ");
+    const auto cellWord = [](uint8_t attribute, uint8_t character) {
+        return static_cast<uint16_t>(attribute << 8 | character);
+    };
+    EXPECT_EQ(s.shownCell(5, 13), cellWord(settings.mousePointerAttr, settings.mousePointerChar)) << s.dump();
+    EXPECT_EQ(s.charAt(5, 13), MARK_DIRECTORY) << s.dump();
+    EXPECT_SCREEN_ATTR(s, 5, 13, settings.cursorColour);
+    s.mouseMove(12, 40);
+    EXPECT_EQ(s.shownCell(5, 13), cellWord(settings.cursorColour, MARK_DIRECTORY)) << s.dump();
+    s.press("Down");
+    EXPECT_EQ(s.shownCell(5, 13), cellWord(settings.highlightColour, MARK_DIRECTORY)) << s.dump();
+    EXPECT_SCREEN_TEXT(s, 5, 1, ".  ROOT     ┤");
+}
+
 TEST_F(BrowserSession, SpaceTagsTheCursorFileAndTheTitleShowsItsCopies) {
     makeFile("A.TXT");
     makeFile("B.TXT");
