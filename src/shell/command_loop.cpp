@@ -58,15 +58,20 @@ void drawMainFrame() {
     screenState().window = WindowRect{0, 0, 24, 79};
 }
 
+// A failed scan moves to the start drive, then to its root; a search that fails even there
+// (a file mask that is no pattern) must not keep the program from its main screen.
+constexpr int SCAN_ATTEMPTS = 3;
+
 // Reads the current directory and draws the whole main screen. A directory that cannot be
 // read has sent the scan back to the start drive, so the pass starts again there.
 void fullPass(PointerMemory memory) {
-    do {
+    for (int attempt = 1;; ++attempt) {
         resetCopyCounts();
         rescanRequested = false;
         menuColour() = settings.markColour;
         drawMainFrame();
-    } while (!readDirectory());
+        if (readDirectory() || attempt == SCAN_ATTEMPTS) break;
+    }
     rescanRequested = false;
     drawHomeScreen();
     if (keepCursorPlace) return;

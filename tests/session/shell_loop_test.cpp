@@ -1,6 +1,8 @@
 // The command loop's own commands and the state the end of the program gives back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "shell_fixture.h"
@@ -160,6 +162,25 @@ TEST_F(ShellSession, HostileSettingsAreUsedAsLoadedWithoutHarm) {
         if (!working(i)) {
             EXPECT_EQ(int(saved[i]), int(bytes[i])) << "byte " << i;
         }
+    }
+}
+
+// A mask that matches nothing, or bytes that are no pattern at all, give an empty listing,
+// not a directory that cannot be read.
+TEST_F(ShellSession, AFileMaskThatMatchesNothingStillShowsTheMainScreen) {
+    writeBytes(dir / "a.txt", {'x'});
+    for (const char* mask : {"*.zzz", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "a:b\\c/*"}) {
+        std::vector<uint8_t> bytes = defaultBytes();
+        std::fill(bytes.begin() + 8, bytes.begin() + 81, 0);
+        std::copy_n(mask, std::strlen(mask), bytes.begin() + 8);
+        bytes[213] = 0;
+        writeBytes(dir / "kord6.dat", bytes);
+        Session s(dir);
+        s.start();
+        EXPECT_SCREEN_TEXT(s, 3, 16, MENU_BAR_WORDS) << "mask " << mask;
+        s.press("Esc");
+        s.press("y");
+        EXPECT_TRUE(s.finished()) << "mask " << mask;
     }
 }
 
