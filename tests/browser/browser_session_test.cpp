@@ -380,5 +380,58 @@ TEST_F(BrowserSession, PageDownWithThreeHundredFiles) {
     EXPECT_SCREEN_TEXT(s, 7, 1, "N001.TXT");
 }
 
+TEST_F(BrowserSession, MouseOnTheFrameAndStatusLineActsByColumn) {
+    for (const char* name : {"A.TXT", "B.TXT"}) makeFile(name);
+    Session& s = start();
+    s.press("Down");
+    s.press("Down");  // the cursor on A.TXT, row 7
+    // A right click on row 4 moves nothing and tags the cursor cell.
+    s.rightClick(4, 30);
+    EXPECT_SCREEN_TEXT(s, 7, markOf(1), "◄");
+    EXPECT_SCREEN_ATTR(s, 7, 1, settings.cursorColour);
+    // The margins' part of the menu bar and the separators of the status line give no
+    // command and change nothing.
+    s.click(3, 5);
+    s.click(1, 10);
+    for (int column : {3, 13, 27, 41, 69, 71, 73, 75, 77}) s.click(24, column);
+    EXPECT_TRUE(commands().empty());
+    EXPECT_SCREEN_TEXT(s, 24, 0, "INS║ Pmode: 0║ Header: OFF ║ All Tag Tog ║ IBM Box Graphics         ║ ☼ ♫ ◄ # §");
+    EXPECT_SCREEN_TEXT(s, 7, markOf(1), "◄");
+    // "All Tag Tog" turns every tag over and the cursor stays.
+    s.click(24, 34);
+    EXPECT_SCREEN_TEXT(s, 7, markOf(1), "│");
+    EXPECT_SCREEN_TEXT(s, 8, markOf(1), "◄");
+    EXPECT_SCREEN_TEXT(s, 6, markOf(1), "┤");
+    EXPECT_SCREEN_ATTR(s, 7, 1, settings.cursorColour);
+    EXPECT_SCREEN_ATTR(s, 8, 1, settings.markColour);
+    // The other menu words hand their letters over, as their keys do.
+    const struct {
+        int column;
+        int command;
+    } words[] = {{17, 'V'}, {26, 'P'}, {33, 'F'}, {42, 'X'}, {50, 'D'}, {57, 'S'}, {64, 'H'}};
+    for (const auto& word : words) {
+        commands().clear();
+        s.click(3, word.column);
+        ASSERT_EQ(commands().size(), 1u) << word.column;
+        EXPECT_EQ(commands()[0], word.command) << word.column;
+    }
+}
+
+TEST_F(BrowserSession, KeysThatStayAndInformationSwitch) {
+    makeFile("A.TXT");
+    Session& s = start();
+    for (const char* key : {"Alt-A", "Alt-I", "Shift-Tab", "F3"}) s.press(key);
+    EXPECT_TRUE(commands().empty());
+    // With the information line off, row 1 is plain up to the frame.
+    EXPECT_SCREEN_TEXT(s, 1, 1, std::string(37, ' ') + "║" + std::string(40, ' '));
+    EXPECT_SCREEN_ATTR(s, 1, 2, settings.normalColour);
+    EXPECT_SCREEN_ATTR(s, 1, 70, settings.normalColour);
+    s.press("Alt-I");
+    EXPECT_SCREEN_TEXT(s, 1, 2, "DIRECTORY ║");
+    EXPECT_SCREEN_ATTR(s, 1, 2, 0x70);
+    EXPECT_SCREEN_ATTR(s, 1, 69, settings.markColour);  // the free space is back
+    EXPECT_TRUE(commands().empty());
+}
+
 }  // namespace
 }  // namespace kd::test
