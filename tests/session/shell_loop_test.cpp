@@ -165,6 +165,25 @@ TEST_F(ShellSession, HostileSettingsAreUsedAsLoadedWithoutHarm) {
     }
 }
 
+TEST_F(ShellSession, ARecordOfAllOnesRunsAndEnds) {
+    writeBytes(dir / "a.txt", {'x'});
+    const std::vector<uint8_t> bytes(SETTINGS_BYTES, 0xFF);
+    writeBytes(dir / "kord6.dat", bytes);
+    Session s(dir);
+    s.start();  // pauseAtTitle 255: the title is shown without waiting
+    ASSERT_SCREEN_TEXT(s, 3, 16, MENU_BAR_WORDS);
+    s.press("Down");
+    s.press("Tab");
+    s.press("v");
+    s.press("Esc");
+    s.press("Esc");
+    s.press("y");
+    ASSERT_TRUE(s.finished()) << s.dump();
+    const std::vector<uint8_t> saved = readBytes(dir / "kord6.dat");
+    ASSERT_EQ(saved.size(), bytes.size());
+    EXPECT_EQ(saved[204], 0) << "sortMode 255 is corrected to alphabetical";
+}
+
 // A mask that matches nothing, or bytes that are no pattern at all, give an empty listing,
 // not a directory that cannot be read.
 TEST_F(ShellSession, AFileMaskThatMatchesNothingStillShowsTheMainScreen) {
