@@ -433,5 +433,57 @@ TEST_F(BrowserSession, KeysThatStayAndInformationSwitch) {
     EXPECT_TRUE(commands().empty());
 }
 
+// Every column of the frame rows and the status line, text and colour, with the margins
+// of compressed print.
+TEST_F(BrowserSession, FrameRowsAndStatusLineColumnByColumn) {
+    makeFile("A.TXT");
+    Session& s = start([] {
+        settings.compressOn = 1;
+        settings.compressLeftMargin = 7;
+        settings.compressRightMargin = 132;
+        settings.lineNumbers = 1;
+    });
+    EXPECT_SCREEN_TEXT(s, 0, 0, "╔ KORDANE V6.4 ═══════C:\\");
+    EXPECT_SCREEN_TEXT(s, 0, 79, "╗");
+    EXPECT_SCREEN_TEXT(s, 1, 0, "║");
+    EXPECT_SCREEN_TEXT(s, 1, 38, "║");
+    EXPECT_SCREEN_TEXT(s, 1, 79, "║");
+    EXPECT_SCREEN_TEXT(s, 2, 0, "╠══:Margins:═══╦═══════╦═══════╦══════╬═════════╦═════╦══════╦══════╦══════════╣");
+    EXPECT_SCREEN_TEXT(s, 3, 0, "║L: 7  R:  132 ║ View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║");
+    EXPECT_SCREEN_TEXT(s, 4, 0, "╚══════════════╩═══════╩═══════╩══════╩═════════╩═════╩══════╩══════╩══════════╝");
+    EXPECT_SCREEN_TEXT(s, 24, 0, "INS║ Pmode: 0║ Header: OFF ║ All Tag Tog ║ IBM Box Graphics         ║ ☼ ♫ ◄ # §");
+
+    const auto expectRun = [&s](int row, int first, int last, uint8_t colour) {
+        for (int column = first; column <= last; ++column) EXPECT_SCREEN_ATTR(s, row, column, colour);
+    };
+    expectRun(0, 0, 0, settings.normalColour);
+    expectRun(0, 1, 14, settings.markColour);
+    expectRun(0, 15, 21, settings.normalColour);
+    expectRun(0, 22, 24, settings.markColour);  // "C:\"
+    expectRun(0, 38, 38, settings.normalColour);
+    expectRun(1, 38, 38, settings.normalColour);
+    expectRun(1, 65, 68, settings.highlightColour);
+    expectRun(1, 69, 76, settings.markColour);
+    expectRun(1, 77, 78, settings.highlightColour);
+    expectRun(2, 0, 2, settings.normalColour);
+    expectRun(2, 3, 11, settings.todayColour);
+    expectRun(2, 12, 79, settings.normalColour);
+    // Compressed print: its margins in highlightColour.
+    expectRun(3, 3, 4, settings.highlightColour);
+    expectRun(3, 9, 13, settings.highlightColour);
+    for (int column : {17, 25, 33, 40, 50, 56, 63, 70}) EXPECT_SCREEN_ATTR(s, 3, column, settings.highlightColour);
+    for (int column : {0, 1, 2, 14, 15, 16, 18, 26, 34, 41, 51, 57, 64, 71, 79})
+        EXPECT_SCREEN_ATTR(s, 3, column, settings.normalColour);
+    expectRun(4, 0, 79, settings.normalColour);
+    // The status line: highlightColour but for the glyphs of the switches that are on.
+    expectRun(24, 0, 69, settings.highlightColour);
+    EXPECT_SCREEN_ATTR(s, 24, 70, settings.highlightColour);  // no blinking
+    EXPECT_SCREEN_ATTR(s, 24, 72, settings.cursorColour);     // sound on
+    EXPECT_SCREEN_ATTR(s, 24, 74, settings.highlightColour);  // no auto-advance
+    EXPECT_SCREEN_ATTR(s, 24, 76, settings.cursorColour);     // line numbers on
+    EXPECT_SCREEN_ATTR(s, 24, 78, settings.highlightColour);  // no filter
+    for (int column : {71, 73, 75, 77, 79}) EXPECT_SCREEN_ATTR(s, 24, column, settings.highlightColour);
+}
+
 }  // namespace
 }  // namespace kd::test
