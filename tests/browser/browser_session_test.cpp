@@ -485,5 +485,53 @@ TEST_F(BrowserSession, FrameRowsAndStatusLineColumnByColumn) {
     for (int column : {71, 73, 75, 77, 79}) EXPECT_SCREEN_ATTR(s, 24, column, settings.highlightColour);
 }
 
+// Each key of the browser's table either stays in the browser (no command) or leaves
+// with the code the table gives.
+TEST_F(BrowserSession, EveryKeyStaysOrLeavesAsItsTableRowSays) {
+    makeFile("A.TXT");
+    Session& s = start();
+    constexpr int STAYS = -1;
+    const struct {
+        const char* key;
+        int leavesWith;
+    } rows[] = {
+        {"Right", STAYS}, {"Left", STAYS},  {"Up", STAYS},     {"Down", STAYS},   {"Home", STAYS},
+        {"End", STAYS},   {"PageDown", 0},  {"F1", 'H'},       {"F2", 0},         {"F4", 0},
+        {"F5", 0},        {"F9", 0},        {"F10", 0},        {"Alt-A", STAYS},  {"Alt-B", 0},
+        {"Alt-C", 0},     {"Alt-D", 0},     {"Alt-F", STAYS},  {"Alt-I", STAYS},  {"Alt-M", 0},
+        {"Alt-P", 0},     {"Alt-R", 0},     {"Alt-U", 0},      {"Alt-S", 0},      {"1", STAYS},
+        {"#", 0},         {"Ctrl-A", 0},    {"Ctrl-B", 0},     {"Ctrl-F", 0},     {"Ctrl-N", 0},
+        {"Ctrl-S", 0},    {"Space", STAYS}, {"Tab", 0},        {"Esc", 0x1B},     {"Enter", 0x0D},
+        {"d", 'D'},       {"x", 'X'},       {"Alt-Z", STAYS},
+    };
+    for (const auto& row : rows) {
+        commands().clear();
+        s.press(row.key);
+        if (row.leavesWith == STAYS) {
+            EXPECT_TRUE(commands().empty()) << row.key;
+        } else {
+            ASSERT_EQ(commands().size(), 1u) << row.key << "\n" << s.dump();
+            EXPECT_EQ(commands()[0], row.leavesWith) << row.key;
+        }
+    }
+    // F8 leaves once its window has closed.
+    commands().clear();
+    s.press("F8");
+    EXPECT_TRUE(commands().empty());
+    s.press("Esc");
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0], 0);
+}
+
+TEST_F(BrowserSession, AltDSoundsTheErrorBeepFirst) {
+    makeFile("A.TXT");
+    Session& s = start();
+    s.clearTones();
+    s.press("Alt-D");
+    EXPECT_FALSE(s.tones().empty());
+    ASSERT_EQ(commands().size(), 1u);
+    EXPECT_EQ(commands()[0], 0);
+}
+
 }  // namespace
 }  // namespace kd::test
