@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int PAUSE_AT_TITLE_OFFSET = 213;
+constexpr int CLEAR_AT_EXIT_OFFSET = 215;
 const char* const MENU_BAR_WORDS = " View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║";
 
 std::vector<uint8_t> readBytes(const fs::path& path) {
@@ -112,6 +113,28 @@ TEST_F(ShellEndToEnd, PauseAtTitleZeroGoesStraightToTheMainScreen) {
     ASSERT_TRUE(code.has_value()) << tmux.dump();
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(readBytes(data / "kord6.dat"), bytes) << "the loaded settings are written back as they were";
+}
+
+TEST_F(ShellEndToEnd, ClearAtExitLeavesTheShellPromptOnACleanScreen) {
+    const Settings defaults = builtInSettings();
+    std::vector<uint8_t> bytes(defaults.bytes(), defaults.bytes() + SETTINGS_BYTES);
+    bytes[PAUSE_AT_TITLE_OFFSET] = 0;
+    bytes[CLEAR_AT_EXIT_OFFSET] = 1;
+    writeBytes(data / "kord6.dat", bytes);
+    fs::permissions(data / "kord6.dat", fs::perms::owner_read | fs::perms::owner_write);
+
+    TmuxSession tmux;
+    prepare(tmux);
+    ASSERT_TRUE(tmux.start()) << tmux.dump();
+    ASSERT_TRUE(tmux.waitForTextAt(3, 16, MENU_BAR_WORDS)) << tmux.dump();
+    tmux.sendKeys({"Escape"});
+    ASSERT_TRUE(tmux.waitForTextAt(5, 57, "  Quit Kordane?")) << tmux.dump();
+    tmux.sendKeys({"y"});
+    ASSERT_TRUE(tmux.waitForExit().has_value()) << tmux.dump();
+    ASSERT_TRUE(tmux.waitForText(TmuxSession::PROMPT)) << tmux.dump();
+    const std::vector<std::string> rows = tmux.capture();
+    EXPECT_NE(rows[0].find(TmuxSession::PROMPT), std::string::npos) << "the prompt at the top\n" << tmux.dump();
+    for (const std::string& row : rows) EXPECT_EQ(row.find("Kordane V6.4"), std::string::npos) << tmux.dump();
 }
 
 }  // namespace
