@@ -101,5 +101,18 @@ TEST_F(BrowserEndToEnd, PageDownWithThreeHundredFiles) {
     EXPECT_TRUE(tmux.waitForTextAt(7, 1, "P001.TXT")) << tmux.dump();
 }
 
+// The mouse's text pointer starts on row 5, column 13, the mark position of the first
+// cell: the directory mark "┤" is under it and shows once the pointer moves away.
+TEST_F(BrowserEndToEnd, StartPointerLiesOverTheFirstCellsDirectoryMark) {
+    makeFile("ONE.TXT");
+    TmuxSession tmux;
+    ASSERT_TRUE(start(tmux)) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(5, 1, ".  ROOT     ◘")) << tmux.dump();
+    tmux.mouseMove(12, 40);
+    EXPECT_TRUE(tmux.waitForTextAt(5, 1, ".  ROOT     ┤")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(12, 40, "◘")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(6, 1, "..          ┤")) << tmux.dump();
+}
+
 }  // namespace
 }  // namespace kd
