@@ -2,6 +2,7 @@
 // and mouse reports in, the screen out, the size notice, the bell, and the terminal given
 // back on every way out of the program.
 #include "platform/terminal/terminal_console.h"
+#include "platform/terminal/key_words.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -50,12 +51,14 @@ TEST_F(TerminalConsoleTest, EntersRawModeAndLeavesInReverse) {
     const std::string entered = pty.drain();
     EXPECT_EQ(entered.find(ENTER), 0u) << "alternate screen, no cursor, no autowrap first";
     EXPECT_NE(entered.find(MOUSE_ON), std::string::npos);
+    EXPECT_NE(entered.find("\x1b="), std::string::npos) << "application keypad";
     EXPECT_TRUE(pty.rawMode());
     EXPECT_TRUE(con->mouse().present());
 
     con.reset();
     const std::string left = pty.drain();
     EXPECT_NE(left.find(MOUSE_OFF), std::string::npos);
+    EXPECT_NE(left.find("\x1b>"), std::string::npos) << "numeric keypad back";
     EXPECT_TRUE(left.ends_with(LEAVE_END)) << "autowrap, cursor, main screen back, last";
     EXPECT_FALSE(pty.rawMode());
 }
@@ -68,6 +71,23 @@ TEST_F(TerminalConsoleTest, KeysArriveAsBiosWords) {
     EXPECT_EQ(con->readKey(), 0x4800);
     EXPECT_EQ(con->readKey(), 0x0082);
     EXPECT_EQ(con->readKey(), 0x0E08);
+}
+
+// The keypad's 3, 7 and point: Page Down, Home and Del while Num Lock is off (as the
+// browser keeps it), the digits while it is on; Enter on the keypad is Enter either way.
+TEST_F(TerminalConsoleTest, KeypadKeysFollowTheNumLockFlag) {
+    open();
+    con->shiftFlags() &= static_cast<uint16_t>(~SHIFT_FLAG_NUM_LOCK);
+    pty.type("\x1bOs\x1bOw\x1bOn\x1bOM");
+    EXPECT_EQ(con->readKey(), 0x5100);
+    EXPECT_EQ(con->readKey(), 0x4700);
+    EXPECT_EQ(con->readKey(), 0x5300);
+    EXPECT_EQ(con->readKey(), 0x1C0D);
+    con->shiftFlags() |= SHIFT_FLAG_NUM_LOCK;
+    pty.type("\x1bOs\x1bOw\x1bOn");
+    EXPECT_EQ(con->readKey(), 0x5133);
+    EXPECT_EQ(con->readKey(), 0x4737);
+    EXPECT_EQ(con->readKey(), 0x532E);
 }
 
 TEST_F(TerminalConsoleTest, LoneEscIsEscAfterTheWait) {

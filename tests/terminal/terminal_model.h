@@ -56,6 +56,7 @@ public:
     bool cursorVisible = false;
     int moves = 0, sgrs = 0, glyphs = 0, bells = 0;
     std::map<int, bool> privateModes;
+    bool applicationKeypad = false;
     std::vector<std::string> bellSettings;
 
     // The text of a row from a column, count cells long.
@@ -68,7 +69,11 @@ public:
 private:
     size_t sequence(const std::string& bytes, size_t at) {
         EXPECT_LT(at + 1, bytes.size());
-        EXPECT_EQ(bytes[at + 1], '[') << "only CSI sequences expected";
+        if (bytes[at + 1] == '=' || bytes[at + 1] == '>') {
+            applicationKeypad = bytes[at + 1] == '=';
+            return at + 2;
+        }
+        EXPECT_EQ(bytes[at + 1], '[') << "only CSI and keypad sequences expected";
         size_t i = at + 2;
         std::string params;
         while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E)) params += bytes[i++];

@@ -117,4 +117,13 @@ uint16_t altKeyWord(uint8_t byte) {
     }
 }
 
+uint16_t keypadUnderNumLock(uint16_t word, bool numLock) {
+    const uint8_t scan = static_cast<uint8_t>(word >> 8);
+    const uint8_t character = static_cast<uint8_t>(word & 0xFF);
+    const bool keypadScan = scan >= 0x47 && scan <= 0x53 && scan != 0x4A && scan != 0x4E;
+    const bool digitOrPoint = (character >= '0' && character <= '9') || character == '.';
+    if (!keypadScan || !digitOrPoint || numLock) return word;
+    return static_cast<uint16_t>(scan << 8);
+}
+
 }  // namespace kd

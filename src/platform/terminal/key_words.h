@@ -33,4 +33,11 @@ uint16_t asciiKeyWord(uint8_t byte);
 // 0 when the PC has none.
 uint16_t altKeyWord(uint8_t byte);
 
+// Bit 5 of the BIOS shift-flags word: Num Lock.
+constexpr uint16_t SHIFT_FLAG_NUM_LOCK = 0x20;
+
+// A keypad digit or point as the PC gives it: with Num Lock on the character, with it off
+// the cursor key alone (character code 0). Other key words are returned unchanged.
+uint16_t keypadUnderNumLock(uint16_t word, bool numLock);
+
 }  // namespace kd

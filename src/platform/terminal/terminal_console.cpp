@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_console.h"
 
+#include "platform/terminal/key_words.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -32,6 +34,8 @@ constexpr std::string_view CLEAR_SCREEN = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
 
 std::string enterSequence() {
     std::string s = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+    // Application keypad, so the keypad's keys arrive as keys and Num Lock can decide.
+    s += "\x1b=";
     s += "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
     s += CLEAR_SCREEN;
     return s;
@@ -41,7 +45,7 @@ std::string leaveSequence(const TerminalOptions& options) {
     std::string s = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m";
     // The bell's pitch and length and the cursor's shape back to the terminal's own.
     s += options.linuxConsole ? "\x1b[10]\x1b[11]\x1b[?0c" : "\x1b[0 q";
-    s += "\x1b[?7h\x1b[?25h\x1b[?1049l";
+    s += "\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l";
     return s;
 }
 
@@ -187,7 +191,8 @@ void TerminalConsole::expireEscape() {
 void TerminalConsole::handle(const std::vector<InputEvent>& events) {
     for (const InputEvent& event : events) {
         if (event.kind == InputEvent::Kind::key) {
-            if (keys_.size() < KEYS_KEPT) keys_.push_back(event.key);
+            if (keys_.size() < KEYS_KEPT)
+                keys_.push_back(keypadUnderNumLock(event.key, shiftFlags() & SHIFT_FLAG_NUM_LOCK));
             continue;
         }
         applyMouseEvent(mouse_, event.mouse);
