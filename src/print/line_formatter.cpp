@@ -347,7 +347,9 @@ Step processByte(uint8_t byte) {
     if (spillIfFull()) return Step::stop;
     if (f.firstLinePending) {
         f.firstLinePending = false;
-        if (!run.skippingPages && (layout.numbers || layout.left != 0)) endLine();
+        // Made on skipped pages too (its bytes go with them), so that their line count and
+        // numbers are those of the full printout and a page range prints its pages.
+        if (layout.numbers || layout.left != 0) endLine();
     }
     if (f.blanksToSkip != 0) {
         if (byte == BLANK || byte == TAB) {
