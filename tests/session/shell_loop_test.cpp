@@ -101,6 +101,9 @@ TEST_F(ShellSession, TheEndGivesBackTheStartDirectoryDriveAndLockKeys) {
     ASSERT_TRUE(end.ok());
     EXPECT_EQ(end.value, start.value);
     EXPECT_EQ(s.console().shiftFlags(), NUM_AND_CAPS_LOCK);
+    // Without KORDDATA the file name alone is used, so it is written in the start directory.
+    EXPECT_EQ(readBytes(dir / "kord6.dat"), defaultBytes());
+    EXPECT_FALSE(fs::exists(dir / "sub" / "kord6.dat"));
 }
 
 TEST_F(ShellSession, ASettingsPathThatCannotBeWrittenIsExplainedLast) {
