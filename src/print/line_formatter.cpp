@@ -31,7 +31,7 @@ constexpr uint32_t NO_LIMIT = std::numeric_limits<uint32_t>::max();
 // one byte appends (a left margin aside, which sends as it goes) fits in the rest.
 constexpr size_t SPILL_THRESHOLD = TEXT_BUFFER_SIZE / 2;
 constexpr size_t STEP_ROOM = 64;
-// Trailing blanks kept for removal on a line that cannot wrap and has no right margin.
+// Trailing blanks kept for removal on a line that cannot wrap.
 constexpr size_t HELD_BLANKS_MAX = 65536;
 
 enum class Step { next, stop };
@@ -95,9 +95,9 @@ size_t heldFrom() {
     const FormatterState& f = state();
     if (layout.wrapColumn != NO_WRAP) return f.lineStart;
     if (layout.left != 0) return f.writePosition;
-    const size_t limit = layout.right != 0 ? layout.right : HELD_BLANKS_MAX;
+    // All of them, not only the last R: joined lines let each line feed take R more.
     size_t start = f.writePosition;
-    while (start > 0 && text()[start - 1] == BLANK && f.writePosition - start < limit) --start;
+    while (start > 0 && text()[start - 1] == BLANK && f.writePosition - start < HELD_BLANKS_MAX) --start;
     return start;
 }
 

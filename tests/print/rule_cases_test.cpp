@@ -121,6 +121,17 @@ std::vector<RuleCase> ruleCases() {
          "a\r\n\r\n\r\n\r\nb "},
         {"strip_two_empty_lines_mode_3", [] { settings.printMode = 3, settings.linefeedStrip = 1; }, "a\n\n\nb\n",
          "a\r\n\r\nb "},
+        // Each joining line feed removes up to R trailing blanks, so a run of them can go
+        // further back than R: 9 blanks lose 4 (and gain the joined one) at every line feed.
+        {"joined_line_feeds_remove_blanks_past_r",
+         [] { settings.printMode = 1, settings.linefeedStrip = 1, settings.rightMargin = 4; },
+         blanks(9) + "\n \n \nx\n", "  x "},
+        {"tab_then_joined_line_feeds_mode_2",
+         [] {
+             settings.printMode = 2, settings.linefeedStrip = 1, settings.trimLeadingSpaces = 1;
+             settings.rightMargin = 4;
+         },
+         "\t\n\n", "  \r\n\r\n"},
         {"strip_joins_without_leading_blanks", [] { settings.printMode = 1, settings.linefeedStrip = 1, settings.trimLeadingSpaces = 1; },
          "aa\n   bb\n\ncc\n", "aa bb\r\n\r\ncc "},
         // Leading blanks: trimming skips at most R - 1 of them.
@@ -144,6 +155,8 @@ protected:
         host = ScriptedHost{};
     }
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 class RuleCases : public RestartingTest, public ::testing::WithParamInterface<RuleCase> {};
 
