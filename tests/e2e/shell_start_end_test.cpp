@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/settings.h"
@@ -45,6 +47,17 @@ protected:
     }
     void TearDown() override {
         if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    // Writes a settings file of the built-in defaults with the given bytes changed, as the
+    // program trusts it (owner read and write only), and returns its bytes.
+    std::vector<uint8_t> writeSettings(std::initializer_list<std::pair<int, uint8_t>> changes) const {
+        const Settings defaults = builtInSettings();
+        std::vector<uint8_t> bytes(defaults.bytes(), defaults.bytes() + SETTINGS_BYTES);
+        for (const auto& [offset, value] : changes) bytes[offset] = value;
+        writeBytes(data / "kord6.dat", bytes);
+        fs::permissions(data / "kord6.dat", fs::perms::owner_read | fs::perms::owner_write);
+        return bytes;
     }
 
     void prepare(TmuxSession& tmux) const {
@@ -95,11 +108,7 @@ TEST_F(ShellEndToEnd, StartsAtTheTitleEndsThroughQuitAndWritesTheDefaults) {
 }
 
 TEST_F(ShellEndToEnd, PauseAtTitleZeroGoesStraightToTheMainScreen) {
-    const Settings defaults = builtInSettings();
-    std::vector<uint8_t> bytes(defaults.bytes(), defaults.bytes() + SETTINGS_BYTES);
-    bytes[PAUSE_AT_TITLE_OFFSET] = 0;
-    writeBytes(data / "kord6.dat", bytes);
-    fs::permissions(data / "kord6.dat", fs::perms::owner_read | fs::perms::owner_write);
+    const std::vector<uint8_t> bytes = writeSettings({{PAUSE_AT_TITLE_OFFSET, 0}});
 
     TmuxSession tmux;
     prepare(tmux);
@@ -116,12 +125,7 @@ TEST_F(ShellEndToEnd, PauseAtTitleZeroGoesStraightToTheMainScreen) {
 }
 
 TEST_F(ShellEndToEnd, ClearAtExitLeavesTheShellPromptOnACleanScreen) {
-    const Settings defaults = builtInSettings();
-    std::vector<uint8_t> bytes(defaults.bytes(), defaults.bytes() + SETTINGS_BYTES);
-    bytes[PAUSE_AT_TITLE_OFFSET] = 0;
-    bytes[CLEAR_AT_EXIT_OFFSET] = 1;
-    writeBytes(data / "kord6.dat", bytes);
-    fs::permissions(data / "kord6.dat", fs::perms::owner_read | fs::perms::owner_write);
+    writeSettings({{PAUSE_AT_TITLE_OFFSET, 0}, {CLEAR_AT_EXIT_OFFSET, 1}});
 
     TmuxSession tmux;
     prepare(tmux);
