@@ -84,6 +84,96 @@ TEST(InputDecoder, AltIsEscPlusAByteQueuedBehindIt) {
     });
 }
 
+// The PC keyboard's US layout, row by row: each key's scan code, the same for the
+// shifted character, Ctrl with a letter, and Alt with any of them.
+struct KeyboardRow {
+    uint8_t firstScan;
+    std::string plain, shifted;
+};
+
+const std::vector<KeyboardRow>& usKeyboardRows() {
+    static const std::vector<KeyboardRow> rows = {
+        {0x02, "1234567890-=", "!@#$%^&*()_+"},
+        {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
+        {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+        {0x2B, "\\", "|"},
+        {0x2C, "zxcvbnm,./", "ZXCVBNM<>?"},
+    };
+    return rows;
+}
+
+// The Alt word of the key with that scan code: the digit row has its own codes from 78h.
+uint16_t altWordOfScan(uint8_t scan) {
+    if (scan >= 0x02 && scan <= 0x0D) return static_cast<uint16_t>((scan - 0x02 + 0x78) << 8);
+    return static_cast<uint16_t>(scan << 8);
+}
+
+TEST(InputDecoder, EveryKeyOfTheUsLayoutCarriesItsScanCode) {
+    for (const KeyboardRow& row : usKeyboardRows()) {
+        for (size_t i = 0; i < row.plain.size(); ++i) {
+            const uint8_t scan = static_cast<uint8_t>(row.firstScan + i);
+            for (const char c : {row.plain[i], row.shifted[i]}) {
+                const auto ch = static_cast<uint8_t>(c);
+                EXPECT_EQ(decode(std::string(1, c)), std::vector<uint16_t>{static_cast<uint16_t>(scan << 8 | ch)})
+                    << "typed " << c;
+                // ESC [ and ESC O wait for the rest of a sequence, so the wait runs out here.
+                EXPECT_EQ(decode(std::string("\x1b") + c, true), std::vector<uint16_t>{altWordOfScan(scan)})
+                    << "Alt with " << c;
+                const bool letter = (ch | 0x20) >= 'a' && (ch | 0x20) <= 'z';
+                // Ctrl-H, I, J and M send the bytes of Backspace, Tab, Ctrl-Enter and Enter.
+                const bool sharedWithAKey = ch == 'h' || ch == 'i' || ch == 'j' || ch == 'm';
+                if (letter && ch >= 'a' && !sharedWithAKey) {
+                    const auto control = static_cast<uint8_t>(ch & 0x1F);
+                    EXPECT_EQ(decode(std::string(1, static_cast<char>(control))),
+                              std::vector<uint16_t>{static_cast<uint16_t>(scan << 8 | control)})
+                        << "Ctrl with " << c;
+                }
+            }
+        }
+    }
+}
+
+TEST(InputDecoder, AltWithTheBlankAndTab) {
+    expectCases({
+        {"Alt-Space keeps the blank", "\x1b ", {0x3920}},
+        {"Alt-Tab", "\x1b\t", {0xA500}},
+        {"Alt-Esc is not a prefix for a later byte", "\x1b\x1b" "a", {0x011B, 0x1E00}},
+    });
+}
+
+TEST(InputDecoder, AltAsAnExtraEscBeforeASequence) {
+    expectCases({
+        {"rxvt Alt-Up", "\x1b\x1b[A", {0x9800}},
+        {"rxvt Alt-Right", "\x1b\x1b[C", {0x9D00}},
+        {"rxvt Alt-Home", "\x1b\x1b[7~", {0x9700}},
+        {"rxvt Alt-End", "\x1b\x1b[8~", {0x9F00}},
+        {"rxvt Alt-PgDn", "\x1b\x1b[6~", {0xA100}},
+        {"rxvt Alt-Ins", "\x1b\x1b[2~", {0xA200}},
+        {"rxvt Alt-Del", "\x1b\x1b[3~", {0xA300}},
+        {"rxvt Alt-F1", "\x1b\x1b[11~", {0x6800}},
+        {"rxvt Alt-F12", "\x1b\x1b[24~", {0x8C00}},
+        {"screen Alt-F1", "\x1b\x1bOP", {0x6800}},
+        {"screen Alt-Down in application mode", "\x1b\x1bOB", {0xA000}},
+        {"screen Alt-F5", "\x1b\x1b[15~", {0x6C00}},
+        {"Linux console Alt-F2", "\x1b\x1b[[B", {0x6900}},
+        {"rxvt Alt-Shift-Up is Alt's word", "\x1b\x1b[a", {0x9800}},
+        {"Alt-Shift-Tab", "\x1b\x1b[Z", {0xA500}},
+    });
+}
+
+TEST(InputDecoder, LinuxConsoleShiftedFunctionKeys) {
+    expectCases({
+        {"Shift-F1", "\x1b[25~", {0x5400}},
+        {"Shift-F2", "\x1b[26~", {0x5500}},
+        {"Shift-F3", "\x1b[28~", {0x5600}},
+        {"Shift-F4", "\x1b[29~", {0x5700}},
+        {"Shift-F5", "\x1b[31~", {0x5800}},
+        {"Shift-F6", "\x1b[32~", {0x5900}},
+        {"Shift-F7", "\x1b[33~", {0x5A00}},
+        {"Shift-F8", "\x1b[34~", {0x5B00}},
+    });
+}
+
 TEST(InputDecoder, FunctionKeysOfEachTerminal) {
     expectCases({
         {"xterm F1", "\x1bOP", {0x3B00}},

@@ -46,6 +46,17 @@ bool tildeKey(int number, SpecialKey& key) {
     }
 }
 
+// The Linux console's Shift-F1 to Shift-F8, sent as the F13-F20 sequences CSI 25~ to 34~.
+bool shiftedFunctionKey(int number, SpecialKey& key) {
+    static constexpr int NUMBERS[8] = {25, 26, 28, 29, 31, 32, 33, 34};
+    for (int n = 0; n < 8; ++n) {
+        if (NUMBERS[n] != number) continue;
+        key = static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + n);
+        return true;
+    }
+    return false;
+}
+
 // The final letter of CSI 1;m X or SS3 X: the key it stands for.
 bool letterKey(char final, SpecialKey& key) {
     switch (final) {
@@ -197,8 +208,17 @@ InputDecoder::Step InputDecoder::decodeEscape(std::string_view in, size_t& used,
                                               std::vector<InputEvent>& out) const {
     if (in.size() < 2) return Step::incomplete;
     const auto next = static_cast<uint8_t>(in[1]);
-    if (next == '[') return decodeCsi(in, used, out);
-    if (next == 'O') return decodeSs3(in, used, out);
+    if (next == '[') return decodeCsi(in, used, out, MOD_NONE);
+    if (next == 'O') return decodeSs3(in, used, out, MOD_NONE);
+    // rxvt and screen send Alt with a cursor or function key as ESC before its sequence.
+    if (next == ESC && in.size() < 3) return Step::incomplete;
+    if (next == ESC && (in[2] == '[' || in[2] == 'O')) {
+        const std::string_view sequence = in.substr(1);
+        const Step step = in[2] == '[' ? decodeCsi(sequence, used, out, MOD_ALT)
+                                       : decodeSs3(sequence, used, out, MOD_ALT);
+        if (step == Step::done) ++used;
+        return step;
+    }
     const uint16_t alt = next < 0x80 && next != ESC ? altKeyWord(next) : 0;
     if (alt != 0) {
         pushKey(out, alt);
@@ -212,7 +232,7 @@ InputDecoder::Step InputDecoder::decodeEscape(std::string_view in, size_t& used,
 }
 
 InputDecoder::Step InputDecoder::decodeCsi(std::string_view in, size_t& used,
-                                           std::vector<InputEvent>& out) const {
+                                           std::vector<InputEvent>& out, unsigned held) const {
     size_t i = 2;
     // The Linux console's F1-F5: CSI [ A to E.
     if (i < in.size() && in[i] == '[') {
@@ -220,7 +240,7 @@ InputDecoder::Step InputDecoder::decodeCsi(std::string_view in, size_t& used,
         const char letter = in[i + 1];
         if (letter >= 'A' && letter <= 'E')
             pushKey(out, specialKeyWord(static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + letter - 'A'),
-                                        MOD_NONE));
+                                        held));
         used = i + 2;
         return Step::done;
     }
@@ -256,7 +276,7 @@ InputDecoder::Step InputDecoder::decodeCsi(std::string_view in, size_t& used,
         return Step::done;
     }
     const int first = params.empty() || params[0] == 0 ? 1 : params[0];
-    const unsigned mods = params.size() >= 2 ? modifiersOf(params[1]) : MOD_NONE;
+    const unsigned mods = (params.size() >= 2 ? modifiersOf(params[1]) : MOD_NONE) | held;
     if (marker == '<') {
         if (final == 'M' || final == 'm') decodeSgrMouse(params, final, out);
         return Step::done;
@@ -275,13 +295,15 @@ InputDecoder::Step InputDecoder::decodeCsi(std::string_view in, size_t& used,
         pushKey(out, modifiedCharacterWord(params[0], mods));
     } else if (final == '~' && tildeKey(first, key)) {
         pushKey(out, specialKeyWord(key, mods));
+    } else if (final == '~' && shiftedFunctionKey(first, key)) {
+        pushKey(out, specialKeyWord(key, mods | MOD_SHIFT));
     } else if ((final == '$' || final == '^' || final == '@') && tildeKey(first, key)) {
         const unsigned rxvtMods = final == '$' ? MOD_SHIFT : final == '^' ? MOD_CTRL : MOD_CTRL | MOD_SHIFT;
-        pushKey(out, specialKeyWord(key, rxvtMods));
+        pushKey(out, specialKeyWord(key, rxvtMods | held));
     } else if (final == 'Z') {
-        pushKey(out, specialKeyWord(SpecialKey::tab, MOD_SHIFT));
+        pushKey(out, specialKeyWord(SpecialKey::tab, MOD_SHIFT | held));
     } else if (final >= 'a' && final <= 'd') {  // rxvt's shifted arrows
-        pushKey(out, specialKeyWord(static_cast<SpecialKey>(final - 'a'), MOD_SHIFT));
+        pushKey(out, specialKeyWord(static_cast<SpecialKey>(final - 'a'), MOD_SHIFT | held));
     } else if (first == 1 && letterKey(final, key)) {
         pushKey(out, specialKeyWord(key, mods));
     }
@@ -289,11 +311,11 @@ InputDecoder::Step InputDecoder::decodeCsi(std::string_view in, size_t& used,
 }
 
 InputDecoder::Step InputDecoder::decodeSs3(std::string_view in, size_t& used,
-                                           std::vector<InputEvent>& out) const {
+                                           std::vector<InputEvent>& out, unsigned held) const {
     size_t i = 2;
-    unsigned mods = MOD_NONE;
+    unsigned mods = held;
     while (i < in.size() && in[i] >= '0' && in[i] <= '9') {
-        mods = modifiersOf(in[i] - '0');
+        mods = modifiersOf(in[i] - '0') | held;
         ++i;
     }
     if (i >= in.size()) return Step::incomplete;
@@ -301,7 +323,7 @@ InputDecoder::Step InputDecoder::decodeSs3(std::string_view in, size_t& used,
     used = i + 1;
     SpecialKey key{};
     if (final >= 'a' && final <= 'd') {  // rxvt's Ctrl-arrows
-        pushKey(out, specialKeyWord(static_cast<SpecialKey>(final - 'a'), MOD_CTRL));
+        pushKey(out, specialKeyWord(static_cast<SpecialKey>(final - 'a'), MOD_CTRL | held));
     } else if (letterKey(final, key)) {
         pushKey(out, specialKeyWord(key, mods));
     } else {

@@ -51,8 +51,9 @@ private:
     enum class Step { done, incomplete };
     Step decodeOne(std::string_view in, size_t& used, std::vector<InputEvent>& out) const;
     Step decodeEscape(std::string_view in, size_t& used, std::vector<InputEvent>& out) const;
-    Step decodeCsi(std::string_view in, size_t& used, std::vector<InputEvent>& out) const;
-    Step decodeSs3(std::string_view in, size_t& used, std::vector<InputEvent>& out) const;
+    // `held` adds modifiers to the key's own: Alt when the sequence came behind one more ESC.
+    Step decodeCsi(std::string_view in, size_t& used, std::vector<InputEvent>& out, unsigned held) const;
+    Step decodeSs3(std::string_view in, size_t& used, std::vector<InputEvent>& out, unsigned held) const;
     Step decodeText(std::string_view in, size_t& used, std::vector<InputEvent>& out) const;
 
     std::string buffer_;

@@ -93,8 +93,6 @@ uint16_t asciiKeyWord(uint8_t byte) {
 }
 
 uint16_t altKeyWord(uint8_t byte) {
-    if (byte >= 'a' && byte <= 'z') return word(PRINTABLE_SCAN[byte - 0x20], 0);
-    if (byte >= 'A' && byte <= 'Z') return word(PRINTABLE_SCAN[byte - 0x20], 0);
     if (byte >= 0x01 && byte <= 0x1A) {
         switch (byte) {
             case 0x08: return specialKeyWord(SpecialKey::backspace, MOD_ALT);
@@ -104,17 +102,14 @@ uint16_t altKeyWord(uint8_t byte) {
             default: return word(PRINTABLE_SCAN['a' - 0x20 + byte - 1], 0);  // Ctrl-Alt-letter as Alt
         }
     }
-    if (byte >= '1' && byte <= '9') return word(static_cast<uint8_t>(0x78 + byte - '1'), 0);
-    switch (byte) {
-        case '0': return 0x8100;
-        case '-': return 0x8200;
-        case '=': return 0x8300;
-        case 0x1B: return specialKeyWord(SpecialKey::escape, MOD_ALT);
-        case 0x7F: return specialKeyWord(SpecialKey::backspace, MOD_ALT);
-        case '[': case ']': case ';': case '\'': case '`': case '\\': case ',': case '.': case '/':
-            return word(PRINTABLE_SCAN[byte - 0x20], 0);
-        default: return 0;
-    }
+    if (byte == 0x1B) return specialKeyWord(SpecialKey::escape, MOD_ALT);
+    if (byte == 0x7F) return specialKeyWord(SpecialKey::backspace, MOD_ALT);
+    if (byte < 0x20 || byte > 0x7E) return 0;
+    // Alt takes the key, not the character: a shifted symbol gives its key's Alt word.
+    const uint8_t scan = PRINTABLE_SCAN[byte - 0x20];
+    if (scan == 0x39) return word(scan, ' ');               // the BIOS keeps the blank with Alt
+    if (scan >= 0x02 && scan <= 0x0D) return word(static_cast<uint8_t>(scan + 0x76), 0);  // 1-9, 0, -, =
+    return word(scan, 0);
 }
 
 uint16_t keypadUnderNumLock(uint16_t word, bool numLock) {
