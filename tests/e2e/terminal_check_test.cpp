@@ -77,6 +77,18 @@ TEST_F(TerminalCard, KeysAsTmuxSendsThemGiveTheirBiosWords) {
     EXPECT_TRUE(tmux.waitForText("6800 0082 2D78")) << "é is 0x82, € has no code page 437 form\n" << tmux.dump();
 }
 
+// Other terminals' bytes typed into the pane: rxvt and screen put an ESC before a key's
+// sequence for Alt, the Linux console sends Shift-F1 as CSI 25~, and Alt with a shifted
+// symbol or the blank is Alt on that key of the PC keyboard.
+TEST_F(TerminalCard, OtherTerminalsBytesGiveTheirBiosWords) {
+    tmux.sendText("\x1b\x1b[A");
+    tmux.sendText("\x1b\x1bOP");
+    tmux.sendText("\x1b[25~");
+    tmux.sendText("\x1b!");
+    tmux.sendKeys({"M-?", "M-Space"});
+    EXPECT_TRUE(tmux.waitForText("9800 6800 5400 7800 3500 3920")) << tmux.dump();
+}
+
 TEST_F(TerminalCard, EchoesAMouseClickAtItsCell) {
     tmux.click(3, 17);
     EXPECT_TRUE(tmux.waitForText("left press at 3,17; left release at 3,17;")) << tmux.dump();
