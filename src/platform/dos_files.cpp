@@ -96,7 +96,8 @@ OpenFile* fileOf(Handle handle) {
     return handleTable().slots[handle].get();
 }
 
-// Gives an open file the lowest free handle, or closes it when there is none.
+// Gives an open file the lowest free handle. When there is none, a file no other handle
+// holds is closed; a duplicate leaves the handle it was made from open.
 DosResult<Handle> allocate(std::shared_ptr<OpenFile> file) {
     auto& slots = handleTable().slots;
     for (size_t i = 0; i < slots.size(); ++i) {
@@ -105,7 +106,7 @@ DosResult<Handle> allocate(std::shared_ptr<OpenFile> file) {
             return {static_cast<Handle>(i), DOS_OK};
         }
     }
-    finishFile(*file);
+    if (file.use_count() == 1) finishFile(*file);
     return {0, TOO_MANY_FILES};
 }
 

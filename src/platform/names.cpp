@@ -195,6 +195,8 @@ bool isValidShortName(std::string_view name) {
 
 std::string spreadName(std::string_view name) {
     std::string spread(STEM_LENGTH + EXTENSION_LENGTH, ' ');
+    // "." and ".." are names without an extension, as DOS keeps them in a directory.
+    if (name == "." || name == "..") return spread.replace(0, name.size(), name);
     size_t dot = name.find('.');
     std::string_view stem = name.substr(0, dot);
     std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);

@@ -129,6 +129,22 @@ TEST_F(FilesTest, TooManyOpenFiles) {
     for (dos::Handle each : open) dos::closeFile(each);
 }
 
+TEST_F(FilesTest, ADuplicateRefusedForWantOfHandlesLeavesTheOriginalOpen) {
+    writeHost("a.txt", "hello");
+    auto first = dos::openFile("a.txt", OpenMode::read);
+    ASSERT_TRUE(first.ok());
+    std::vector<dos::Handle> open;
+    dos::DosResult<dos::Handle> h;
+    while ((h = dos::openFile("a.txt", OpenMode::read)).ok()) open.push_back(h.value);
+    EXPECT_EQ(dos::duplicateHandle(first.value).error, dos::TOO_MANY_FILES);
+    char buffer[5] = {};
+    auto got = dos::readFile(first.value, buffer, sizeof buffer);
+    EXPECT_EQ(got.error, dos::DOS_OK);
+    EXPECT_EQ(std::string(buffer, got.value), "hello");
+    for (dos::Handle each : open) dos::closeFile(each);
+    EXPECT_TRUE(dos::closeFile(first.value).ok());
+}
+
 TEST_F(FilesTest, AttributesAsDosKeepsThem) {
     writeHost("plain.txt");
     writeHost(".profile");

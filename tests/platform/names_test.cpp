@@ -38,6 +38,8 @@ TEST(ShortNames, PatternsMatchAsDosSpreadsThem) {
         {"README", "*", true},            {"READ.ME", "*", false},        {"NOTES.TXT", "NOTES.TXT", true},
         {"NOTES.TXT", "NOTE?.T?T", true}, {"NOTES.TX", "*.TXT", false},   {".", "*.*", true},
         {"..", "*.*", true},              {".", "A*.*", false},           {"MEETIN~1.TXT", "MEETIN~1.*", true},
+        {".", "*", true},                 {"..", "*", true},              {"..", "?", false},
+        {"..", "??", true},               {".", "*.TXT", false},          {"..", "*.", true},
     };
     for (const Case& c : cases) EXPECT_EQ(matchesPattern(c.name, c.pattern), c.matches) << c.name << " vs " << c.pattern;
 }

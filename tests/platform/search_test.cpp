@@ -57,6 +57,15 @@ TEST_F(SearchTest, DotsComeFirstThenEntriesWithTheirAttributes) {
     EXPECT_EQ(byName.count("HIDDEN~1"), 0u);
 }
 
+TEST_F(SearchTest, APatternWithoutExtensionFindsBothDotEntries) {
+    for (const char* pattern : {"D:\\SUB\\*", "D:\\SUB\\*."}) {
+        auto found = names(search(pattern, ATTR_DIRECTORY));
+        ASSERT_GE(found.size(), 2u) << pattern;
+        EXPECT_EQ(found[0], ".") << pattern;
+        EXPECT_EQ(found[1], "..") << pattern;
+    }
+}
+
 TEST_F(SearchTest, SearchAttributesDecideWhatComesBack) {
     struct Case {
         std::string pattern;
