@@ -161,6 +161,19 @@ TEST(InputDecoder, AltAsAnExtraEscBeforeASequence) {
     });
 }
 
+TEST(InputDecoder, RxvtShiftedFunctionKeys) {
+    const std::vector<std::pair<std::string, uint16_t>> cases = {
+        {"\x1b[25~", 0x5600}, {"\x1b[26~", 0x5700}, {"\x1b[28~", 0x5800}, {"\x1b[29~", 0x5900},
+        {"\x1b[31~", 0x5A00}, {"\x1b[32~", 0x5B00}, {"\x1b[33~", 0x5C00}, {"\x1b[34~", 0x5D00},
+        {"\x1b[23$", 0x8700}, {"\x1b[24$", 0x8800},
+    };
+    for (const auto& [bytes, key] : cases) {
+        InputDecoder decoder(ShiftedFunctionKeys::rxvt);
+        decoder.feed(bytes);
+        EXPECT_EQ(keysOf(decoder.take()), std::vector<uint16_t>{key}) << bytes.substr(1);
+    }
+}
+
 TEST(InputDecoder, LinuxConsoleShiftedFunctionKeys) {
     expectCases({
         {"Shift-F1", "\x1b[25~", {0x5400}},

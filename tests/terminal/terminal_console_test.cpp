@@ -73,6 +73,25 @@ TEST_F(TerminalConsoleTest, KeysArriveAsBiosWords) {
     EXPECT_EQ(con->readKey(), 0x0E08);
 }
 
+// Under rxvt CSI 25~ is Shift-F3; under every other TERM it is the Linux console's Shift-F1.
+TEST_F(TerminalConsoleTest, ShiftedFunctionKeysFollowTheTerminalNamed) {
+    const char* saved = std::getenv("TERM");
+    const std::string savedTerm = saved ? saved : "";
+    struct Case {
+        const char* term;
+        uint16_t key;
+    };
+    for (const Case& c : {Case{"rxvt-unicode-256color", 0x5600}, Case{"linux", 0x5400}, Case{"xterm", 0x5400}}) {
+        setenv("TERM", c.term, 1);
+        open(TerminalOptions::fromEnvironment());
+        pty.type("\x1b[25~");
+        EXPECT_EQ(con->readKey(), c.key) << c.term;
+        con.reset();
+    }
+    if (saved) setenv("TERM", savedTerm.c_str(), 1);
+    else unsetenv("TERM");
+}
+
 // The keypad's 3, 7 and point: Page Down, Home and Del while Num Lock is off (as the
 // browser keeps it), the digits while it is on; Enter on the keypad is Enter either way.
 TEST_F(TerminalConsoleTest, KeypadKeysFollowTheNumLockFlag) {

@@ -46,12 +46,13 @@ bool tildeKey(int number, SpecialKey& key) {
     }
 }
 
-// The Linux console's Shift-F1 to Shift-F8, sent as the F13-F20 sequences CSI 25~ to 34~.
-bool shiftedFunctionKey(int number, SpecialKey& key) {
+// The shifted function key that CSI 25~ to 34~ stand for on this kind of terminal.
+bool shiftedFunctionKey(int number, ShiftedFunctionKeys shifted, SpecialKey& key) {
     static constexpr int NUMBERS[8] = {25, 26, 28, 29, 31, 32, 33, 34};
+    const int first = shifted == ShiftedFunctionKeys::rxvt ? 2 : 0;
     for (int n = 0; n < 8; ++n) {
         if (NUMBERS[n] != number) continue;
-        key = static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + n);
+        key = static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + first + n);
         return true;
     }
     return false;
@@ -295,7 +296,7 @@ InputDecoder::Step InputDecoder::decodeCsi(std::string_view in, size_t& used,
         pushKey(out, modifiedCharacterWord(params[0], mods));
     } else if (final == '~' && tildeKey(first, key)) {
         pushKey(out, specialKeyWord(key, mods));
-    } else if (final == '~' && shiftedFunctionKey(first, key)) {
+    } else if (final == '~' && shiftedFunctionKey(first, shifted_, key)) {
         pushKey(out, specialKeyWord(key, mods | MOD_SHIFT));
     } else if ((final == '$' || final == '^' || final == '@') && tildeKey(first, key)) {
         const unsigned rxvtMods = final == '$' ? MOD_SHIFT : final == '^' ? MOD_CTRL : MOD_CTRL | MOD_SHIFT;

@@ -30,8 +30,14 @@ struct InputEvent {
     MouseEvent mouse;
 };
 
+// What CSI 25~ to 34~ stand for: the Linux console sends them for Shift-F1 to Shift-F8,
+// rxvt for Shift-F3 to Shift-F10 (its Shift-F1 and F2 are the F11 and F12 sequences).
+enum class ShiftedFunctionKeys { linuxConsole, rxvt };
+
 class InputDecoder {
 public:
+    explicit InputDecoder(ShiftedFunctionKeys shifted = ShiftedFunctionKeys::linuxConsole) : shifted_(shifted) {}
+
     // A sequence longer than this is noise, not a key: it is dropped.
     static constexpr size_t LONGEST_SEQUENCE = 48;
 
@@ -56,6 +62,7 @@ private:
     Step decodeSs3(std::string_view in, size_t& used, std::vector<InputEvent>& out, unsigned held) const;
     Step decodeText(std::string_view in, size_t& used, std::vector<InputEvent>& out) const;
 
+    ShiftedFunctionKeys shifted_;
     std::string buffer_;
 };
 

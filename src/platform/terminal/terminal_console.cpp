@@ -70,6 +70,8 @@ TerminalOptions TerminalOptions::fromEnvironment() {
     options.colourMode = colourModeFromEnvironment();
     const char* term = std::getenv("TERM");
     options.linuxConsole = term != nullptr && std::string_view(term).starts_with("linux");
+    if (term != nullptr && std::string_view(term).starts_with("rxvt"))
+        options.shiftedFunctionKeys = ShiftedFunctionKeys::rxvt;
     if (const char* delay = std::getenv("KORDESCDELAY"); delay != nullptr && delay[0] != '\0') {
         char* end = nullptr;
         const long ms = std::strtol(delay, &end, 10);
@@ -79,7 +81,7 @@ TerminalOptions TerminalOptions::fromEnvironment() {
 }
 
 TerminalConsole::TerminalConsole(Tty& tty, TerminalOptions options)
-    : tty_(tty), options_(options), renderer_(options.colourMode) {
+    : tty_(tty), options_(options), renderer_(options.colourMode), decoder_(options.shiftedFunctionKeys) {
     renderer_.setCursorShapeSequence(options.linuxConsole ? "\x1b[?2c" : "\x1b[3 q");
     tty_.enter(enterSequence(), leaveSequence(options_));
     renderer_.invalidate();

@@ -18,6 +18,7 @@ struct TerminalOptions {
     ColourMode colourMode = ColourMode::colours16;
     bool linuxConsole = false;  // TERM=linux: bell pitch and length sequences
     int escDelayMs = 30;        // KORDESCDELAY
+    ShiftedFunctionKeys shiftedFunctionKeys = ShiftedFunctionKeys::linuxConsole;  // TERM=rxvt*: its own
 
     static TerminalOptions fromEnvironment();
 };
