@@ -79,6 +79,9 @@ Search* slotOf(const FindData& data) {
 
 bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
+// "." and ".." name the directory's own dot entries, never one of its files.
+bool isDotName(std::string_view name) { return name == "." || name == ".."; }
+
 void fill(FindData& data, std::string_view shortName, uint8_t attributes, const struct stat& st) {
     PackedStamp stamp = stampOf(st);
     data.attribute = attributes;
@@ -148,7 +151,8 @@ DosStatus findFirst(std::string_view pattern, uint8_t searchAttributes, FindData
     if (namePattern.empty() || searchAttributes == ATTR_VOLUME) return {NO_MORE_FILES};
 
     int onlyIndex = -1;
-    if (!hasWildcards(namePattern)) {
+    bool exactName = !hasWildcards(namePattern);
+    if (exactName && !isDotName(namePattern)) {
         auto named = resolvePath(pattern);
         if (!named.ok() || !named.value.found || named.value.directory != directory.value.host) return {FILE_NOT_FOUND};
         onlyIndex = table->findExact(named.value.name);
@@ -169,7 +173,7 @@ DosStatus findFirst(std::string_view pattern, uint8_t searchAttributes, FindData
     storeSlot(data, index, search.generation);
     if (advance(search, data)) return {};
     endSearch(search);
-    return {onlyIndex >= 0 ? static_cast<uint16_t>(FILE_NOT_FOUND) : static_cast<uint16_t>(NO_MORE_FILES)};
+    return {exactName ? static_cast<uint16_t>(FILE_NOT_FOUND) : static_cast<uint16_t>(NO_MORE_FILES)};
 }
 
 DosStatus findNext(FindData& data) {

@@ -101,6 +101,20 @@ TEST_F(SearchTest, TheRootOfADriveHasNoDotEntries) {
     EXPECT_EQ(std::count(found.begin(), found.end(), ".."), 0);
 }
 
+TEST_F(SearchTest, ADotNameFindsTheDirectorysOwnEntry) {
+    for (const char* name : {".", ".."}) {
+        uint16_t end = 0;
+        auto found = search(std::string("D:\\SUB\\") + name, ATTR_DIRECTORY, &end);
+        EXPECT_EQ(found, (std::vector<std::pair<std::string, uint8_t>>{{name, ATTR_DIRECTORY}})) << name;
+        EXPECT_EQ(end, dos::NO_MORE_FILES) << name;
+        search(std::string("D:\\SUB\\") + name, dos::ATTR_NORMAL, &end);
+        EXPECT_EQ(end, dos::FILE_NOT_FOUND) << name << " is a directory";
+    }
+    uint16_t end = 0;
+    search("D:\\.", ATTR_DIRECTORY, &end);
+    EXPECT_EQ(end, dos::FILE_NOT_FOUND) << "a drive's root has no dot entries";
+}
+
 TEST_F(SearchTest, EndsAndMissesGiveDosCodes) {
     dos::FindData data{};
     EXPECT_EQ(dos::findFirst("D:\\SUB\\*.XYZ", 0, data).error, dos::NO_MORE_FILES);
