@@ -173,11 +173,14 @@ std::deque<MouseEvent> TerminalConsole::takeMouseEvents() { return std::exchange
 void TerminalConsole::readInput() {
     tty_.readReady(input_);
     if (!input_.empty()) {
+        const size_t unread = decoder_.pendingBytes() + input_.size();
         decoder_.feed(input_);
         input_.clear();
         handle(decoder_.take());
+        // The ESC wait starts again when anything was decoded: the bytes still pending then
+        // begin with a newer ESC than the one the running wait was timing.
         if (!decoder_.pending()) escapeSinceNs_ = 0;
-        else if (escapeSinceNs_ == 0) escapeSinceNs_ = nowNs();
+        else if (escapeSinceNs_ == 0 || decoder_.pendingBytes() < unread) escapeSinceNs_ = nowNs();
     }
     expireEscape();
 }
