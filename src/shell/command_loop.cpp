@@ -48,16 +48,6 @@ void restrictPointerToMainArea() {
     movePointer();
 }
 
-// Clears the screen and frames its top rows.
-void drawMainFrame() {
-    screenState().window = WindowRect{0, 0, 24, 79};
-    screenState().attribute = settings.normalColour;
-    clearWindow();
-    screenState().window = WindowRect{0, 0, 2, 79};
-    drawFrame();
-    screenState().window = WindowRect{0, 0, 24, 79};
-}
-
 // A failed scan moves to the start drive, then to its root; a search that fails even there
 // (a file mask that is no pattern) must not keep the program from its main screen.
 constexpr int SCAN_ATTEMPTS = 3;
@@ -144,6 +134,15 @@ LoopStep dispatchCommand(uint8_t command) {
 }
 
 }  // namespace
+
+void drawMainFrame() {
+    screenState().window = WindowRect{0, 0, 24, 79};
+    screenState().attribute = settings.normalColour;
+    clearWindow();
+    screenState().window = WindowRect{0, 0, 2, 79};
+    drawFrame();
+    screenState().window = WindowRect{0, 0, 24, 79};
+}
 
 void commandLoop() {
     fullPass(PointerMemory::remember);

@@ -4,6 +4,9 @@
 
 namespace kd {
 
+// Clears the screen in normalColour and frames its top rows, as every full pass begins.
+void drawMainFrame();
+
 // Runs the loop from a full pass until the user confirms the end in the Quit pull-down.
 void commandLoop();
 

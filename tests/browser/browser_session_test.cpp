@@ -14,9 +14,9 @@
 #include "browser/dir_table.h"
 #include "browser/page_grid.h"
 #include "platform/dos.h"
-#include "screen/frames.h"
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
+#include "shell/command_loop.h"
 #include "shell/loop_signals.h"
 #include "shell/program_state.h"
 #include "shell/settings.h"
@@ -45,12 +45,7 @@ int browserProgram() {
         do {
             resetCopyCounts();
             rescanRequested = false;
-            screenState().window = WindowRect{0, 0, 24, 79};
-            screenState().attribute = settings.normalColour;
-            clearWindow();
-            screenState().window = WindowRect{0, 0, 2, 79};
-            drawFrame();
-            screenState().window = WindowRect{0, 0, 24, 79};
+            drawMainFrame();
         } while (!readDirectory());
         drawHomeScreen();
         for (;;) {
