@@ -15,7 +15,6 @@
 #include "browser/page_grid.h"
 #include "platform/dos.h"
 #include "screen/mouse.h"
-#include "screen/screen_writer.h"
 #include "shell/command_loop.h"
 #include "shell/loop_signals.h"
 #include "shell/program_state.h"
