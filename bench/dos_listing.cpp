@@ -48,8 +48,10 @@ size_t listAndLookUp(LookUp lookUp) {
     for (auto status = kd::dos::findFirst("*.*", 0x10, data); status.ok(); status = kd::dos::findNext(data))
         names.emplace_back(data.name);
     for (const std::string& name : names) {
-        if (lookUp == LookUp::name) benchmark::DoNotOptimize(kd::dos::hostPath(name));
-        else benchmark::DoNotOptimize(kd::dos::getAttributes(name));
+        if (lookUp == LookUp::name)
+            benchmark::DoNotOptimize(kd::dos::hostPath(name));
+        else
+            benchmark::DoNotOptimize(kd::dos::getAttributes(name));
     }
     return names.size();
 }

@@ -34,9 +34,9 @@ void generateText(const std::string& path, long long bytes) {
     std::string piece;
     long long total = 0;
     int lineOnPage = 0;
-    static const char* const words[] = {"the", "printer", "page", "of", "and", "margin", "a", "line",
-                                        "formatter", "tab", "to", "is", "header", "for", "with",
-                                        "copies", "in", "text,", "mode.", "file-name", "on_off"};
+    static const char* const words[] = {"the",  "printer",   "page", "of",    "and",   "margin",    "a",
+                                        "line", "formatter", "tab",  "to",    "is",    "header",    "for",
+                                        "with", "copies",    "in",   "text,", "mode.", "file-name", "on_off"};
     while (total < bytes) {
         piece.clear();
         while (piece.size() < (1u << 20)) {

@@ -37,8 +37,7 @@ struct Pty {
     }
     void drain() const {
         char chunk[65536];
-        while (read(master, chunk, sizeof chunk) > 0) {
-        }
+        while (read(master, chunk, sizeof chunk) > 0) {}
     }
 };
 
@@ -84,7 +83,8 @@ Frame browserLikeFrame() {
     const std::string menu = " File  View  Print  Dir  Setup  Help  Quit";
     for (size_t i = 0; i < menu.size(); ++i)
         setCell(frame, 0, static_cast<int>(i), static_cast<uint8_t>(menu[i]), 0x70);
-    for (int i = 1; i < 40; i += 6) setCell(frame, 0, i, static_cast<uint8_t>(menu[static_cast<size_t>(i)]), 0x74);
+    for (int i = 1; i < 40; i += 6)
+        setCell(frame, 0, i, static_cast<uint8_t>(menu[static_cast<size_t>(i)]), 0x74);
     for (int column = 0; column < SCREEN_COLUMNS; ++column) {
         setCell(frame, 1, column, 0xCD, 0x1B);
         setCell(frame, 22, column, 0xCD, 0x1B);
@@ -101,11 +101,13 @@ Frame browserLikeFrame() {
             const std::string& name = names[(row + slot) % 5];
             const uint8_t attribute = (row + slot) % 7 == 0 ? 0x1E : (row + slot) % 5 == 0 ? 0x1A : 0x1F;
             for (size_t i = 0; i < name.size(); ++i)
-                setCell(frame, row, 2 + slot * 15 + static_cast<int>(i), static_cast<uint8_t>(name[i]), attribute);
+                setCell(frame, row, 2 + slot * 15 + static_cast<int>(i), static_cast<uint8_t>(name[i]),
+                        attribute);
             if ((row * 3 + slot) % 4 == 0) setCell(frame, row, 2 + slot * 15 + 13, 0x10, 0x1C);
         }
     }
-    for (int column = 2; column < 15; ++column) setCell(frame, 9, column, frame.cells[(9 * 80 + column) * 2], 0x70);
+    for (int column = 2; column < 15; ++column)
+        setCell(frame, 9, column, frame.cells[(9 * 80 + column) * 2], 0x70);
     const std::string info = " README.TXT   12,345 bytes   20-12-2026  05:12   Free 1,234,567,890";
     for (size_t i = 0; i < info.size(); ++i)
         setCell(frame, 23, static_cast<int>(i), static_cast<uint8_t>(info[i]), 0x30);

@@ -77,24 +77,24 @@ Outcome pageDown() {
 bool scanKey(uint8_t scan, Outcome& outcome) {
     outcome = STAY;
     switch (scan) {
-    case SCAN_RIGHT: moveRight(); return true;
-    case SCAN_LEFT: moveLeft(); return true;
-    case SCAN_UP: moveUp(); return true;
-    case SCAN_DOWN: moveDown(); return true;
-    case SCAN_HOME:
-        paintCell(cursor(), settings.normalColour);
-        cursor() = GridCell{};
-        return true;
-    case SCAN_END:
-        paintCell(cursor(), settings.normalColour);
-        cursor() = dirTable().lastCell;
-        return true;
-    case SCAN_PAGE_DOWN: outcome = pageDown(); return true;
-    case SCAN_F8:
-        showFileStats();
-        outcome = leaveWith(NO_COMMAND);
-        return true;
-    default: return false;
+        case SCAN_RIGHT: moveRight(); return true;
+        case SCAN_LEFT: moveLeft(); return true;
+        case SCAN_UP: moveUp(); return true;
+        case SCAN_DOWN: moveDown(); return true;
+        case SCAN_HOME:
+            paintCell(cursor(), settings.normalColour);
+            cursor() = GridCell{};
+            return true;
+        case SCAN_END:
+            paintCell(cursor(), settings.normalColour);
+            cursor() = dirTable().lastCell;
+            return true;
+        case SCAN_PAGE_DOWN: outcome = pageDown(); return true;
+        case SCAN_F8:
+            showFileStats();
+            outcome = leaveWith(NO_COMMAND);
+            return true;
+        default: return false;
     }
 }
 
@@ -102,66 +102,64 @@ bool scanKey(uint8_t scan, Outcome& outcome) {
 // Alt-P, Alt-R and Alt-U are the command loop's to open once they exist.
 Outcome extendedKey(uint8_t scan) {
     switch (scan) {
-    case SCAN_F1: return leaveWith('H');
-    case SCAN_F2: drawBrowserFrame(); return leaveWith(NO_COMMAND);
-    case SCAN_ALT_A: return STAY;
-    case SCAN_ALT_B: toggleBoxGraphics(); return leaveWith(NO_COMMAND);
-    case SCAN_ALT_C: redrawRequested = false; return leaveWith(NO_COMMAND);
-    case SCAN_ALT_D: beep(BEEP_ERROR); return leaveWith(NO_COMMAND);
-    case SCAN_ALT_F:
-        toggleCursorBlink();
-        paintCell(cursor(), settings.cursorColour);
-        return STAY;
-    case SCAN_ALT_I: toggleInfoDisplay(); return STAY;
-    case SCAN_ALT_M: toggleAutoTagAdvance(); return leaveWith(NO_COMMAND);
-    case SCAN_ALT_S: toggleSound(); return leaveWith(NO_COMMAND);
-    case SCAN_F4:
-    case SCAN_F5:
-    case SCAN_F9:
-    case SCAN_F10:
-    case SCAN_ALT_P:
-    case SCAN_ALT_R:
-    case SCAN_ALT_U: return leaveWith(NO_COMMAND);
-    default: return STAY;
+        case SCAN_F1: return leaveWith('H');
+        case SCAN_F2: drawBrowserFrame(); return leaveWith(NO_COMMAND);
+        case SCAN_ALT_A: return STAY;
+        case SCAN_ALT_B: toggleBoxGraphics(); return leaveWith(NO_COMMAND);
+        case SCAN_ALT_C: redrawRequested = false; return leaveWith(NO_COMMAND);
+        case SCAN_ALT_D: beep(BEEP_ERROR); return leaveWith(NO_COMMAND);
+        case SCAN_ALT_F:
+            toggleCursorBlink();
+            paintCell(cursor(), settings.cursorColour);
+            return STAY;
+        case SCAN_ALT_I: toggleInfoDisplay(); return STAY;
+        case SCAN_ALT_M: toggleAutoTagAdvance(); return leaveWith(NO_COMMAND);
+        case SCAN_ALT_S: toggleSound(); return leaveWith(NO_COMMAND);
+        case SCAN_F4:
+        case SCAN_F5:
+        case SCAN_F9:
+        case SCAN_F10:
+        case SCAN_ALT_P:
+        case SCAN_ALT_R:
+        case SCAN_ALT_U: return leaveWith(NO_COMMAND);
+        default: return STAY;
     }
 }
 
 Outcome characterKey(uint8_t character) {
     switch (character) {
-    case '0':
-    case '1':
-    case '2':
-    case '3':
-        settings.printMode = static_cast<uint8_t>(character - '0');
-        drawBrowserFrame();
-        drawTitleLine();
-        return STAY;
-    case '#':
-        toggleTag(cursor());
-        toggleTag(cursor());
-        return leaveWith(NO_COMMAND);
-    case CHAR_CTRL_F: toggleFilter(); return leaveWith(NO_COMMAND);
-    case CHAR_CTRL_P:
-        // Stepping the output port three times comes back to the same port.
-        printJobState().pageRangeRequest = true;
-        printNowRequested = true;
-        return leaveWith(character);
-    case CHAR_CTRL_R:
-        redrawRequested = true;
-        return leaveWith(character);
-    case CHAR_CTRL_X:
-        cycleSortMode();
-        rescanRequested = true;
-        return leaveWith(character);
-    case CHAR_SPACE: tagCursorCell(TagSource::keyboard); return STAY;
-    case CHAR_TAB: tagAllToggle(); return leaveWith(NO_COMMAND);
-    case CHAR_ESC:
-    case 'Q': return leaveWith(CHAR_ESC);
-    case CHAR_CTRL_A:
-    case CHAR_CTRL_B:
-    case CHAR_CTRL_N:
-    case CHAR_CTRL_S: return leaveWith(NO_COMMAND);
-    default: return leaveWith(character);
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+            settings.printMode = static_cast<uint8_t>(character - '0');
+            drawBrowserFrame();
+            drawTitleLine();
+            return STAY;
+        case '#':
+            toggleTag(cursor());
+            toggleTag(cursor());
+            return leaveWith(NO_COMMAND);
+        case CHAR_CTRL_F: toggleFilter(); return leaveWith(NO_COMMAND);
+        case CHAR_CTRL_P:
+            // Stepping the output port three times comes back to the same port.
+            printJobState().pageRangeRequest = true;
+            printNowRequested = true;
+            return leaveWith(character);
+        case CHAR_CTRL_R: redrawRequested = true; return leaveWith(character);
+        case CHAR_CTRL_X:
+            cycleSortMode();
+            rescanRequested = true;
+            return leaveWith(character);
+        case CHAR_SPACE: tagCursorCell(TagSource::keyboard); return STAY;
+        case CHAR_TAB: tagAllToggle(); return leaveWith(NO_COMMAND);
+        case CHAR_ESC:
+        case 'Q': return leaveWith(CHAR_ESC);
+        case CHAR_CTRL_A:
+        case CHAR_CTRL_B:
+        case CHAR_CTRL_N:
+        case CHAR_CTRL_S: return leaveWith(NO_COMMAND);
+        default: return leaveWith(character);
     }
 }
 
@@ -224,8 +222,10 @@ Outcome mouseButton() {
         return letter == 0 ? STAY : characterKey(letter);
     }
     if (pointer.row == 24) {
-        if (mouse.leftDown) statusLineClick(pointer.column);
-        else waitMouseRelease();
+        if (mouse.leftDown)
+            statusLineClick(pointer.column);
+        else
+            waitMouseRelease();
         return STAY;
     }
     if (mouse.rightDown) {

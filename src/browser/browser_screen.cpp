@@ -94,8 +94,10 @@ void drawTitle() {
 
 void drawStatusLine() {
     clearArea(STATUS_ROW, 0, STATUS_ROW, 79, settings.highlightColour);
-    writeAt(STATUS_ROW, 0, settings.highlightColour, "INS\xBA Pmode:  \xBA Header:     \xBA All Tag Tog \xBA");
-    writeCharAt(STATUS_ROW, 12, settings.highlightColour, static_cast<uint8_t>('0' + settings.printMode % 10));
+    writeAt(STATUS_ROW, 0, settings.highlightColour,
+            "INS\xBA Pmode:  \xBA Header:     \xBA All Tag Tog \xBA");
+    writeCharAt(STATUS_ROW, 12, settings.highlightColour,
+                static_cast<uint8_t>('0' + settings.printMode % 10));
     writeAt(STATUS_ROW, 22, settings.highlightColour, settings.headerOff == 0 ? " ON  " : " OFF ");
     drawBoxGraphicsText();
     drawSwitchGlyph(BLINK_GLYPH_COLUMN, 0x0F, (settings.cursorColour & CURSOR_BLINK_BIT) != 0);

@@ -16,8 +16,8 @@ GridCell& cursor() { return browserState().cursor; }
 void repaintCursorCell() { paintCell(cursor(), settings.normalColour); }
 
 bool insideGrid(const GridCell& cell) {
-    return cell.row >= GRID_TOP_ROW && cell.row <= GRID_BOTTOM_ROW &&
-           cell.column >= GRID_FIRST_COLUMN && cell.column <= GRID_LAST_COLUMN;
+    return cell.row >= GRID_TOP_ROW && cell.row <= GRID_BOTTOM_ROW && cell.column >= GRID_FIRST_COLUMN &&
+           cell.column <= GRID_LAST_COLUMN;
 }
 
 }  // namespace

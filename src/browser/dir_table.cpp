@@ -82,7 +82,6 @@ SortKey fileSortKey() {
     return {settings.sortLength, settings.sortOffset, SortKeyPlace::fixedOffset};
 }
 
-
 // Draws entries from nextToShow into the grid from the fill position on.
 void fillFrom(GridCell position) {
     DirTable& table = dirTable();

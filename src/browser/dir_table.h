@@ -19,10 +19,10 @@ struct DirTable {
     std::vector<DirEntry> entries;  // entryCount of them: directories, then files
     uint16_t entryCount = 0;
     uint16_t directoryCount = 0;
-    uint16_t nextToShow = 0;        // the next entry the page fill draws
-    uint16_t shownCount = 0;        // entries drawn since the first page was last started
-    bool pageFull = false;          // the last fill used all 114 cells
-    GridCell lastCell;              // cell of the last entry drawn
+    uint16_t nextToShow = 0;  // the next entry the page fill draws
+    uint16_t shownCount = 0;  // entries drawn since the first page was last started
+    bool pageFull = false;    // the last fill used all 114 cells
+    GridCell lastCell;        // cell of the last entry drawn
 };
 
 DirTable& dirTable();

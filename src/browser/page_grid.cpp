@@ -19,12 +19,12 @@ int markColumn(const GridCell& cell) { return cell.column + CELL_NAME_WIDTH; }
 // The colour a cell shows when the cursor is not on it, by its mark.
 uint8_t markedColour(uint8_t mark, uint8_t plainColour) {
     switch (mark) {
-    case MARK_TAGGED:
-    case MARK_TAGGED_TODAY: return settings.markColour;
-    case MARK_TODAY: return settings.todayColour;
-    case MARK_DIRECTORY: return settings.highlightColour;
-    case MARK_DELETED: return DELETED_COLOUR;
-    default: return plainColour;
+        case MARK_TAGGED:
+        case MARK_TAGGED_TODAY: return settings.markColour;
+        case MARK_TODAY: return settings.todayColour;
+        case MARK_DIRECTORY: return settings.highlightColour;
+        case MARK_DELETED: return DELETED_COLOUR;
+        default: return plainColour;
     }
 }
 
@@ -93,8 +93,7 @@ void drawEntry(const GridCell& cell, size_t index) {
 
 void paintCell(const GridCell& cell, uint8_t colour) {
     if (cell.row >= 24) return;
-    const uint8_t attribute =
-        colour == settings.cursorColour ? colour : markedColour(cellMark(cell), colour);
+    const uint8_t attribute = colour == settings.cursorColour ? colour : markedColour(cellMark(cell), colour);
     paintRun(cell.row, cell.column, cell.column + CELL_WIDTH - 1, attribute);
 }
 
@@ -102,12 +101,12 @@ bool toggleTag(const GridCell& cell) {
     if (cellEmpty(cell)) return false;
     const uint8_t mark = cellMark(cell);
     switch (mark) {
-    case MARK_DIRECTORY:
-    case MARK_DELETED: break;
-    case MARK_TAGGED: setCellMark(cell, MARK_PLAIN); break;
-    case MARK_TAGGED_TODAY: setCellMark(cell, MARK_TODAY); break;
-    case MARK_TODAY: setCellMark(cell, MARK_TAGGED_TODAY); break;
-    default: setCellMark(cell, MARK_TAGGED); break;
+        case MARK_DIRECTORY:
+        case MARK_DELETED: break;
+        case MARK_TAGGED: setCellMark(cell, MARK_PLAIN); break;
+        case MARK_TAGGED_TODAY: setCellMark(cell, MARK_TODAY); break;
+        case MARK_TODAY: setCellMark(cell, MARK_TAGGED_TODAY); break;
+        default: setCellMark(cell, MARK_TAGGED); break;
     }
     copyCounts()[cellIndex(cell)] = 1;
     return cellTagged(cell);

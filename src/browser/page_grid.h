@@ -14,9 +14,9 @@ constexpr int GRID_TOP_ROW = 5;
 constexpr int GRID_BOTTOM_ROW = 23;
 constexpr int GRID_FIRST_COLUMN = 1;
 constexpr int GRID_LAST_COLUMN = 66;
-constexpr int CELL_STEP = 13;        // from one cell column to the next
+constexpr int CELL_STEP = 13;  // from one cell column to the next
 constexpr int CELL_NAME_WIDTH = 12;
-constexpr int CELL_WIDTH = 13;       // the name and the mark
+constexpr int CELL_WIDTH = 13;  // the name and the mark
 
 // A cell by its screen row and start column.
 struct GridCell {

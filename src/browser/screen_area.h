@@ -11,8 +11,7 @@ namespace kd {
 void clearArea(int top, int left, int bottom, int right, uint8_t attribute);
 // Writes the bytes of text from row, column in attribute, each as its glyph, cut at
 // lastColumn so that nothing runs onto the next row.
-void writeAt(int row, int column, uint8_t attribute, std::string_view text,
-             int lastColumn = 79);
+void writeAt(int row, int column, uint8_t attribute, std::string_view text, int lastColumn = 79);
 // Writes one character.
 void writeCharAt(int row, int column, uint8_t attribute, uint8_t character);
 // Gives columns left-right of row the attribute, keeping the characters.

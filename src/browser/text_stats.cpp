@@ -64,9 +64,7 @@ FileStats analyseText(const uint8_t* data, size_t size) {
     return stats;
 }
 
-uint16_t shownLeftMargin(const FileStats& stats) {
-    return static_cast<uint16_t>(stats.leftMarginWidth + 1);
-}
+uint16_t shownLeftMargin(const FileStats& stats) { return static_cast<uint16_t>(stats.leftMarginWidth + 1); }
 
 uint16_t shownLongestLine(const FileStats& stats) {
     const int figure = static_cast<int>(stats.longestLine) - 1;

@@ -59,8 +59,8 @@ public:
     }
 
     // Keyboard: BIOS key words, character code in the low byte, scan code in the high byte.
-    uint16_t readKey();    // waits for a key
-    bool keyWaiting();     // never waits
+    uint16_t readKey();  // waits for a key
+    bool keyWaiting();   // never waits
     void pushKey(uint16_t key) { keys_.push_back(key); }
     // The BIOS shift and lock flags word; changing it has no effect on the terminal.
     uint16_t& shiftFlags() { return shiftFlags_; }

@@ -50,7 +50,9 @@ private:
     bool startJob() {
         info_ = cupsCopyDestInfo(http_, dest_);
         int jobId = 0;
-        if (!info_ || cupsCreateDestJob(http_, dest_, info_, &jobId, JOB_TITLE, 0, nullptr) != IPP_STATUS_OK || jobId == 0) {
+        if (!info_ ||
+            cupsCreateDestJob(http_, dest_, info_, &jobId, JOB_TITLE, 0, nullptr) != IPP_STATUS_OK ||
+            jobId == 0) {
             failed_ = true;
             release();
             return false;
@@ -88,7 +90,8 @@ DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue
     if (!dest) return {nullptr, ACCESS_DENIED};
     const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
     const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    if ((state && std::atoi(state) == IPP_PSTATE_STOPPED) || (accepting && std::strcmp(accepting, "false") == 0)) {
+    if ((state && std::atoi(state) == IPP_PSTATE_STOPPED) ||
+        (accepting && std::strcmp(accepting, "false") == 0)) {
         cupsFreeDests(1, dest);
         return {nullptr, ACCESS_DENIED};
     }
@@ -97,7 +100,9 @@ DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue
 
 #else
 
-DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue) { return openLpPipe(queue); }
+DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue) {
+    return openLpPipe(queue);
+}
 
 #endif
 

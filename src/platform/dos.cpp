@@ -40,7 +40,8 @@ UserIdentity& identity() {
         who.group = getegid();
         int count = getgroups(0, nullptr);
         who.groups.resize(static_cast<size_t>(std::max(count, 0)));
-        if (count > 0) who.groups.resize(static_cast<size_t>(std::max(getgroups(count, who.groups.data()), 0)));
+        if (count > 0)
+            who.groups.resize(static_cast<size_t>(std::max(getgroups(count, who.groups.data()), 0)));
     }
     return who;
 }
@@ -57,25 +58,25 @@ uint8_t weekdayOf(int year, int month, int day) {
 
 uint16_t errorFromErrno(int error, uint16_t missing) {
     switch (error) {
-    case ENOENT: return missing;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP: return PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case EEXIST:
-    case ENOTEMPTY:
-    case ETXTBSY:
-    case EBUSY:
-    case ENOSPC:
-    case EDQUOT: return ACCESS_DENIED;
-    case EMFILE:
-    case ENFILE: return TOO_MANY_FILES;
-    case EXDEV: return NOT_SAME_DEVICE;
-    case EBADF: return INVALID_HANDLE;
-    default: return GENERAL_FAILURE;
+        case ENOENT: return missing;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP: return PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+        case EEXIST:
+        case ENOTEMPTY:
+        case ETXTBSY:
+        case EBUSY:
+        case ENOSPC:
+        case EDQUOT: return ACCESS_DENIED;
+        case EMFILE:
+        case ENFILE: return TOO_MANY_FILES;
+        case EXDEV: return NOT_SAME_DEVICE;
+        case EBADF: return INVALID_HANDLE;
+        default: return GENERAL_FAILURE;
     }
 }
 
@@ -83,7 +84,8 @@ bool userCanWrite(const struct stat& st) {
     const UserIdentity& who = identity();
     if (who.user == 0) return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
     if (st.st_uid == who.user) return (st.st_mode & S_IWUSR) != 0;
-    if (st.st_gid == who.group || std::find(who.groups.begin(), who.groups.end(), st.st_gid) != who.groups.end())
+    if (st.st_gid == who.group ||
+        std::find(who.groups.begin(), who.groups.end(), st.st_gid) != who.groups.end())
         return (st.st_mode & S_IWGRP) != 0;
     return (st.st_mode & S_IWOTH) != 0;
 }

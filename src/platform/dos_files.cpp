@@ -135,9 +135,9 @@ DosResult<Handle> openHostFile(const std::string& path, int flags, mode_t create
 
 int openFlags(OpenMode mode) {
     switch (mode) {
-    case OpenMode::read: return O_RDONLY;
-    case OpenMode::write: return O_WRONLY;
-    case OpenMode::readWrite: return O_RDWR;
+        case OpenMode::read: return O_RDONLY;
+        case OpenMode::write: return O_WRONLY;
+        case OpenMode::readWrite: return O_RDWR;
     }
     return O_RDONLY;
 }
@@ -200,7 +200,9 @@ DosResult<size_t> readFile(Handle handle, void* buffer, size_t count) {
     while (done < count) {
         ssize_t got = read(file->fd, static_cast<char*>(buffer) + done, count - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return done ? DosResult<size_t>{done, DOS_OK} : DosResult<size_t>{0, errorFromErrno(errno, ACCESS_DENIED)};
+        if (got < 0)
+            return done ? DosResult<size_t>{done, DOS_OK}
+                        : DosResult<size_t>{0, errorFromErrno(errno, ACCESS_DENIED)};
         if (got == 0) break;
         done += static_cast<size_t>(got);
         if (file->isCharDevice) break;
@@ -236,7 +238,8 @@ DosResult<int64_t> seekFile(Handle handle, int64_t offset, SeekFrom from) {
     if (file->fd < 0 || file->isCharDevice) return {0, DOS_OK};
     int whence = from == SeekFrom::start ? SEEK_SET : from == SeekFrom::current ? SEEK_CUR : SEEK_END;
     off_t position = lseek(file->fd, static_cast<off_t>(offset), whence);
-    if (position < 0) return {0, errno == ESPIPE ? static_cast<uint16_t>(DOS_OK) : static_cast<uint16_t>(INVALID_FUNCTION)};
+    if (position < 0)
+        return {0, errno == ESPIPE ? static_cast<uint16_t>(DOS_OK) : static_cast<uint16_t>(INVALID_FUNCTION)};
     return {static_cast<int64_t>(position), DOS_OK};
 }
 
@@ -287,8 +290,10 @@ DosStatus deleteFile(std::string_view path) {
     if (lstat(host.c_str(), &st) != 0) return {errorFromErrno(errno, FILE_NOT_FOUND)};
     if (S_ISDIR(st.st_mode)) return {ACCESS_DENIED};
     struct stat target {};
-    if (stat(host.c_str(), &target) == 0 && S_ISREG(target.st_mode) && !userCanWrite(target)) return {ACCESS_DENIED};
-    if (S_ISLNK(st.st_mode) && stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) return {ACCESS_DENIED};
+    if (stat(host.c_str(), &target) == 0 && S_ISREG(target.st_mode) && !userCanWrite(target))
+        return {ACCESS_DENIED};
+    if (S_ISLNK(st.st_mode) && stat(host.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+        return {ACCESS_DENIED};
     if (unlink(host.c_str()) != 0) return {errorFromErrno(errno, FILE_NOT_FOUND)};
     invalidateNameTable(resolved.value.directory);
     return {};
@@ -307,7 +312,8 @@ DosStatus renameFile(std::string_view oldPath, std::string_view newPath) {
 
     std::string target = to.value.host;
     if (to.value.found) {
-        struct stat a {}, b {};
+        struct stat a {
+        }, b{};
         bool same = lstat(from.value.host.c_str(), &a) == 0 && lstat(to.value.host.c_str(), &b) == 0 &&
                     a.st_dev == b.st_dev && a.st_ino == b.st_ino;
         // Only a change of case (or of a name for its own alias) may land on itself.
@@ -320,7 +326,8 @@ DosStatus renameFile(std::string_view oldPath, std::string_view newPath) {
     struct stat existing {};
     if (lstat(target.c_str(), &existing) == 0) return {ACCESS_DENIED};
     if (rename(from.value.host.c_str(), target.c_str()) != 0)
-        return {errno == EINVAL ? static_cast<uint16_t>(ACCESS_DENIED) : errorFromErrno(errno, PATH_NOT_FOUND)};
+        return {errno == EINVAL ? static_cast<uint16_t>(ACCESS_DENIED)
+                                : errorFromErrno(errno, PATH_NOT_FOUND)};
     invalidateNameTable(from.value.directory);
     invalidateNameTable(to.value.directory);
     return {};

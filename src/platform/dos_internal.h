@@ -17,14 +17,14 @@ constexpr uint8_t MIN_DRIVE_COUNT = 5;
 
 // A DOS path resolved to the host.
 struct ResolvedPath {
-    std::string host;       // the whole host path
-    std::string directory;  // the host directory that holds the last component
-    std::string name;       // the host name of the last component ("" for a root)
-    std::string asTyped;    // the host name the last component gets when taken as typed
-    int drive = 2;          // the drive the path is on (0 = A)
-    bool found = false;     // the last component names an entry that exists
-    bool creatable = true;  // a name DOS allows for a new entry
-    bool isRoot = false;    // the path is its drive's root (or the host root)
+    std::string host;         // the whole host path
+    std::string directory;    // the host directory that holds the last component
+    std::string name;         // the host name of the last component ("" for a root)
+    std::string asTyped;      // the host name the last component gets when taken as typed
+    int drive = 2;            // the drive the path is on (0 = A)
+    bool found = false;       // the last component names an entry that exists
+    bool creatable = true;    // a name DOS allows for a new entry
+    bool isRoot = false;      // the path is its drive's root (or the host root)
     bool endsInDots = false;  // the last component is "." or ".."
 };
 

@@ -147,11 +147,14 @@ Drive* mappedDrive(int drive) {
 }
 
 // Drive code of getCurrentDirectory and freeSpace: 0 = current, 1 = A.
-Drive* driveOfCode(uint8_t code) { return mappedDrive(code == DEFAULT_DRIVE_CODE ? driveTable().current : code - 1); }
+Drive* driveOfCode(uint8_t code) {
+    return mappedDrive(code == DEFAULT_DRIVE_CODE ? driveTable().current : code - 1);
+}
 
 bool hasControlOrReserved(std::string_view name) {
     for (char c : name)
-        if (static_cast<uint8_t>(c) < 0x20 || std::string_view("\"*?<>|:").find(c) != std::string_view::npos) return true;
+        if (static_cast<uint8_t>(c) < 0x20 || std::string_view("\"*?<>|:").find(c) != std::string_view::npos)
+            return true;
     return false;
 }
 
@@ -227,7 +230,8 @@ bool matchComponent(const std::string& directory, std::string_view typed, bool h
 
 bool isWithin(const std::string& path, const std::string& root) {
     if (root == "/") return true;
-    return path.compare(0, root.size(), root) == 0 && (path.size() == root.size() || path[root.size()] == '/');
+    return path.compare(0, root.size(), root) == 0 &&
+           (path.size() == root.size() || path[root.size()] == '/');
 }
 
 std::string joinHost(const std::string& directory, std::string_view name) {
@@ -261,7 +265,10 @@ DosResult<ResolvedPath> resolvePath(std::string_view dosPath) {
         position = "/";
     }
     const std::string& root = table.drives[out.drive].root;
-    if (position.empty()) position = (!dosPath.empty() && (dosPath[0] == '\\' || dosPath[0] == '/')) ? root : table.drives[out.drive].current;
+    if (position.empty())
+        position = (!dosPath.empty() && (dosPath[0] == '\\' || dosPath[0] == '/'))
+                       ? root
+                       : table.drives[out.drive].current;
     if (dosPath.empty()) return {{}, PATH_NOT_FOUND};
 
     std::vector<std::string_view> parts;
@@ -358,7 +365,8 @@ DosStatus makeDirectory(std::string_view path) {
 DosStatus removeDirectory(std::string_view path) {
     auto resolved = resolvePath(path);
     if (!resolved.ok()) return {resolved.error};
-    if (!resolved.value.found || resolved.value.isRoot) return {resolved.value.isRoot ? ACCESS_DENIED : PATH_NOT_FOUND};
+    if (!resolved.value.found || resolved.value.isRoot)
+        return {resolved.value.isRoot ? ACCESS_DENIED : PATH_NOT_FOUND};
     struct stat st {};
     if (stat(resolved.value.host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {PATH_NOT_FOUND};
     if (isCurrentDirectory(resolved.value.host)) return {REMOVE_CURRENT_DIRECTORY};
@@ -380,14 +388,16 @@ DosResult<FreeSpace> freeSpace(uint8_t driveCode) {
     const Drive* drive = driveOfCode(driveCode);
     if (!drive) return {{}, INVALID_DRIVE};
     struct statvfs fs {};
-    if (statvfs(drive->current.c_str(), &fs) != 0 && statvfs(drive->root.c_str(), &fs) != 0) return {{}, INVALID_DRIVE};
+    if (statvfs(drive->current.c_str(), &fs) != 0 && statvfs(drive->root.c_str(), &fs) != 0)
+        return {{}, INVALID_DRIVE};
     uint64_t bytesFree = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
     uint64_t bytesTotal = static_cast<uint64_t>(fs.f_blocks) * fs.f_frsize;
     // The smallest cluster that lets the disk's clusters be counted in 16 bits; a disk too
     // large even for 64 KB clusters is counted up to 0xFFFF of them, so the 32-bit product
     // of the three figures never wraps.
     uint64_t sectorsPerCluster = 1;
-    while (sectorsPerCluster < MOST_SECTORS_PER_CLUSTER && bytesTotal / (sectorsPerCluster * SECTOR) > MOST_CLUSTERS)
+    while (sectorsPerCluster < MOST_SECTORS_PER_CLUSTER &&
+           bytesTotal / (sectorsPerCluster * SECTOR) > MOST_CLUSTERS)
         sectorsPerCluster *= 2;
     uint64_t cluster = sectorsPerCluster * SECTOR;
     FreeSpace space;

@@ -25,7 +25,7 @@ struct Search {
     std::shared_ptr<const NameTable> table;
     int directoryFd = -1;
     std::string pattern;  // spread into 8 + 3 positions
-    int onlyIndex = -1;  // a pattern without wildcards names one entry
+    int onlyIndex = -1;   // a pattern without wildcards names one entry
     uint8_t attributes = 0;
     int position = 0;
     uint32_t generation = 0;
@@ -106,7 +106,8 @@ bool advance(Search& search, FindData& data) {
         struct stat st {};
         if (at == DOT || at == DOT_DOT) {
             const char* name = at == DOT ? "." : "..";
-            if (!matchesSpreadPattern(name, search.pattern) || !(search.attributes & ATTR_DIRECTORY)) continue;
+            if (!matchesSpreadPattern(name, search.pattern) || !(search.attributes & ATTR_DIRECTORY))
+                continue;
             if (fstatat(search.directoryFd, name, &st, 0) != 0) continue;
             fill(data, name, ATTR_DIRECTORY, st);
             return true;
@@ -154,7 +155,8 @@ DosStatus findFirst(std::string_view pattern, uint8_t searchAttributes, FindData
     bool exactName = !hasWildcards(namePattern);
     if (exactName && !isDotName(namePattern)) {
         auto named = resolvePath(pattern);
-        if (!named.ok() || !named.value.found || named.value.directory != directory.value.host) return {FILE_NOT_FOUND};
+        if (!named.ok() || !named.value.found || named.value.directory != directory.value.host)
+            return {FILE_NOT_FOUND};
         onlyIndex = table->findExact(named.value.name);
         if (onlyIndex < 0) return {FILE_NOT_FOUND};
     }

@@ -28,7 +28,8 @@ bool onPath(const std::string& program) {
         std::string directory(rest.substr(0, end));
         std::string candidate = (directory.empty() ? std::string(".") : directory) + "/" + program;
         struct stat st {};
-        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) return true;
+        if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return true;
         if (end == std::string_view::npos) return false;
         rest.remove_prefix(end + 1);
     }
@@ -55,11 +56,11 @@ public:
     }
 
     DosStatus finish() override {
-        if (pid_ < 0) return {failed_ ? static_cast<uint16_t>(GENERAL_FAILURE) : static_cast<uint16_t>(DOS_OK)};
+        if (pid_ < 0)
+            return {failed_ ? static_cast<uint16_t>(GENERAL_FAILURE) : static_cast<uint16_t>(DOS_OK)};
         close(pipe_);
         int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
         pid_ = -1;
         bool printed = !failed_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
         failed_ = !printed;

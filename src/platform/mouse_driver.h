@@ -42,13 +42,13 @@ public:
     // Function 0: reset. Returns whether a mouse is present; the button count goes to *buttons.
     // Hides the pointer (counter -1), limits to the whole screen, centres the pointer.
     bool reset(int* buttons);
-    void show();  // function 1: counter + 1, at most 0
-    void hide();  // function 2: counter - 1
-    MouseButtonsAndPosition state() const;           // function 3
-    void setPosition(int x, int y);                  // function 4
-    MousePressInfo pressInfo(int which);             // function 5
-    void setHorizontalLimits(int minX, int maxX);    // function 7
-    void setVerticalLimits(int minY, int maxY);      // function 8
+    void show();                                   // function 1: counter + 1, at most 0
+    void hide();                                   // function 2: counter - 1
+    MouseButtonsAndPosition state() const;         // function 3
+    void setPosition(int x, int y);                // function 4
+    MousePressInfo pressInfo(int which);           // function 5
+    void setHorizontalLimits(int minX, int maxX);  // function 7
+    void setVerticalLimits(int minY, int maxY);    // function 8
     // Function 0Ah, software text pointer: the cell under the pointer shows
     // (cell AND screenMask) XOR cursorMask, cell = character + 256 * attribute.
     void setTextPointer(uint16_t screenMask, uint16_t cursorMask);

@@ -52,7 +52,8 @@ AliasBasis aliasBasis(std::string_view hostName) {
     std::string_view body = hostName.substr(start);
     size_t lastDot = body.rfind('.');
     std::string_view stemPart = lastDot == std::string_view::npos ? body : body.substr(0, lastDot);
-    std::string_view extensionPart = lastDot == std::string_view::npos ? std::string_view() : body.substr(lastDot + 1);
+    std::string_view extensionPart =
+        lastDot == std::string_view::npos ? std::string_view() : body.substr(lastDot + 1);
 
     auto clean = [](std::string_view part, size_t limit) {
         std::string out;
@@ -188,7 +189,8 @@ bool isValidShortName(std::string_view name) {
     if (stem.empty() || stem.size() > STEM_LENGTH || extension.size() > EXTENSION_LENGTH) return false;
     if (dot != std::string_view::npos && extension.empty()) return false;
     auto allowed = [](std::string_view part) {
-        return std::all_of(part.begin(), part.end(), [](char c) { return isShortNameChar(static_cast<uint8_t>(c)); });
+        return std::all_of(part.begin(), part.end(),
+                           [](char c) { return isShortNameChar(static_cast<uint8_t>(c)); });
     };
     return allowed(stem) && allowed(extension);
 }
@@ -203,7 +205,8 @@ std::string spreadName(std::string_view name) {
     auto fill = [&spread](std::string_view part, size_t at, size_t length) {
         for (size_t i = 0; i < length && i < part.size(); ++i) {
             if (part[i] == '*') {
-                std::fill(spread.begin() + static_cast<long>(at + i), spread.begin() + static_cast<long>(at + length), '?');
+                std::fill(spread.begin() + static_cast<long>(at + i),
+                          spread.begin() + static_cast<long>(at + length), '?');
                 return;
             }
             spread[at + i] = upperAscii(part[i]);
@@ -313,7 +316,8 @@ int NameTable::findShort(std::string_view shortName) const {
     return it == byShort_.end() ? -1 : it->second;
 }
 
-std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int* errnoOut, TableCheck check) {
+std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int* errnoOut,
+                                           TableCheck check) {
     NameTableCache& kept = cache();
     auto found = kept.tables.find(hostDirectory);
     if (check == TableCheck::notices && found != kept.tables.end() && found->second.watch >= 0) {

@@ -1,9 +1,9 @@
 #include "platform/settings_file.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <cstdio>
 #include <random>
@@ -71,9 +71,12 @@ TrustedRead readTrustedFile(const std::string& hostPath, uint8_t* buffer, size_t
     // O_NONBLOCK keeps a FIFO at the name from stalling the open; fstat then refuses it.
     const int fd = ::open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) result.status = TrustedReadStatus::missing;
-        else if (errno == ELOOP) result.status = TrustedReadStatus::notTrusted;
-        else result.status = TrustedReadStatus::unreadable;
+        if (errno == ENOENT || errno == ENOTDIR)
+            result.status = TrustedReadStatus::missing;
+        else if (errno == ELOOP)
+            result.status = TrustedReadStatus::notTrusted;
+        else
+            result.status = TrustedReadStatus::unreadable;
         return result;
     }
     struct stat info {};

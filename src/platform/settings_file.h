@@ -11,9 +11,9 @@ namespace kd {
 
 enum class TrustedReadStatus {
     ok,
-    missing,      // no such file (or its directory is missing)
-    notTrusted,   // a link, not a regular file, not the user's own, or writable by others
-    unreadable,   // any other failure to open or read
+    missing,     // no such file (or its directory is missing)
+    notTrusted,  // a link, not a regular file, not the user's own, or writable by others
+    unreadable,  // any other failure to open or read
 };
 
 struct TrustedRead {

@@ -228,8 +228,7 @@ Step wrapAtBreakPoint(uint8_t input) {
     const BreakPoint point = f.lastBreak;
     const int64_t reach = int64_t(layout.right) - int64_t(layout.left) - 1;
     const bool found = point.valid && reach > 0 && point.end > point.start && point.start >= f.textStart &&
-                       point.end <= f.writePosition &&
-                       int64_t(f.writePosition - (point.end - 1)) <= reach &&
+                       point.end <= f.writePosition && int64_t(f.writePosition - (point.end - 1)) <= reach &&
                        (!point.before || point.start > f.textStart);
     // What follows the break point holds no blank, tab or break byte, so it is its own
     // input again, one byte each.
@@ -424,7 +423,8 @@ size_t placeRun(const uint8_t* chunk, size_t from, size_t length, bool& stopped)
 bool placeTabQuickly(bool& stopped) {
     FormatterState& f = state();
     const uint32_t blanks = 8 - ((f.column - settings.leftMargin) & 7u);
-    if (layout.wrapColumn != NO_WRAP && (f.column > layout.wrapColumn || f.column + blanks > layout.wrapColumn))
+    if (layout.wrapColumn != NO_WRAP &&
+        (f.column > layout.wrapColumn || f.column + blanks > layout.wrapColumn))
         return false;
     const size_t start = f.writePosition;
     std::memset(text() + start, BLANK, blanks + 1);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "print/print_job_state.h"
 #include "print/line_formatter.h"
+#include "print/print_job_state.h"
 
 namespace kd {
 namespace {
@@ -65,7 +65,8 @@ void flushCodeBuffer() {
 }
 
 void sendPrinterCode(const PrinterCode& code) {
-    for (int i = 0; i < MAX_CODES_PER_SLOT && code.bytes[i] != PRINTER_CODE_END; ++i) putOutputByte(code.bytes[i]);
+    for (int i = 0; i < MAX_CODES_PER_SLOT && code.bytes[i] != PRINTER_CODE_END; ++i)
+        putOutputByte(code.bytes[i]);
 }
 
 void sendStartCodes() {

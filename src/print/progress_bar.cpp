@@ -11,10 +11,10 @@
 namespace kd {
 namespace {
 
-constexpr uint8_t TRACK_END = 0xB0;   // ░
-constexpr uint8_t TRACK = 0xB2;       // ▓
-constexpr uint8_t DONE = 0xC4;        // ─
-constexpr uint8_t HEAD = 0xDB;        // █
+constexpr uint8_t TRACK_END = 0xB0;  // ░
+constexpr uint8_t TRACK = 0xB2;      // ▓
+constexpr uint8_t DONE = 0xC4;       // ─
+constexpr uint8_t HEAD = 0xDB;       // █
 
 // The size of a file by a seek to its end, or -1 when it cannot be opened.
 int64_t fileSize(const char* fileName) {
@@ -41,7 +41,8 @@ void drawProgress() {
         putCells(PROGRESS_ROW, PROGRESS_TRACK_COLUMN + 1 + PROGRESS_CELLS, TRACK_END, 1);
         bar.progressDrawn = true;
     }
-    screenState().attribute = printJobState().skippingPages ? settings.normalColour : settings.mousePointerAttr;
+    screenState().attribute =
+        printJobState().skippingPages ? settings.normalColour : settings.mousePointerAttr;
     putCells(PROGRESS_ROW, PROGRESS_TRACK_COLUMN + 1, DONE, bar.progressCells);
     putCell(HEAD);
     screenState() = saved;

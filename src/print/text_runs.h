@@ -20,9 +20,12 @@ constexpr std::array<uint8_t, 256> buildByteKinds() {
     std::array<uint8_t, 256> kinds{};
     for (int byte = 0; byte < 256; ++byte) {
         uint8_t kind = KIND_TEXT;
-        if (byte < BLANK || byte == DROPPED) kind = KIND_OTHER;
-        else if (byte == BLANK) kind = KIND_BLANK;
-        else if (byte == ',' || byte == '.' || byte == '-' || byte == '_' || byte >= 123) kind = KIND_BREAK_AFTER;
+        if (byte < BLANK || byte == DROPPED)
+            kind = KIND_OTHER;
+        else if (byte == BLANK)
+            kind = KIND_BLANK;
+        else if (byte == ',' || byte == '.' || byte == '-' || byte == '_' || byte >= 123)
+            kind = KIND_BREAK_AFTER;
         kinds[byte] = kind;
     }
     return kinds;
@@ -55,7 +58,8 @@ inline size_t copyPlainRun(const uint8_t* p, size_t count, uint8_t* out) {
         uint64_t word;
         std::memcpy(&word, p + n, 8);
         std::memcpy(out + n, &word, 8);
-        const uint64_t stops = (~runs::bytesAtLeast(word, BLANK) & runs::HIGHS) | runs::bytesEqual(word, DROPPED);
+        const uint64_t stops =
+            (~runs::bytesAtLeast(word, BLANK) & runs::HIGHS) | runs::bytesEqual(word, DROPPED);
         if (stops) return n + size_t(__builtin_ctzll(stops) / 8);
     }
     for (; n < count && KINDS[p[n]] != KIND_OTHER; ++n) out[n] = p[n];

@@ -34,7 +34,8 @@ const std::string& menuBarText() {
             std::string cells;
             utf8ToCp437(line, cells);
             if (line == LINES[1]) {
-                for (int i = std::size(LETTER_COLUMNS) - 1; i >= 0; --i) cells.insert(LETTER_COLUMNS[i], 1, '\x01');
+                for (int i = std::size(LETTER_COLUMNS) - 1; i >= 0; --i)
+                    cells.insert(LETTER_COLUMNS[i], 1, '\x01');
             }
             if (!out.empty()) out += '\r';
             out += cells;
@@ -93,9 +94,9 @@ MenuBarCommand menuBarCommandAt(int column) {
         MenuBarCommand command;
     };
     static constexpr Span SPANS[] = {
-        {15, MenuBarCommand::margins}, {22, MenuBarCommand::view}, {30, MenuBarCommand::print},
+        {15, MenuBarCommand::margins}, {22, MenuBarCommand::view},   {30, MenuBarCommand::print},
         {37, MenuBarCommand::file},    {47, MenuBarCommand::xDrive}, {53, MenuBarCommand::dir},
-        {60, MenuBarCommand::set},     {67, MenuBarCommand::help}, {78, MenuBarCommand::quit},
+        {60, MenuBarCommand::set},     {67, MenuBarCommand::help},   {78, MenuBarCommand::quit},
     };
     if (column < 0) return MenuBarCommand::none;
     for (const Span& span : SPANS) {

@@ -38,8 +38,8 @@ struct LineStorage {
 
 struct EditResult {
     bool cancelled = false;
-    uint8_t count = 0;      // characters entered; LINE_CANCELLED when cancelled
-    size_t lastIndex = 0;   // index in the text of its last character (0 when empty)
+    uint8_t count = 0;     // characters entered; LINE_CANCELLED when cancelled
+    size_t lastIndex = 0;  // index in the text of its last character (0 when empty)
 };
 
 // Reads a line at the current row, column and cellAddress in the current attribute,

@@ -21,9 +21,9 @@ struct MouseState {
     int buttonCount = 0;
     int pointerX = 0;
     int pointerY = 0;
-    bool leftDown = false;   // after the swap of mouseReversed
+    bool leftDown = false;  // after the swap of mouseReversed
     bool rightDown = false;
-    int anyDown = 0;         // leftDown + rightDown
+    int anyDown = 0;  // leftDown + rightDown
     PointerBox box;
 };
 

@@ -77,8 +77,8 @@ struct PullDownLayout {
     int itemCount = 0;
     const char* title = nullptr;  // a line that is not an item (Quit's question)
     uint8_t titleRow = 0;
-    int firstBarItem = 0;         // the item the bar starts on
-    int escItem = -1;             // the [Esc] item that leaves like Esc, -1 when none
+    int firstBarItem = 0;  // the item the bar starts on
+    int escItem = -1;      // the [Esc] item that leaves like Esc, -1 when none
     // Pointer box, inclusive; the pointer starts at pointerRow, pointerColumn.
     uint8_t boxLeft = 0, boxRight = 0, boxTop = 0, boxBottom = 0;
     uint8_t pointerRow = 0, pointerColumn = 0;
@@ -94,19 +94,19 @@ const PullDownLayout& pullDownLayout(PullDownId id);
 
 // One turn of an open pull-down.
 enum class PullDownEventKind {
-    chosen,      // item chosen by Enter, its letter or a click
-    leave,       // left without a choice
+    chosen,  // item chosen by Enter, its letter or a click
+    leave,   // left without a choice
     chainLeft,
     chainRight,
-    barMoved,    // Up or Down moved the bar (the owner may redraw fields that follow it)
-    key,         // a key that means nothing to the items; the owner may act on it
-    handled,     // the owner's click handler took a click
+    barMoved,  // Up or Down moved the bar (the owner may redraw fields that follow it)
+    key,       // a key that means nothing to the items; the owner may act on it
+    handled,   // the owner's click handler took a click
 };
 
 struct PullDownEvent {
     PullDownEventKind kind = PullDownEventKind::leave;
-    int item = -1;   // chosen: the item
-    KeyCode key = 0; // key: the key word
+    int item = -1;    // chosen: the item
+    KeyCode key = 0;  // key: the key word
 };
 
 // An open pull-down. Opening sets menuIndex, saves and clears the window in menuColour,

@@ -230,9 +230,12 @@ void writeNumber3(uint16_t value) { writeDigits(value, 3, LeadingZeros::blank, t
 void writeNumber(uint16_t value) {
     const NumberFormat& f = numberFormat();
     int positions = 5;
-    if (f.numberWidth == 1) positions = 1;
-    else if (f.numberWidth == 2) positions = 2;
-    else if (f.numberWidth <= 4) positions = 4;
+    if (f.numberWidth == 1)
+        positions = 1;
+    else if (f.numberWidth == 2)
+        positions = 2;
+    else if (f.numberWidth <= 4)
+        positions = 4;
     if (f.leadingZeroMode != 2) {
         writeDigits(value, positions, LeadingZeros::digit, true);
     } else {

@@ -4,10 +4,10 @@
 #include "browser/file_info.h"
 #include "browser/page_grid.h"
 #include "platform/console.h"
-#include "screen/pull_down.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "screen/pull_down.h"
 #include "screen/screen_writer.h"
 #include "shell/beep.h"
 #include "shell/loop_signals.h"
@@ -85,8 +85,7 @@ LoopStep actOnMenu(const PullDownResult& result) {
         case PullDownId::set:
             if (redrawRequested) return LoopStep::fullPass;
             break;
-        default:
-            break;
+        default: break;
     }
     return LoopStep::waitPass;
 }
@@ -97,9 +96,12 @@ LoopStep runMenuChain(PullDownId first) {
     PullDownId id = first;
     for (;;) {
         const PullDownResult result = runPullDown(id);
-        if (result.exit == PullDownExit::chainLeft) id = leftNeighbour(id);
-        else if (result.exit == PullDownExit::chainRight) id = rightNeighbour(id);
-        else return actOnMenu(result);
+        if (result.exit == PullDownExit::chainLeft)
+            id = leftNeighbour(id);
+        else if (result.exit == PullDownExit::chainRight)
+            id = rightNeighbour(id);
+        else
+            return actOnMenu(result);
     }
 }
 

@@ -32,7 +32,7 @@ struct Word16 {
 };
 static_assert(sizeof(Word16) == 2 && alignof(Word16) == 1);
 
-constexpr int PRINTER_CODE_BYTES = 11;   // up to nine code bytes, the end byte 255, a spare
+constexpr int PRINTER_CODE_BYTES = 11;  // up to nine code bytes, the end byte 255, a spare
 constexpr int PRINTER_CODE_SLOTS = 8;
 constexpr uint8_t PRINTER_CODE_END = 255;
 
@@ -45,7 +45,14 @@ static_assert(sizeof(PrinterCode) == PRINTER_CODE_BYTES);
 
 // The slots of `printerCodes`, in their stored order.
 enum class PrinterCodeSlot : uint8_t {
-    initCode, formFeedCode, specialCode, spareCode, picaCode, compressCode, nlqCode, endCode
+    initCode,
+    formFeedCode,
+    specialCode,
+    spareCode,
+    picaCode,
+    compressCode,
+    nlqCode,
+    endCode
 };
 
 constexpr int FILE_MASK_BYTES = 73;
@@ -64,19 +71,19 @@ constexpr uint8_t OUTPUT_LPT2 = 1;
 constexpr uint8_t OUTPUT_NAMED = 2;
 
 struct Settings {
-    uint8_t normalColour;          // normal text, screen background, frames
-    uint8_t highlightColour;       // highlighted letters, menu bar, legends, directories, status line
-    uint8_t markColour;            // tagged files, title/path line, pull-down background
-    uint8_t cursorColour;          // browser cursor bar, "on" indicators
-    uint8_t todayColour;           // files dated today, the ":Margins:" label
-    uint8_t headerOff;             // 0 = a header is printed at the start of each file
-    uint8_t printMode;             // 0..3
+    uint8_t normalColour;     // normal text, screen background, frames
+    uint8_t highlightColour;  // highlighted letters, menu bar, legends, directories, status line
+    uint8_t markColour;       // tagged files, title/path line, pull-down background
+    uint8_t cursorColour;     // browser cursor bar, "on" indicators
+    uint8_t todayColour;      // files dated today, the ":Margins:" label
+    uint8_t headerOff;        // 0 = a header is printed at the start of each file
+    uint8_t printMode;        // 0..3
     uint8_t unused7;
-    char fileMask[FILE_MASK_BYTES];  // NUL-terminated pattern of the directory search
+    char fileMask[FILE_MASK_BYTES];     // NUL-terminated pattern of the directory search
     char userBoxChars[USER_BOX_CHARS];  // no terminator
-    uint8_t boxGraphics;           // 1 = box graphics are printed as userBoxChars
-    uint8_t autoTagAdvance;        // 1 = tagging moves the cursor to the next cell
-    uint8_t soundOff;              // non-zero = silent
+    uint8_t boxGraphics;                // 1 = box graphics are printed as userBoxChars
+    uint8_t autoTagAdvance;             // 1 = tagging moves the cursor to the next cell
+    uint8_t soundOff;                   // non-zero = silent
     PrinterCode printerCodes[PRINTER_CODE_SLOTS];
     uint8_t unused184[2];
     uint8_t picaOn;
@@ -85,19 +92,19 @@ struct Settings {
     uint8_t filterOn;
     uint8_t mouseReversed;
     uint8_t lineNumbers;
-    uint8_t mouseScrollSpeed;      // 0..100, 100 = no pause between repeats
+    uint8_t mouseScrollSpeed;  // 0..100, 100 = no pause between repeats
     uint8_t newCopyDate;
     uint8_t specialOn;
     uint8_t unused195[3];
-    Word16 sortLength;             // name bytes a sort comparison examines
-    Word16 sortOffset;             // first name byte compared
-    Word16 sortOffsetOther;        // working value of the sort
-    uint8_t sortMode;              // SORT_ALPHABETICAL, SORT_BY_EXTENSION, SORT_NONE
-    Word16 sortLabelRef;           // working value, rebuilt from sortMode
+    Word16 sortLength;       // name bytes a sort comparison examines
+    Word16 sortOffset;       // first name byte compared
+    Word16 sortOffsetOther;  // working value of the sort
+    uint8_t sortMode;        // SORT_ALPHABETICAL, SORT_BY_EXTENSION, SORT_NONE
+    Word16 sortLabelRef;     // working value, rebuilt from sortMode
     Word16 pageLength;
     Word16 skipLines;
-    Word16 printLines;             // pageLength - skipLines
-    uint8_t pauseAtTitle;          // non-zero = title screen shown; 1 = it waits for a key
+    Word16 printLines;     // pageLength - skipLines
+    uint8_t pauseAtTitle;  // non-zero = title screen shown; 1 = it waits for a key
     uint8_t reserved214;
     uint8_t clearAtExit;
     uint8_t reserved216[80];
@@ -109,16 +116,16 @@ struct Settings {
     Word16 compressLeftMargin;
     uint8_t trimLeadingSpaces;
     uint8_t linefeedStrip;
-    Word16 outputDeviceRef;        // working value, derived from outputPort
-    uint8_t outputPort;            // OUTPUT_LPT1, OUTPUT_LPT2, OUTPUT_NAMED
+    Word16 outputDeviceRef;  // working value, derived from outputPort
+    uint8_t outputPort;      // OUTPUT_LPT1, OUTPUT_LPT2, OUTPUT_NAMED
     uint8_t skipCodesOnRedirect;
     uint8_t singleSheet;
     uint8_t snowCheck;
-    uint8_t promptWorking;         // in use only while a file prompt is open
+    uint8_t promptWorking;  // in use only while a file prompt is open
     uint8_t mousePointerAttr;
     uint8_t mousePointerChar;
     uint8_t outputDeviceCapacity;
-    uint8_t outputDeviceLength;    // 255 after a cancelled entry
+    uint8_t outputDeviceLength;              // 255 after a cancelled entry
     char outputDevice[OUTPUT_DEVICE_BYTES];  // NUL-terminated
     uint8_t deleteLeftMargin;
 

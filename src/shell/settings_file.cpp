@@ -32,8 +32,10 @@ std::string settingsPathFor(std::string_view directory, DisplayType display) {
     }
     if (!path.empty()) {
         char& last = path.back();
-        if (static_cast<unsigned char>(last) < 32) last = '\\';
-        else if (!isSeparator(last)) path += '\\';
+        if (static_cast<unsigned char>(last) < 32)
+            last = '\\';
+        else if (!isSeparator(last))
+            path += '\\';
     }
     path += display == DisplayType::monochrome ? SETTINGS_NAME_MONO : SETTINGS_NAME_COLOUR;
     return path;

@@ -61,7 +61,8 @@ protected:
         commands().clear();
         printRequests().clear();
         dir_ = std::filesystem::temp_directory_path() /
-               (std::string("kd-browser-session-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               (std::string("kd-browser-session-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
@@ -114,13 +115,15 @@ TEST_F(BrowserSession, HomeScreenShowsNamesInTheirCellsAndTheStatusLine) {
     EXPECT_SCREEN_ATTR(s, 5, 13, settings.cursorColour);
     EXPECT_SCREEN_ATTR(s, 6, 1, settings.highlightColour);
     EXPECT_SCREEN_ATTR(s, 7, 1, settings.normalColour);
-    EXPECT_SCREEN_TEXT(s, 3, 0, "║L: 0  R:   80 ║ View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║");
+    EXPECT_SCREEN_TEXT(s, 3, 0,
+                       "║L: 0  R:   80 ║ View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║");
     EXPECT_SCREEN_TEXT(s, 2, 3, ":Margins:");
     EXPECT_SCREEN_ATTR(s, 3, 17, settings.highlightColour);
-    EXPECT_SCREEN_TEXT(s, 24, 0, "INS║ Pmode: 0║ Header: OFF ║ All Tag Tog ║ IBM Box Graphics         ║ ☼ ♫ ◄ # §");
-    EXPECT_SCREEN_ATTR(s, 24, 72, settings.cursorColour);    // sound on
+    EXPECT_SCREEN_TEXT(s, 24, 0,
+                       "INS║ Pmode: 0║ Header: OFF ║ All Tag Tog ║ IBM Box Graphics         ║ ☼ ♫ ◄ # §");
+    EXPECT_SCREEN_ATTR(s, 24, 72, settings.cursorColour);     // sound on
     EXPECT_SCREEN_ATTR(s, 24, 74, settings.highlightColour);  // auto-advance off
-    EXPECT_SCREEN_TEXT(s, 1, 2, "DIRECTORY ║");              // the cursor is on "."
+    EXPECT_SCREEN_TEXT(s, 1, 2, "DIRECTORY ║");               // the cursor is on "."
     EXPECT_SCREEN_ATTR(s, 1, 2, 0x70);
 }
 
@@ -227,8 +230,8 @@ TEST_F(BrowserSession, KeysHandTheirCommandsToTheCommandLoop) {
     const struct {
         const char* key;
         int command;
-    } cases[] = {{"v", 'V'}, {"Q", 0x1B}, {"q", 0x1B}, {"Esc", 0x1B}, {"Enter", 0x0D},
-                 {"F1", 'H'}, {"p", 'P'}, {"F10", 0}, {"z", 'Z'}};
+    } cases[] = {{"v", 'V'},  {"Q", 0x1B}, {"q", 0x1B}, {"Esc", 0x1B}, {"Enter", 0x0D},
+                 {"F1", 'H'}, {"p", 'P'},  {"F10", 0},  {"z", 'Z'}};
     for (const auto& c : cases) {
         commands().clear();
         s.press(c.key);
@@ -292,9 +295,8 @@ TEST_F(BrowserSession, InformationLineShowsNameSizeAndDate) {
     written.tm_min = 5;
     written.tm_isdst = -1;
     const auto when = std::chrono::system_clock::from_time_t(std::mktime(&written));
-    std::filesystem::last_write_time(
-        dir_ / "SMALL.TXT", std::filesystem::file_time_type::clock::now() +
-                                (when - std::chrono::system_clock::now()));
+    std::filesystem::last_write_time(dir_ / "SMALL.TXT", std::filesystem::file_time_type::clock::now() +
+                                                             (when - std::chrono::system_clock::now()));
     Session& s = start();
     s.press("Down");
     s.press("Down");  // BIG.TXT
@@ -326,7 +328,7 @@ TEST_F(BrowserSession, F8ShowsTheStatisticsWindowUntilAKey) {
     s.press("Space");
     EXPECT_SCREEN_TEXT(s, 9, 27, "             ");
     EXPECT_SCREEN_TEXT(s, 7, 1, "TEXT.TXT    │");  // Space closed the window only
-    s.click(24, 1);  // "INS" on the status line
+    s.click(24, 1);                                // "INS" on the status line
     EXPECT_SCREEN_TEXT(s, 9, 28, " LEFT MARGIN:    2 ║");
     s.click(12, 70);
     EXPECT_SCREEN_TEXT(s, 9, 27, "             ");
@@ -343,8 +345,10 @@ TEST_F(BrowserSession, CtrlXShowsTheNewSortLabelAndRescans) {
     EXPECT_SCREEN_TEXT(s, 8, 1, "A.DOC");
     EXPECT_SCREEN_TEXT(s, 9, 1, "B.TXT");
     s.press("Down");
-    EXPECT_SCREEN_TEXT(s, 2, 0, "╠══:Margins:═══╦═══════╦═══════╦══════╬═════════╦═════╦══════╦══════╦══════════╣");
-    EXPECT_SCREEN_TEXT(s, 3, 0, "║L: 0  R:   80 ║ View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║");
+    EXPECT_SCREEN_TEXT(s, 2, 0,
+                       "╠══:Margins:═══╦═══════╦═══════╦══════╬═════════╦═════╦══════╦══════╦══════════╣");
+    EXPECT_SCREEN_TEXT(s, 3, 0,
+                       "║L: 0  R:   80 ║ View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║");
 }
 
 TEST_F(BrowserSession, PageDownWithThreeHundredFiles) {
@@ -389,7 +393,8 @@ TEST_F(BrowserSession, MouseOnTheFrameAndStatusLineActsByColumn) {
     s.click(1, 10);
     for (int column : {3, 13, 27, 41, 69, 71, 73, 75, 77}) s.click(24, column);
     EXPECT_TRUE(commands().empty());
-    EXPECT_SCREEN_TEXT(s, 24, 0, "INS║ Pmode: 0║ Header: OFF ║ All Tag Tog ║ IBM Box Graphics         ║ ☼ ♫ ◄ # §");
+    EXPECT_SCREEN_TEXT(s, 24, 0,
+                       "INS║ Pmode: 0║ Header: OFF ║ All Tag Tog ║ IBM Box Graphics         ║ ☼ ♫ ◄ # §");
     EXPECT_SCREEN_TEXT(s, 7, markOf(1), "◄");
     // "All Tag Tog" turns every tag over and the cursor stays.
     s.click(24, 34);
@@ -442,10 +447,14 @@ TEST_F(BrowserSession, FrameRowsAndStatusLineColumnByColumn) {
     EXPECT_SCREEN_TEXT(s, 1, 0, "║");
     EXPECT_SCREEN_TEXT(s, 1, 38, "║");
     EXPECT_SCREEN_TEXT(s, 1, 79, "║");
-    EXPECT_SCREEN_TEXT(s, 2, 0, "╠══:Margins:═══╦═══════╦═══════╦══════╬═════════╦═════╦══════╦══════╦══════════╣");
-    EXPECT_SCREEN_TEXT(s, 3, 0, "║L: 7  R:  132 ║ View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║");
-    EXPECT_SCREEN_TEXT(s, 4, 0, "╚══════════════╩═══════╩═══════╩══════╩═════════╩═════╩══════╩══════╩══════════╝");
-    EXPECT_SCREEN_TEXT(s, 24, 0, "INS║ Pmode: 0║ Header: OFF ║ All Tag Tog ║ IBM Box Graphics         ║ ☼ ♫ ◄ # §");
+    EXPECT_SCREEN_TEXT(s, 2, 0,
+                       "╠══:Margins:═══╦═══════╦═══════╦══════╬═════════╦═════╦══════╦══════╦══════════╣");
+    EXPECT_SCREEN_TEXT(s, 3, 0,
+                       "║L: 7  R:  132 ║ View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║");
+    EXPECT_SCREEN_TEXT(s, 4, 0,
+                       "╚══════════════╩═══════╩═══════╩══════╩═════════╩═════╩══════╩══════╩══════════╝");
+    EXPECT_SCREEN_TEXT(s, 24, 0,
+                       "INS║ Pmode: 0║ Header: OFF ║ All Tag Tog ║ IBM Box Graphics         ║ ☼ ♫ ◄ # §");
 
     const auto expectRun = [&s](int row, int first, int last, uint8_t colour) {
         for (int column = first; column <= last; ++column) EXPECT_SCREEN_ATTR(s, row, column, colour);
@@ -465,7 +474,8 @@ TEST_F(BrowserSession, FrameRowsAndStatusLineColumnByColumn) {
     // Compressed print: its margins in highlightColour.
     expectRun(3, 3, 4, settings.highlightColour);
     expectRun(3, 9, 13, settings.highlightColour);
-    for (int column : {17, 25, 33, 40, 50, 56, 63, 70}) EXPECT_SCREEN_ATTR(s, 3, column, settings.highlightColour);
+    for (int column : {17, 25, 33, 40, 50, 56, 63, 70})
+        EXPECT_SCREEN_ATTR(s, 3, column, settings.highlightColour);
     for (int column : {0, 1, 2, 14, 15, 16, 18, 26, 34, 41, 51, 57, 64, 71, 79})
         EXPECT_SCREEN_ATTR(s, 3, column, settings.normalColour);
     expectRun(4, 0, 79, settings.normalColour);
@@ -489,14 +499,13 @@ TEST_F(BrowserSession, EveryKeyStaysOrLeavesAsItsTableRowSays) {
         const char* key;
         int leavesWith;
     } rows[] = {
-        {"Right", STAYS}, {"Left", STAYS},  {"Up", STAYS},     {"Down", STAYS},   {"Home", STAYS},
-        {"End", STAYS},   {"PageDown", 0},  {"F1", 'H'},       {"F2", 0},         {"F4", 0},
-        {"F5", 0},        {"F9", 0},        {"F10", 0},        {"Alt-A", STAYS},  {"Alt-B", 0},
-        {"Alt-C", 0},     {"Alt-D", 0},     {"Alt-F", STAYS},  {"Alt-I", STAYS},  {"Alt-M", 0},
-        {"Alt-P", 0},     {"Alt-R", 0},     {"Alt-U", 0},      {"Alt-S", 0},      {"1", STAYS},
-        {"#", 0},         {"Ctrl-A", 0},    {"Ctrl-B", 0},     {"Ctrl-F", 0},     {"Ctrl-N", 0},
-        {"Ctrl-S", 0},    {"Space", STAYS}, {"Tab", 0},        {"Esc", 0x1B},     {"Enter", 0x0D},
-        {"d", 'D'},       {"x", 'X'},       {"Alt-Z", STAYS},
+        {"Right", STAYS}, {"Left", STAYS},  {"Up", STAYS}, {"Down", STAYS}, {"Home", STAYS}, {"End", STAYS},
+        {"PageDown", 0},  {"F1", 'H'},      {"F2", 0},     {"F4", 0},       {"F5", 0},       {"F9", 0},
+        {"F10", 0},       {"Alt-A", STAYS}, {"Alt-B", 0},  {"Alt-C", 0},    {"Alt-D", 0},    {"Alt-F", STAYS},
+        {"Alt-I", STAYS}, {"Alt-M", 0},     {"Alt-P", 0},  {"Alt-R", 0},    {"Alt-U", 0},    {"Alt-S", 0},
+        {"1", STAYS},     {"#", 0},         {"Ctrl-A", 0}, {"Ctrl-B", 0},   {"Ctrl-F", 0},   {"Ctrl-N", 0},
+        {"Ctrl-S", 0},    {"Space", STAYS}, {"Tab", 0},    {"Esc", 0x1B},   {"Enter", 0x0D}, {"d", 'D'},
+        {"x", 'X'},       {"Alt-Z", STAYS},
     };
     for (const auto& row : rows) {
         commands().clear();

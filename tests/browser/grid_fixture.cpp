@@ -23,9 +23,7 @@ void GridTest::SetUp() {
 
 void GridTest::TearDown() { resetBrowser(); }
 
-GridCell GridTest::cellOf(int i) {
-    return {GRID_TOP_ROW + i % 19, GRID_FIRST_COLUMN + (i / 19) * CELL_STEP};
-}
+GridCell GridTest::cellOf(int i) { return {GRID_TOP_ROW + i % 19, GRID_FIRST_COLUMN + (i / 19) * CELL_STEP}; }
 
 void GridTest::fillGrid(int count) {
     uint8_t* video = console().video();

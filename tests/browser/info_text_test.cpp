@@ -29,8 +29,7 @@ TEST(FileStampText, DecodesThePackedWords) {
     const uint16_t date = static_cast<uint16_t>((1992 - 1980) << 9 | 12 << 5 | 25);
     const uint16_t time = static_cast<uint16_t>(22 << 11 | 5 << 5 | 17);
     EXPECT_EQ(fileStampText(decodeFileStamp(date, time)), "Dec. 25 1992 10:05 PM");
-    EXPECT_EQ(fileStampText(decodeFileStamp(static_cast<uint16_t>(13 << 5 | 1), 0)),
-              "BOGUS DATE! 12:00 AM");
+    EXPECT_EQ(fileStampText(decodeFileStamp(static_cast<uint16_t>(13 << 5 | 1), 0)), "BOGUS DATE! 12:00 AM");
 }
 
 TEST(ByteFigureText, PlainFiguresAndUnits) {

@@ -39,8 +39,8 @@ protected:
     void expectPage(int firstFile, int lastFile, int firstCell) {
         for (int i = firstFile; i <= lastFile; ++i) {
             const GridCell cell = cellOf(firstCell + i - firstFile);
-            ASSERT_EQ(readCellName(cell), numbered(i)) << "cell " << cell.row << "," << cell.column
-                                                       << "\n" << screenDump();
+            ASSERT_EQ(readCellName(cell), numbered(i)) << "cell " << cell.row << "," << cell.column << "\n"
+                                                       << screenDump();
         }
         const int used = firstCell + lastFile - firstFile + 1;
         if (used < CELLS_PER_PAGE) {
@@ -136,8 +136,8 @@ TEST_F(PageFillTest, SecondScanMakesItsSecondPageDownShowTheFirstPage) {
 TEST_F(PageFillTest, FileDatedTodayShowsTheTodayMark) {
     makeFile("NEW.TXT");
     makeFile("OLD.TXT");
-    std::filesystem::last_write_time(dir_ / "OLD.TXT",
-                                     std::filesystem::last_write_time(dir_ / "OLD.TXT") - std::chrono::hours(24 * 40));
+    std::filesystem::last_write_time(
+        dir_ / "OLD.TXT", std::filesystem::last_write_time(dir_ / "OLD.TXT") - std::chrono::hours(24 * 40));
     // The program's today is the console's date: make it the new file's date.
     const auto handle = dos::openFile("NEW.TXT", dos::OpenMode::read);
     ASSERT_TRUE(handle.ok());

@@ -137,7 +137,8 @@ TEST_F(ShellEndToEnd, ClearAtExitLeavesTheShellPromptOnACleanScreen) {
     ASSERT_TRUE(tmux.waitForExit().has_value()) << tmux.dump();
     ASSERT_TRUE(tmux.waitForText(TmuxSession::PROMPT)) << tmux.dump();
     const std::vector<std::string> rows = tmux.capture();
-    EXPECT_NE(rows[0].find(TmuxSession::PROMPT), std::string::npos) << "the prompt at the top\n" << tmux.dump();
+    EXPECT_NE(rows[0].find(TmuxSession::PROMPT), std::string::npos) << "the prompt at the top\n"
+                                                                    << tmux.dump();
     for (const std::string& row : rows) EXPECT_EQ(row.find("Kordane V6.4"), std::string::npos) << tmux.dump();
 }
 

@@ -68,13 +68,17 @@ TEST_F(TerminalCard, EchoesTheKeyWordOfAltA) {
 // tmux sends each key the way it sends it to any program in a pane; every one must reach
 // the program as its BIOS word.
 TEST_F(TerminalCard, KeysAsTmuxSendsThemGiveTheirBiosWords) {
-    tmux.sendKeys({"Home", "End", "PageUp", "PageDown", "IC", "DC", "Up", "Down", "Left", "Right", "F1", "F5", "F10"});
-    EXPECT_TRUE(tmux.waitForText("4700 4F00 4900 5100 5200 5300 4800 5000 4B00 4D00 3B00 3F00 4400")) << tmux.dump();
-    tmux.sendKeys({"F12", "BTab", "BSpace", "Tab", "Enter", "C-a", "C-Left", "C-Right", "M-Up", "C-PageUp", "S-F1",
-                   "C-F1", "M-F1"});
-    EXPECT_TRUE(tmux.waitForText("8600 0F00 0E08 0F09 1C0D 1E01 7300 7400 9800 8400 5400 5E00 6800")) << tmux.dump();
+    tmux.sendKeys(
+        {"Home", "End", "PageUp", "PageDown", "IC", "DC", "Up", "Down", "Left", "Right", "F1", "F5", "F10"});
+    EXPECT_TRUE(tmux.waitForText("4700 4F00 4900 5100 5200 5300 4800 5000 4B00 4D00 3B00 3F00 4400"))
+        << tmux.dump();
+    tmux.sendKeys({"F12", "BTab", "BSpace", "Tab", "Enter", "C-a", "C-Left", "C-Right", "M-Up", "C-PageUp",
+                   "S-F1", "C-F1", "M-F1"});
+    EXPECT_TRUE(tmux.waitForText("8600 0F00 0E08 0F09 1C0D 1E01 7300 7400 9800 8400 5400 5E00 6800"))
+        << tmux.dump();
     tmux.sendText("é€x");
-    EXPECT_TRUE(tmux.waitForText("6800 0082 2D78")) << "é is 0x82, € has no code page 437 form\n" << tmux.dump();
+    EXPECT_TRUE(tmux.waitForText("6800 0082 2D78")) << "é is 0x82, € has no code page 437 form\n"
+                                                    << tmux.dump();
 }
 
 // Other terminals' bytes typed into the pane: rxvt and screen put an ESC before a key's
@@ -151,7 +155,12 @@ TEST(TerminalCardColours, FallbacksChosenFromTheEnvironment) {
     const Run runs[] = {
         {"KORDCOLORS=8: bright as bold", "KORDCOLORS", "8", "tmux-256color", 0x1E, {U'1', 33, 44, true}},
         {"TERM=screen guesses 8 colours", "KORDANE_UNUSED", "", "screen", 0x1E, {U'1', 33, 44, true}},
-        {"NO_COLOR: mono reverse", "NO_COLOR", "1", "tmux-256color", 0x70, {U'7', 39, 49, false, false, false, true}},
+        {"NO_COLOR: mono reverse",
+         "NO_COLOR",
+         "1",
+         "tmux-256color",
+         0x70,
+         {U'7', 39, 49, false, false, false, true}},
     };
     for (const Run& run : runs) {
         TmuxSession tmux;

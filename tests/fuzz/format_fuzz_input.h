@@ -91,8 +91,8 @@ inline void applyJob(const uint8_t* d) {
 }
 
 // Formats text as one file copy in chunks of chunkSize into sink.
-inline void formatOnce(const uint8_t* d, const uint8_t* text, size_t size, size_t chunkSize, CheckingSink& sink,
-                       FuzzHost& host) {
+inline void formatOnce(const uint8_t* d, const uint8_t* text, size_t size, size_t chunkSize,
+                       CheckingSink& sink, FuzzHost& host) {
     resetPrintState();
     applySettings(d);
     applyJob(d);
@@ -101,7 +101,9 @@ inline void formatOnce(const uint8_t* d, const uint8_t* text, size_t size, size_
     PrintJob& job = printJobState();
     const bool header = settings.headerOff == 0;
     prepareFileCopy(header);
-    if (header) putPageHeader("fuzz.txt", HeaderStamp{2026, 1, 2, 3, 4}, HeaderStamp{1999, uint8_t(d[22] % 16), 9, uint8_t(d[23] % 32), 5});
+    if (header)
+        putPageHeader("fuzz.txt", HeaderStamp{2026, 1, 2, 3, 4},
+                      HeaderStamp{1999, uint8_t(d[22] % 16), 9, uint8_t(d[23] % 32), 5});
     flushCodeBuffer();
     for (size_t at = 0; at < size; at += chunkSize) {
         formatChunk(text + at, std::min(chunkSize, size - at));

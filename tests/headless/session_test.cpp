@@ -51,7 +51,8 @@ TEST(Session, ScriptedKeysDriveAKeyLoop) {
         const char* key;
         const char* word;
     };
-    const Step steps[] = {{"v", "2F76"}, {"Alt-A", "1E00"}, {"F10", "4400"}, {"Ctrl-X", "2D18"}, {"Enter", "1C0D"}};
+    const Step steps[] = {
+        {"v", "2F76"}, {"Alt-A", "1E00"}, {"F10", "4400"}, {"Ctrl-X", "2D18"}, {"Enter", "1C0D"}};
     for (const Step& step : steps) {
         s.press(step.key);
         EXPECT_SCREEN_TEXT(s, 1, 0, step.word) << "after " << step.key;
@@ -201,8 +202,9 @@ TEST(Session, DelaysSkipAheadOnTheVirtualClock) {
         console().delay(500);
         const TimeOfDay after = console().timeOfDay();
         char line[40];
-        std::snprintf(line, sizeof line, "%02d:%02d:%02d.%02d %02d:%02d:%02d.%02d", before.hour, before.minute,
-                      before.second, before.hundredths, after.hour, after.minute, after.second, after.hundredths);
+        std::snprintf(line, sizeof line, "%02d:%02d:%02d.%02d %02d:%02d:%02d.%02d", before.hour,
+                      before.minute, before.second, before.hundredths, after.hour, after.minute, after.second,
+                      after.hundredths);
         putText(0, 0, line);
         console().readKey();
         return 0;
@@ -217,7 +219,8 @@ TEST(Session, DelaysSkipAheadOnTheVirtualClock) {
 int selfClosingNotice() {
     putText(0, 0, "NOTICE");
     const TimeOfDay start = console().timeOfDay();
-    const int startHundredths = ((start.hour * 60 + start.minute) * 60 + start.second) * 100 + start.hundredths;
+    const int startHundredths =
+        ((start.hour * 60 + start.minute) * 60 + start.second) * 100 + start.hundredths;
     for (;;) {
         if (console().keyWaiting()) {
             console().readKey();
@@ -225,7 +228,8 @@ int selfClosingNotice() {
             break;
         }
         const TimeOfDay now = console().timeOfDay();
-        const int elapsed = ((now.hour * 60 + now.minute) * 60 + now.second) * 100 + now.hundredths - startHundredths;
+        const int elapsed =
+            ((now.hour * 60 + now.minute) * 60 + now.second) * 100 + now.hundredths - startHundredths;
         if (elapsed >= 90) {
             putText(0, 0, "CLOSED");
             break;
@@ -318,12 +322,10 @@ TEST(Session, EndingInEveryKindOfWaitUnwinds) {
         [] { console().idle(1000); },
         [] { console().readKey(); },
         [] {
-            while (!console().keyWaiting()) {
-            }
+            while (!console().keyWaiting()) {}
         },
         [] {
-            while (!console().mouse().state().buttons) {
-            }
+            while (!console().mouse().state().buttons) {}
         },
     };
     for (const auto& wait : waits) {
@@ -344,12 +346,10 @@ TEST(Session, EndingInEveryKindOfWaitUnwinds) {
 TEST(Session, ABusyPollingProgramCannotHangTheHarness) {
     Session s(run([] {
         putText(0, 0, "SPIN");
-        while (!console().keyWaiting()) {
-        }
+        while (!console().keyWaiting()) {}
         console().readKey();
         putText(0, 0, "GOT ");
-        while (!console().mouse().state().buttons) {
-        }
+        while (!console().mouse().state().buttons) {}
         putText(0, 0, "CLIK");
         console().readKey();
         return 0;

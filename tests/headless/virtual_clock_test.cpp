@@ -59,7 +59,7 @@ TEST(VirtualClock, AdvanceCarriesThroughEveryField) {
 TEST(VirtualClock, WeekdayFollowsTheDate) {
     VirtualClock clock;
     ASSERT_TRUE(clock.setDate({1980, 1, 1, 6}));  // the weekday given is not taken
-    EXPECT_EQ(clock.date().weekday, 2);            // a Tuesday
+    EXPECT_EQ(clock.date().weekday, 2);           // a Tuesday
     ASSERT_TRUE(clock.setDate({2024, 6, 3, 0}));
     EXPECT_EQ(clock.date().weekday, 1);  // a Monday
     clock.advance(6 * 8640000);

@@ -11,7 +11,8 @@ using dos::OpenMode;
 class BadInputTest : public DosTest {};
 
 TEST_F(BadInputTest, ControlCharactersAndReservedCharactersMakeNoNewNames) {
-    for (const char* name : {"bad\x01name.txt", "tab\there", "a*b.txt", "what?.txt", "pipe|name", "x<y", "quote\"d"}) {
+    for (const char* name :
+         {"bad\x01name.txt", "tab\there", "a*b.txt", "what?.txt", "pipe|name", "x<y", "quote\"d"}) {
         EXPECT_EQ(dos::createFile(name, 0).error, dos::PATH_NOT_FOUND) << name;
         EXPECT_EQ(dos::makeDirectory(name).error, dos::PATH_NOT_FOUND) << name;
         EXPECT_EQ(dos::openFile(name, OpenMode::read).error, dos::FILE_NOT_FOUND) << name;

@@ -2,9 +2,9 @@
 // appends each job to a file.
 #include <random>
 
-#include "support/cups_server.h"
 #include "dos_fixture.h"
 #include "platform/devices.h"
+#include "support/cups_server.h"
 
 namespace kd::test {
 namespace {
@@ -96,7 +96,8 @@ TEST_F(CupsTest, AMissingOrRejectingQueueOrAStoppedServerFailsTheOpen) {
     EXPECT_TRUE(h.ok());
     if (h.ok()) dos::closeFile(h.value);
     server_->stop();
-    EXPECT_EQ(dos::openFile("LPT1", OpenMode::write).error, dos::ACCESS_DENIED) << "the server is not running";
+    EXPECT_EQ(dos::openFile("LPT1", OpenMode::write).error, dos::ACCESS_DENIED)
+        << "the server is not running";
 }
 
 TEST_F(CupsTest, TheLpPipeSendsTheBytesRawToo) {

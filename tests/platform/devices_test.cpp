@@ -1,5 +1,5 @@
-#include "dos_fixture.h"
 #include "platform/devices.h"
+#include "dos_fixture.h"
 
 namespace kd::test {
 namespace {
@@ -12,10 +12,10 @@ TEST(DeviceNames, OnlyBareNamesAreDevices) {
         bool device;
     };
     const Case cases[] = {
-        {"LPT1", true},     {"lpt1", true},        {"Lpt2", true},      {"PRN", true},      {"prn:", true},
-        {"NUL", true},      {"AUX", true},         {"COM1", true},      {"com4", true},     {"CON", true},
-        {"LPT3:", true},    {"lpt1.txt", false},   {"C:\\LPT1", false}, {"sub\\prn", false}, {"LPT4", false},
-        {"COM5", false},    {"LPT1::", false},     {"NULL", false},     {"", false},         {" PRN", false},
+        {"LPT1", true},  {"lpt1", true},      {"Lpt2", true},      {"PRN", true},       {"prn:", true},
+        {"NUL", true},   {"AUX", true},       {"COM1", true},      {"com4", true},      {"CON", true},
+        {"LPT3:", true}, {"lpt1.txt", false}, {"C:\\LPT1", false}, {"sub\\prn", false}, {"LPT4", false},
+        {"COM5", false}, {"LPT1::", false},   {"NULL", false},     {"", false},         {" PRN", false},
     };
     for (const Case& c : cases) EXPECT_EQ(dos::isDeviceName(c.name), c.device) << '"' << c.name << '"';
 }

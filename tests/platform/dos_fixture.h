@@ -29,8 +29,10 @@ public:
         setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (hadOld_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
+        if (hadOld_)
+            setenv(name_, old_.c_str(), 1);
+        else
+            unsetenv(name_);
     }
 
 private:
@@ -63,7 +65,9 @@ protected:
     void writeHost(const std::string& relative, const std::string& content = "x") const {
         std::ofstream(host(relative), std::ios::binary) << content;
     }
-    void makeHostDir(const std::string& relative) const { std::filesystem::create_directories(host(relative)); }
+    void makeHostDir(const std::string& relative) const {
+        std::filesystem::create_directories(host(relative));
+    }
     std::string readHost(const std::string& relative) const {
         std::ifstream in(host(relative), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});

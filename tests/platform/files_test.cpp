@@ -289,7 +289,8 @@ TEST(PackedDates, PackAndUnpack) {
         int year, month, day;
         uint16_t packed;
     };
-    const Case cases[] = {{1980, 1, 1, 0x0021}, {1999, 12, 31, 0x279F}, {2024, 2, 29, 0x585D}, {1970, 6, 1, 0x0021}};
+    const Case cases[] = {
+        {1980, 1, 1, 0x0021}, {1999, 12, 31, 0x279F}, {2024, 2, 29, 0x585D}, {1970, 6, 1, 0x0021}};
     for (const Case& c : cases) {
         EXPECT_EQ(dos::packDosDate(c.year, c.month, c.day), c.packed) << c.year;
         if (c.year >= 1980) {
@@ -403,8 +404,9 @@ TEST_F(FilesTest, AFullDiskGivesAShortWriteCountNotAnError) {
     auto space = dos::freeSpace(0);
     ASSERT_TRUE(space.ok());
     EXPECT_LT(space.value.bytesFree, 4096u) << "the small disk is full";
-    EXPECT_EQ(space.value.totalClusters * uint64_t(space.value.sectorsPerCluster) * space.value.bytesPerSector,
-              64u * 1024);
+    EXPECT_EQ(
+        space.value.totalClusters * uint64_t(space.value.sectorsPerCluster) * space.value.bytesPerSector,
+        64u * 1024);
     ASSERT_TRUE(dos::changeDirectory("\\").ok());
 }
 

@@ -16,11 +16,11 @@ TEST(ShortNames, ValidNamesAreThoseDosAllows) {
         bool valid;
     };
     const Case cases[] = {
-        {"README", true},      {"readme.txt", true},    {"A.B", true},         {"12345678.123", true},
-        {"123456789", false},  {"A.1234", false},       {"A.B.C", false},      {"A B", false},
-        {"", false},           {".bashrc", false},      {"NAME.", false},      {"A+B", false},
-        {"A[1]", false},       {"caf\x82.txt", true},   {"\x01X", false},      {"~$&#!@.()", true},
-        {"A;B", false},        {"a,b", false},          {"x=y", false},        {"\x7f", false},
+        {"README", true},     {"readme.txt", true},  {"A.B", true},    {"12345678.123", true},
+        {"123456789", false}, {"A.1234", false},     {"A.B.C", false}, {"A B", false},
+        {"", false},          {".bashrc", false},    {"NAME.", false}, {"A+B", false},
+        {"A[1]", false},      {"caf\x82.txt", true}, {"\x01X", false}, {"~$&#!@.()", true},
+        {"A;B", false},       {"a,b", false},        {"x=y", false},   {"\x7f", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isValidShortName(c.name), c.valid) << '"' << c.name << '"';
 }
@@ -32,16 +32,33 @@ TEST(ShortNames, PatternsMatchAsDosSpreadsThem) {
         bool matches;
     };
     const Case cases[] = {
-        {"README", "*.*", true},          {"READ.ME", "*.*", true},       {"notes.txt", "*.TXT", true},
-        {"NOTES.TXT", "*.txt", true},     {"NOTES.DOC", "*.TXT", false},  {"A", "?", true},
-        {"AB", "?", false},               {"A", "A?", true},              {"ABC.TXT", "A*B.TXT", true},
-        {"README", "*", true},            {"READ.ME", "*", false},        {"NOTES.TXT", "NOTES.TXT", true},
-        {"NOTES.TXT", "NOTE?.T?T", true}, {"NOTES.TX", "*.TXT", false},   {".", "*.*", true},
-        {"..", "*.*", true},              {".", "A*.*", false},           {"MEETIN~1.TXT", "MEETIN~1.*", true},
-        {".", "*", true},                 {"..", "*", true},              {"..", "?", false},
-        {"..", "??", true},               {".", "*.TXT", false},          {"..", "*.", true},
+        {"README", "*.*", true},
+        {"READ.ME", "*.*", true},
+        {"notes.txt", "*.TXT", true},
+        {"NOTES.TXT", "*.txt", true},
+        {"NOTES.DOC", "*.TXT", false},
+        {"A", "?", true},
+        {"AB", "?", false},
+        {"A", "A?", true},
+        {"ABC.TXT", "A*B.TXT", true},
+        {"README", "*", true},
+        {"READ.ME", "*", false},
+        {"NOTES.TXT", "NOTES.TXT", true},
+        {"NOTES.TXT", "NOTE?.T?T", true},
+        {"NOTES.TX", "*.TXT", false},
+        {".", "*.*", true},
+        {"..", "*.*", true},
+        {".", "A*.*", false},
+        {"MEETIN~1.TXT", "MEETIN~1.*", true},
+        {".", "*", true},
+        {"..", "*", true},
+        {"..", "?", false},
+        {"..", "??", true},
+        {".", "*.TXT", false},
+        {"..", "*.", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(matchesPattern(c.name, c.pattern), c.matches) << c.name << " vs " << c.pattern;
+    for (const Case& c : cases)
+        EXPECT_EQ(matchesPattern(c.name, c.pattern), c.matches) << c.name << " vs " << c.pattern;
 }
 
 class NameTableTest : public DosTest {
@@ -157,7 +174,9 @@ TEST_F(NameTableTest, LookUpsGoExactThenIgnoringCaseThenByShortName) {
     writeHost("Long Name.txt", "long");
     auto table = dos::nameTable(root);
     ASSERT_NE(table, nullptr);
-    auto hostOf = [&](int at) { return at < 0 ? std::string("-") : table->entries()[static_cast<size_t>(at)].hostName; };
+    auto hostOf = [&](int at) {
+        return at < 0 ? std::string("-") : table->entries()[static_cast<size_t>(at)].hostName;
+    };
     EXPECT_EQ(hostOf(table->findExact("readme")), "readme");
     EXPECT_EQ(hostOf(table->findIgnoringCase("Readme")), "README");  // the one shown under that name
     EXPECT_EQ(hostOf(table->findIgnoringCase("long name.TXT")), "Long Name.txt");

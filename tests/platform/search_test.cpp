@@ -149,7 +149,8 @@ TEST_F(SearchTest, ASearchSurvivesFilesVanishingAndAppearing) {
     ASSERT_TRUE(dos::findFirst("D:\\SUB\\F*", 0, data).ok());
     std::string first = data.name;
     for (int i = 0; i < 10; ++i)
-        if ("f" + std::to_string(i) != first && i % 2 == 0) std::filesystem::remove(host("sub/f" + std::to_string(i)));
+        if ("f" + std::to_string(i) != first && i % 2 == 0)
+            std::filesystem::remove(host("sub/f" + std::to_string(i)));
     writeHost("sub/f99");
     std::vector<std::string> rest;
     while (dos::findNext(data).ok()) rest.push_back(data.name);

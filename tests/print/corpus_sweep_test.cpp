@@ -122,7 +122,8 @@ TEST_F(CorpusSweep, EveryModeAndOptionSetKeepsLinesWithinBounds) {
         for (const OptionSet& set : optionSets()) {
             for (int mode = 0; mode <= 3; ++mode) {
                 const std::string out = format(set, mode, text, CHUNK_SIZE);
-                const std::string where = path.filename().string() + " " + set.name + " mode " + std::to_string(mode);
+                const std::string where =
+                    path.filename().string() + " " + set.name + " mode " + std::to_string(mode);
                 std::string problem;
                 const std::vector<std::string> lines = outputLines(out, problem);
                 ASSERT_TRUE(problem.empty()) << where << ": " << problem;
@@ -194,4 +195,3 @@ TEST_F(CorpusSweep, PageRangePrintsThosePagesOfTheFullPrintout) {
 
 }  // namespace
 }  // namespace kd::test
-

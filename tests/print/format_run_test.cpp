@@ -20,7 +20,9 @@ class FormatRun : public PrintTest {
 protected:
     void SetUp() override {
         PrintTest::SetUp();
-        directory = fs::path(::testing::TempDir()) / (std::string("kordane-format-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        directory = fs::path(::testing::TempDir()) /
+                    (std::string("kordane-format-") +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(directory);
         dos::resetDosState();
     }
@@ -123,7 +125,8 @@ TEST_F(FormatRun, CommandLineReadsTheSettingsFileAndTakesAMode) {
     std::ofstream(directory / "kord6.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(stored.bytes()), SETTINGS_BYTES);
     const std::string text = file("t.txt", "a\n\n\nb\n");
-    const std::string run = "KORDDATA=" + directory.string() + " KORDCOLORS=16 " + KORDANE_BINARY + " --format ";
+    const std::string run =
+        "KORDDATA=" + directory.string() + " KORDCOLORS=16 " + KORDANE_BINARY + " --format ";
     int status = -1;
     EXPECT_EQ(visible(runCommand(run + text, status)), visible("\r\n    1 a\r\n    2 b\r\n    3 "));
     EXPECT_EQ(status, 0);

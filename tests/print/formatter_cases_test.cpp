@@ -80,8 +80,8 @@ std::vector<FormatCase> formatCases() {
         {"form_feed_mode1_dropped", [] { mode(1); }, "a\fb\n", "ab\r\n"},
         {"hundred_characters_smart", [] { mode(1); }, "x\n" + hundred + "\nnext\n",
          "x\r\n" + firstWords + "\r\n" + wordsFrom(11, 13) + " ab next\r\n"},
-        {"hundred_characters_not_smart", [] { mode(1), settings.smartMode = 0; }, "x\n" + hundred + "\nnext\n",
-         "x\r\n" + firstWords + "\r\n" + wordsFrom(11, 13) + " ab\r\nnext\r\n"},
+        {"hundred_characters_not_smart", [] { mode(1), settings.smartMode = 0; },
+         "x\n" + hundred + "\nnext\n", "x\r\n" + firstWords + "\r\n" + wordsFrom(11, 13) + " ab\r\nnext\r\n"},
         {"break_after_comma", [] { mode(1), settings.smartMode = 0; },
          "x\n" + std::string(74, 'a') + " one,two\n", "x\r\n" + std::string(74, 'a') + " one,\r\ntwo\r\n"},
         {"no_break_point_cut_at_margin", [] { mode(1), settings.smartMode = 0; },
@@ -90,7 +90,8 @@ std::vector<FormatCase> formatCases() {
          std::string(81, 'q') + "\r\n" + std::string(9, 'q') + "\r\n"},
         {"line_numbers_move_margin", [] { mode(1), settings.lineNumbers = 1, settings.smartMode = 0; },
          "abc\n" + std::string(80, 'b') + "\n",
-         "\r\n    1 abc\r\n    2 " + std::string(74, 'b') + "\r\n    3 " + std::string(6, 'b') + "\r\n    4 "},
+         "\r\n    1 abc\r\n    2 " + std::string(74, 'b') + "\r\n    3 " + std::string(6, 'b') +
+             "\r\n    4 "},
         {"left_margin_first_line", [] { mode(1), settings.leftMargin = 4; }, "ab\ncd\n",
          "\r\n    ab\r\n    cd\r\n    "},
         {"box_bytes_translated", [] { mode(1), settings.boxGraphics = 1; }, bytesOf({218, 196, 191, 130, 10}),
@@ -102,7 +103,10 @@ std::vector<FormatCase> formatCases() {
          "x\r\n1234567" + std::string(9, ' ') + "y\r\n"},
         {"filter_drops_escape", [] { mode(1), settings.filterOn = 1; }, "a\x1b[1mb\n", "a[1mb\r\n"},
         {"escape_kept_without_filter", [] { mode(1); }, "a\x1b[1mb\n", "a\x1b[1mb\r\n"},
-        {"carriage_return_and_255_dropped", [] { mode(1); }, "a\r\xff" "b\r\n", "ab\r\n"},
+        {"carriage_return_and_255_dropped", [] { mode(1); },
+         "a\r\xff"
+         "b\r\n",
+         "ab\r\n"},
         {"trailing_blanks_removed", [] { mode(1); }, "ab   \ncd\n", "ab\r\ncd\r\n"},
         {"trailing_blanks_kept_with_margin", [] { mode(1), settings.leftMargin = 2; }, "ab  \n",
          "\r\n  ab  \r\n  "},
@@ -201,7 +205,8 @@ TEST_F(Pages, UserFormFeedCodeEndsEveryPage) {
     PrinterCode& code = settings.printerCode(PrinterCodeSlot::formFeedCode);
     code.bytes[0] = 27, code.bytes[1] = 'F', code.bytes[2] = 255;
     const std::string out = formatCopy("a\nb\nc\nd\n");
-    EXPECT_EQ(visible(out), visible("a\r\nb\x1b" "F\r\nc\r\nd\r\n"));
+    EXPECT_EQ(visible(out), visible("a\r\nb\x1b"
+                                    "F\r\nc\r\nd\r\n"));
 }
 
 class LineNumbers : public PrintTest {};

@@ -12,8 +12,8 @@
 #include "screen/keyboard.h"
 #include "screen/saved_window.h"
 #include "screen/screen_writer.h"
-#include "support/screen_dump.h"
 #include "shell/settings.h"
+#include "support/screen_dump.h"
 
 namespace kd::test {
 namespace {
@@ -241,11 +241,20 @@ TEST(ProgressBar, ZeroByteFileShowsOneCellAndTheHead) {
     startProgress(empty.c_str());
     EXPECT_EQ(progressBar().bytesPerCell, 1u);
     advanceProgress(0);
-    EXPECT_EQ(cellText(display, 3, 2, 76), "░─█" + [] { std::string s; for (int i = 0; i < 72; ++i) s += "▓"; return s; }() + "░");
+    EXPECT_EQ(
+        cellText(display, 3, 2, 76), "░─█" + [] {
+            std::string s;
+            for (int i = 0; i < 72; ++i) s += "▓";
+            return s;
+        }() + "░");
     EXPECT_EQ(display.cellAttr(3, 2), settings.normalColour);
     EXPECT_EQ(display.cellAttr(3, 3), settings.mousePointerAttr);
     advanceProgress(1000);
-    EXPECT_EQ(cellText(display, 3, 3, 75), [] { std::string s; for (int i = 0; i < 74; ++i) s += "─"; return s; }() + "█");
+    EXPECT_EQ(cellText(display, 3, 3, 75), [] {
+        std::string s;
+        for (int i = 0; i < 74; ++i) s += "─";
+        return s;
+    }() + "█");
     installConsole(nullptr);
     resetPrintState();
 }

@@ -90,10 +90,14 @@ std::string visible(const std::string& bytes) {
     std::string shown;
     for (char c : bytes) {
         const uint8_t byte = uint8_t(c);
-        if (byte == 13) shown += "\\r";
-        else if (byte == 10) shown += "\\n\n";
-        else if (byte < 32 || byte >= 127) shown += "<" + std::to_string(byte) + ">";
-        else shown += c;
+        if (byte == 13)
+            shown += "\\r";
+        else if (byte == 10)
+            shown += "\\n\n";
+        else if (byte < 32 || byte >= 127)
+            shown += "<" + std::to_string(byte) + ">";
+        else
+            shown += c;
     }
     return shown;
 }

@@ -20,8 +20,8 @@ public:
 
     std::string bytes;
     int writes = 0;
-    int failuresLeft = 0;         // writes still to fail
-    size_t shortWriteLimit = 0;   // when non-zero, at most this many bytes a write
+    int failuresLeft = 0;        // writes still to fail
+    size_t shortWriteLimit = 0;  // when non-zero, at most this many bytes a write
 };
 
 // A host that records the page numbers shown and answers the sheet prompts from a script.
@@ -33,16 +33,16 @@ public:
 
     std::vector<uint32_t> pagesShown;
     int escChecks = 0;
-    int escAtCheck = -1;          // the check (1-based) that finds Esc and stops the file
+    int escAtCheck = -1;  // the check (1-based) that finds Esc and stops the file
     int prompts = 0;
-    int escAtPrompt = -1;         // the prompt (1-based) answered with Esc
+    int escAtPrompt = -1;  // the prompt (1-based) answered with Esc
 };
 
 // How the print job prepares and ends one file copy around the formatter.
 struct CopyOptions {
     size_t chunkSize = 2560;
-    bool header = false;          // stage a header with fixed name, date and time
-    bool jobEnd = false;          // the job's end-of-file bytes (CR and the final form feed)
+    bool header = false;  // stage a header with fixed name, date and time
+    bool jobEnd = false;  // the job's end-of-file bytes (CR and the final form feed)
 };
 
 class PrintTest : public ::testing::Test {

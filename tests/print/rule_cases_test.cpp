@@ -45,7 +45,8 @@ std::vector<RuleCase> ruleCases() {
          "x\naaaa bbbb cccc ddddd   eeee\n", "x\r\naaaa bbbb cccc ddddd\r\neeee\r\n"},
         {"break_after_hyphen", narrow, "x\nabcdefgh-ijklmnopqrstu\n", "x\r\nabcdefgh-\r\nijklmnopqrstu\r\n"},
         {"break_after_period", narrow, "x\nabcdefgh.ijklmnopqrstu\n", "x\r\nabcdefgh.\r\nijklmnopqrstu\r\n"},
-        {"break_after_underscore", narrow, "x\nabcdefgh_ijklmnopqrstu\n", "x\r\nabcdefgh_\r\nijklmnopqrstu\r\n"},
+        {"break_after_underscore", narrow, "x\nabcdefgh_ijklmnopqrstu\n",
+         "x\r\nabcdefgh_\r\nijklmnopqrstu\r\n"},
         {"break_after_brace", narrow, "x\nabcdefgh{ijklmnopqrstu\n", "x\r\nabcdefgh{\r\nijklmnopqrstu\r\n"},
         {"break_after_tilde", narrow, "x\nabcdefgh~ijklmnopqrstu\n", "x\r\nabcdefgh~\r\nijklmnopqrstu\r\n"},
         {"no_break_after_z", narrow, "x\nabcdefghzijklmnopqrstu\n", "x\r\nabcdefghzijklmnopqrs\r\ntu\r\n"},
@@ -71,17 +72,21 @@ std::vector<RuleCase> ruleCases() {
         {"smart_mode_joins_after_blank_wrap", [] { narrow(), settings.smartMode = 1; },
          "x\naaaa bbbb cccc ddddd eeee\nnext\nlast\n", "x\r\naaaa bbbb cccc ddddd\r\neeee next\r\nlast\r\n"},
         // Below 20 the right margin has no effect.
-        {"margin_19_never_wraps", [] { narrow(), settings.rightMargin = 19; }, "x\n" + std::string(30, 'a') + "\n",
-         "x\r\n" + std::string(30, 'a') + "\r\n"},
+        {"margin_19_never_wraps", [] { narrow(), settings.rightMargin = 19; },
+         "x\n" + std::string(30, 'a') + "\n", "x\r\n" + std::string(30, 'a') + "\r\n"},
         {"margin_20_wraps", narrow, "x\n" + std::string(30, 'a') + "\n",
          "x\r\n" + std::string(20, 'a') + "\r\n" + std::string(10, 'a') + "\r\n"},
-        {"numbers_make_margin_25_too_narrow", [] { narrow(), settings.rightMargin = 25, settings.lineNumbers = 1; },
-         "ab\n" + std::string(30, 'c') + "\n", "\r\n    1 ab\r\n    2 " + std::string(30, 'c') + "\r\n    3 "},
-        {"numbers_leave_margin_26_at_20", [] { narrow(), settings.rightMargin = 26, settings.lineNumbers = 1; },
+        {"numbers_make_margin_25_too_narrow",
+         [] { narrow(), settings.rightMargin = 25, settings.lineNumbers = 1; },
+         "ab\n" + std::string(30, 'c') + "\n",
+         "\r\n    1 ab\r\n    2 " + std::string(30, 'c') + "\r\n    3 "},
+        {"numbers_leave_margin_26_at_20",
+         [] { narrow(), settings.rightMargin = 26, settings.lineNumbers = 1; },
          "ab\n" + std::string(25, 'c') + "\n",
          "\r\n    1 ab\r\n    2 " + std::string(20, 'c') + "\r\n    3 ccccc\r\n    4 "},
-        {"numbered_first_line_holds_75", [] { narrow(), settings.rightMargin = 80, settings.lineNumbers = 1; },
-         std::string(80, 'z') + "\n", "\r\n    1 " + std::string(75, 'z') + "\r\n    2 zzzzz\r\n    3 "},
+        {"numbered_first_line_holds_75",
+         [] { narrow(), settings.rightMargin = 80, settings.lineNumbers = 1; }, std::string(80, 'z') + "\n",
+         "\r\n    1 " + std::string(75, 'z') + "\r\n    2 zzzzz\r\n    3 "},
         {"left_margin_first_line_holds_r_minus_l_plus_1", [] { narrow(), settings.leftMargin = 4; },
          std::string(30, 'q') + "\n",
          "\r\n    " + std::string(17, 'q') + "\r\n    " + std::string(13, 'q') + "\r\n    "},
@@ -117,10 +122,10 @@ std::vector<RuleCase> ruleCases() {
         {"blank_only_lines_count_as_text_mode_2", [] { settings.printMode = 2; }, "a\n\n \n\nb\n",
          "a\r\n\r\n\r\n\r\nb\r\n"},
         {"mode_2_four_empty_lines", [] { settings.printMode = 2; }, "a\n\n\n\n\nb\n", "a\r\n\r\nb\r\n"},
-        {"strip_two_empty_lines_mode_0", [] { settings.printMode = 0, settings.linefeedStrip = 1; }, "a\n\n\nb\n",
-         "a\r\n\r\n\r\n\r\nb "},
-        {"strip_two_empty_lines_mode_3", [] { settings.printMode = 3, settings.linefeedStrip = 1; }, "a\n\n\nb\n",
-         "a\r\n\r\nb "},
+        {"strip_two_empty_lines_mode_0", [] { settings.printMode = 0, settings.linefeedStrip = 1; },
+         "a\n\n\nb\n", "a\r\n\r\n\r\n\r\nb "},
+        {"strip_two_empty_lines_mode_3", [] { settings.printMode = 3, settings.linefeedStrip = 1; },
+         "a\n\n\nb\n", "a\r\n\r\nb "},
         // Each joining line feed removes up to R trailing blanks, so a run of them can go
         // further back than R: 9 blanks lose 4 (and gain the joined one) at every line feed.
         {"joined_line_feeds_remove_blanks_past_r",
@@ -132,13 +137,14 @@ std::vector<RuleCase> ruleCases() {
              settings.rightMargin = 4;
          },
          "\t\n\n", "  \r\n\r\n"},
-        {"strip_joins_without_leading_blanks", [] { settings.printMode = 1, settings.linefeedStrip = 1, settings.trimLeadingSpaces = 1; },
+        {"strip_joins_without_leading_blanks",
+         [] { settings.printMode = 1, settings.linefeedStrip = 1, settings.trimLeadingSpaces = 1; },
          "aa\n   bb\n\ncc\n", "aa bb\r\n\r\ncc "},
         // Leading blanks: trimming skips at most R - 1 of them.
         {"trim_skips_at_most_r_minus_1", [] { narrow(), settings.trimLeadingSpaces = 1; },
          "x\n" + blanks(25) + "y\n", "x\r\n" + blanks(6) + "y\r\n"},
-        {"form_feed_without_page_lengths_ends_the_line", [] { settings.printMode = 0, settings.printLines = 0; },
-         "a\fb\n", "a\r\nb\r\n"},
+        {"form_feed_without_page_lengths_ends_the_line",
+         [] { settings.printMode = 0, settings.printLines = 0; }, "a\fb\n", "a\r\nb\r\n"},
         {"carriage_return_inside_a_word_dropped", [] { settings.printMode = 1; }, "a\rb\r\r\nc\xff\n",
          "ab\r\nc\r\n"},
     };
@@ -243,7 +249,8 @@ TEST_F(RulePages, PageRangeWithLineNumbersPrintsThePageOfTheFullPrintout) {
     // at 1 and the empty line is one), L9 to L18 on page 2.
     std::string page2 = "\r\n";
     for (int i = 9; i <= 18; ++i)
-        page2 += std::string(i < 10 ? "    " : "   ") + std::to_string(i) + " L" + std::to_string(i) + (i == 18 ? "\f\r\n" : "\r\n");
+        page2 += std::string(i < 10 ? "    " : "   ") + std::to_string(i) + " L" + std::to_string(i) +
+                 (i == 18 ? "\f\r\n" : "\r\n");
     page2 += "   19 ";
     const std::string full = formatCopy(text);
     const size_t firstFeed = full.find('\f');

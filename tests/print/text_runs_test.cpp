@@ -40,10 +40,10 @@ TEST(TextRuns, LastBreakByteIsTheLastBlankOrBreakByte) {
 TEST(TextRuns, KindsOfTheBreakBytes) {
     for (int byte : std::initializer_list<int>{',', '.', '-', '_', '{', '|', '}', '~', 127, 200, 254})
         EXPECT_EQ(KINDS[byte], KIND_BREAK_AFTER) << int(byte);
-    for (int byte : std::initializer_list<int>{'a', 'Z', '0', '!', '/', ':', '^', '`', 'z'}) EXPECT_EQ(KINDS[byte], KIND_TEXT) << int(byte);
+    for (int byte : std::initializer_list<int>{'a', 'Z', '0', '!', '/', ':', '^', '`', 'z'})
+        EXPECT_EQ(KINDS[byte], KIND_TEXT) << int(byte);
     EXPECT_EQ(KINDS[' '], KIND_BLANK);
-    for (int byte : {0, 9, 10, 13, 31, 255})
-        EXPECT_EQ(KINDS[byte], KIND_OTHER) << int(byte);
+    for (int byte : {0, 9, 10, 13, 31, 255}) EXPECT_EQ(KINDS[byte], KIND_OTHER) << int(byte);
 }
 
 }  // namespace

@@ -72,11 +72,11 @@ TEST_F(FramesTest, MenuBarClickColumns) {
         uint8_t letter;
     };
     const Span spans[] = {
-        {0, 15, MenuBarCommand::margins, 0}, {16, 22, MenuBarCommand::view, 'V'},
-        {23, 30, MenuBarCommand::print, 'P'}, {31, 37, MenuBarCommand::file, 'F'},
+        {0, 15, MenuBarCommand::margins, 0},   {16, 22, MenuBarCommand::view, 'V'},
+        {23, 30, MenuBarCommand::print, 'P'},  {31, 37, MenuBarCommand::file, 'F'},
         {38, 47, MenuBarCommand::xDrive, 'X'}, {48, 53, MenuBarCommand::dir, 'D'},
-        {54, 60, MenuBarCommand::set, 'S'},   {61, 67, MenuBarCommand::help, 'H'},
-        {68, 78, MenuBarCommand::quit, 'Q'},  {79, 79, MenuBarCommand::none, 0},
+        {54, 60, MenuBarCommand::set, 'S'},    {61, 67, MenuBarCommand::help, 'H'},
+        {68, 78, MenuBarCommand::quit, 'Q'},   {79, 79, MenuBarCommand::none, 0},
     };
     for (const Span& span : spans) {
         for (int c = span.first; c <= span.last; ++c) {

@@ -23,8 +23,8 @@ TEST_F(LineEditorTest, EditingTable) {
         std::vector<uint16_t> keys;
         bool cancelled;
         int count;
-        const char* text;     // the stored text
-        const char* screen;   // the field's first six cells
+        const char* text;    // the stored text
+        const char* screen;  // the field's first six cells
         size_t lastIndex;
     };
     const uint16_t BS = KEY_BACKSPACE, ENTER = KEY_ENTER, ESC = KEY_ESC, LEFT = KEY_LEFT;
@@ -36,8 +36,20 @@ TEST_F(LineEditorTest, EditingTable) {
         {"enter after deleting all", {'x', 'y', BS, BS, ENTER}, false, 0, "", "      ", 0},
         {"backspace on an empty entry", {BS, BS, 'q', ENTER}, false, 1, "q", "q     ", 0},
         {"left removes like backspace", {'a', 'b', LEFT, 'c', ENTER}, false, 2, "ac", "ac    ", 1},
-        {"extended keys are ignored", {'a', KEY_UP, KEY_F1, makeKey(SCAN_DELETE, 0), ENTER}, false, 1, "a", "a     ", 0},
-        {"control characters are ignored", {'a', 0x0009, 0x0001, 0x000A, 0x0019, 'b', ENTER}, false, 2, "ab", "ab    ", 1},
+        {"extended keys are ignored",
+         {'a', KEY_UP, KEY_F1, makeKey(SCAN_DELETE, 0), ENTER},
+         false,
+         1,
+         "a",
+         "a     ",
+         0},
+        {"control characters are ignored",
+         {'a', 0x0009, 0x0001, 0x000A, 0x0019, 'b', ENTER},
+         false,
+         2,
+         "ab",
+         "ab    ",
+         1},
         {"stored control glyphs", {0x001A, 0x001C, 0x001F, ENTER}, false, 3, "\x1A\x1C\x1F", "→∟▼   ", 2},
         {"code page letters", {0x0082, 0x00E1, ENTER}, false, 2, "\x82\xE1", "éß    ", 1},
     };

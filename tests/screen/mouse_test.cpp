@@ -15,8 +15,7 @@ TEST(MouseRepeatDelay, PauseFollowsScrollSpeed) {
     // From 95 to 99 the pause is a few milliseconds, less than one tick of the clock, which
     // counts it as one hundredth.
     const Case cases[] = {
-        {100, 0}, {255, 0}, {99, 1}, {95, 1}, {94, 1}, {90, 2},
-        {81, 3},  {80, 4},  {50, 10}, {1, 19}, {0, 20},
+        {100, 0}, {255, 0}, {99, 1}, {95, 1}, {94, 1}, {90, 2}, {81, 3}, {80, 4}, {50, 10}, {1, 19}, {0, 20},
     };
     for (const Case& c : cases) {
         HeadlessConsole& h = freshScreen();
@@ -59,7 +58,6 @@ TEST(MouseButtons, ReversedSwapsLeftAndRight) {
         EXPECT_EQ(mouseState().anyDown, 0) << "the press counters were not cleared";
     }
 }
-
 
 TEST(MouseButtons, NoMouseMeansNothingHappens) {
     freshScreen(DisplayType::colour, Mouse::absent);

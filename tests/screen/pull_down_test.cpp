@@ -29,9 +29,30 @@ struct Expected {
 
 const std::vector<Expected>& table() {
     static const std::vector<Expected> rows = {
-        {"View", PullDownId::view, 4, 15, 10, 32, 15, "║", 23, "╚", 17,
-         {{6, "[V]iew file"}, {8, "[Esc]  Abort"}}, 6},
-        {"Print", PullDownId::print, 4, 23, 23, 64, 23, "║", 31, "╚", 25,
+        {"View",
+         PullDownId::view,
+         4,
+         15,
+         10,
+         32,
+         15,
+         "║",
+         23,
+         "╚",
+         17,
+         {{6, "[V]iew file"}, {8, "[Esc]  Abort"}},
+         6},
+        {"Print",
+         PullDownId::print,
+         4,
+         23,
+         23,
+         64,
+         23,
+         "║",
+         31,
+         "╚",
+         25,
          {{6, "  [R]edirect to file"},
           {8, "  [P]rint "},
           {10, "  [H]eader toggle "},
@@ -42,20 +63,79 @@ const std::vector<Expected>& table() {
           {20, "  [M]argins"},
           {22, "  [Esc]     Abort"}},
          8},
-        {"File", PullDownId::file, 4, 30, 15, 60, 31, "╝", 38, "╚", 31,
+        {"File",
+         PullDownId::file,
+         4,
+         30,
+         15,
+         60,
+         31,
+         "╝",
+         38,
+         "╚",
+         31,
          {{7, "  [C]opy   tagged files"},
           {9, "  [M]ove   tagged files"},
           {11, "  [D]elete tagged files"},
           {13, "  [Esc]    Abort"}},
          7},
         {"X Drive", PullDownId::xDrive, 4, 32, 12, 55, 38, "╝", 48, "╚", 43, {}, 0},
-        {"Dir", PullDownId::dir, 4, 45, 10, 70, 48, "╝", 54, "╚", 48, {{6, "[D] change Dir"}, {8, "[Esc] Abort"}}, 6},
-        {"Set", PullDownId::set, 4, 50, 10, 70, 54, "╝", 61, "╚", 55, {{6, "[S]ettings "}, {8, "[Esc] Abort"}}, 6},
-        {"Help", PullDownId::help, 4, 54, 16, 79, 61, "╝", 68, "╚", 60,
-         {{6, "[H]elp screen"}, {8, "[A]lt-keys"}, {10, "[C]trl-keys"}, {12, "[M]ouse help"}, {14, "[Esc]  Abort"}},
+        {"Dir",
+         PullDownId::dir,
+         4,
+         45,
+         10,
+         70,
+         48,
+         "╝",
+         54,
+         "╚",
+         48,
+         {{6, "[D] change Dir"}, {8, "[Esc] Abort"}},
          6},
-        {"Quit", PullDownId::quit, 4, 56, 11, 79, 68, "╝", 79, "║", 57,
-         {{5, "  Quit Kordane?"}, {7, "       [Y]es"}, {9, "       [N]o"}}, 7},
+        {"Set",
+         PullDownId::set,
+         4,
+         50,
+         10,
+         70,
+         54,
+         "╝",
+         61,
+         "╚",
+         55,
+         {{6, "[S]ettings "}, {8, "[Esc] Abort"}},
+         6},
+        {"Help",
+         PullDownId::help,
+         4,
+         54,
+         16,
+         79,
+         61,
+         "╝",
+         68,
+         "╚",
+         60,
+         {{6, "[H]elp screen"},
+          {8, "[A]lt-keys"},
+          {10, "[C]trl-keys"},
+          {12, "[M]ouse help"},
+          {14, "[Esc]  Abort"}},
+         6},
+        {"Quit",
+         PullDownId::quit,
+         4,
+         56,
+         11,
+         79,
+         68,
+         "╝",
+         79,
+         "║",
+         57,
+         {{5, "  Quit Kordane?"}, {7, "       [Y]es"}, {9, "       [N]o"}},
+         7},
     };
     return rows;
 }
@@ -131,12 +211,18 @@ TEST_F(PullDownTest, EveryPullDownIsDrawnAsTheTableSays) {
         // Row 4: the top frame line opened by the joint.
         std::string top;
         for (int c = e.left; c <= e.right; ++c) {
-            if (c == e.jointLeft) top += e.jointLeftGlyph;
-            else if (c == e.jointRight) top += e.jointRightGlyph;
-            else if (c > e.jointLeft && c < e.jointRight) top += " ";
-            else if (c == e.left) top += "╔";
-            else if (c == e.right) top += "╗";
-            else top += "═";
+            if (c == e.jointLeft)
+                top += e.jointLeftGlyph;
+            else if (c == e.jointRight)
+                top += e.jointRightGlyph;
+            else if (c > e.jointLeft && c < e.jointRight)
+                top += " ";
+            else if (c == e.left)
+                top += "╔";
+            else if (c == e.right)
+                top += "╗";
+            else
+                top += "═";
         }
         EXPECT_EQ(rowText(e.top, e.left, width), top) << dump;
         EXPECT_EQ(rowText(e.bottom, e.left, width), "╚" + repeat("═", width - 2) + "╝") << dump;
@@ -424,7 +510,8 @@ TEST(PullDownMouse, ReversedButtonsSwapSelectAndLeave) {
         PullDownExit exit;
         int item;
     };
-    const Case cases[] = {{MouseButton::right, PullDownExit::chosen, 2}, {MouseButton::left, PullDownExit::none, -1}};
+    const Case cases[] = {{MouseButton::right, PullDownExit::chosen, 2},
+                          {MouseButton::left, PullDownExit::none, -1}};
     for (const Case& c : cases) {
         PullDownResult r;
         MenuSession s([&] { r = runPullDown(PullDownId::file); }, 1);
@@ -477,10 +564,10 @@ TEST_F(PullDownTest, PointerStartsWhereTheTableSays) {
         int boxTop, boxBottom, boxLeft, boxRight;
     };
     const Case cases[] = {
-        {PullDownId::view, 6, 16, 6, 8, 15, 32},   {PullDownId::print, 8, 24, 5, 22, 23, 64},
-        {PullDownId::file, 7, 31, 7, 13, 30, 60},  {PullDownId::xDrive, 6, 35, 6, 6, 32, 55},
-        {PullDownId::dir, 6, 46, 6, 8, 45, 70},    {PullDownId::set, 6, 51, 6, 8, 50, 70},
-        {PullDownId::help, 6, 55, 6, 14, 54, 79},  {PullDownId::quit, 7, 57, 7, 9, 56, 79},
+        {PullDownId::view, 6, 16, 6, 8, 15, 32},  {PullDownId::print, 8, 24, 5, 22, 23, 64},
+        {PullDownId::file, 7, 31, 7, 13, 30, 60}, {PullDownId::xDrive, 6, 35, 6, 6, 32, 55},
+        {PullDownId::dir, 6, 46, 6, 8, 45, 70},   {PullDownId::set, 6, 51, 6, 8, 50, 70},
+        {PullDownId::help, 6, 55, 6, 14, 54, 79}, {PullDownId::quit, 7, 57, 7, 9, 56, 79},
     };
     for (const Case& c : cases) {
         start(true);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "screen_fixture.h"
 #include "screen/frames.h"
+#include "screen_fixture.h"
 
 namespace kd::test {
 namespace {

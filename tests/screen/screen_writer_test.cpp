@@ -109,10 +109,8 @@ TEST_F(ScreenWriterTest, CursorMovesWrapBetweenRows) {
         int wantRow, wantColumn;
     };
     const Case cases[] = {
-        {"back from column 0", 3, 0, false, 2, 79},
-        {"back at the top left stays", 0, 0, false, 0, 0},
-        {"back inside a row", 3, 10, false, 3, 9},
-        {"forward after column 79", 3, 79, true, 4, 0},
+        {"back from column 0", 3, 0, false, 2, 79},   {"back at the top left stays", 0, 0, false, 0, 0},
+        {"back inside a row", 3, 10, false, 3, 9},    {"forward after column 79", 3, 79, true, 4, 0},
         {"forward inside a row", 3, 10, true, 3, 11},
     };
     for (const Case& c : cases) {
@@ -180,7 +178,9 @@ TEST_F(ScreenWriterTest, ScrollsMoveLeftToRightMinusOne) {
     scrollWindowDown();
     EXPECT_EQ(rowText(10, 0, 6), "a   aa");
     EXPECT_EQ(rowText(11, 0, 6), "bbbbbb");
-    EXPECT_EQ(rowText(12, 0, 6), "ccccc" "c");
+    EXPECT_EQ(rowText(12, 0, 6),
+              "ccccc"
+              "c");
 }
 
 TEST_F(ScreenWriterTest, CursorShapes) {

@@ -15,7 +15,8 @@ constexpr int ERROR_TONE_SECOND = 177;
 
 bool errorBeepIn(const std::vector<HeadlessTone>& tones) {
     for (size_t i = 0; i + 1 < tones.size(); ++i)
-        if (std::abs(tones[i].hertz - ERROR_TONE_FIRST) <= 2 && std::abs(tones[i + 1].hertz - ERROR_TONE_SECOND) <= 2)
+        if (std::abs(tones[i].hertz - ERROR_TONE_FIRST) <= 2 &&
+            std::abs(tones[i + 1].hertz - ERROR_TONE_SECOND) <= 2)
             return true;
     return false;
 }
@@ -144,8 +145,8 @@ TEST_F(ShellSession, HostileSettingsAreUsedAsLoadedWithoutHarm) {
     bytes[199] = 0xEA;
     bytes[200] = 0xFF;  // sortOffset 65,535
     bytes[201] = 0xFF;
-    bytes[204] = 1;     // sort by extension, a valid mode kept
-    bytes[213] = 0;     // no title
+    bytes[204] = 1;  // sort by extension, a valid mode kept
+    bytes[213] = 0;  // no title
     bytes[215] = 0;
     writeBytes(dir / "kord6.dat", bytes);
     Session s(dir);
@@ -191,7 +192,8 @@ TEST_F(ShellSession, ARecordOfAllOnesRunsAndEnds) {
 // not a directory that cannot be read.
 TEST_F(ShellSession, AFileMaskThatMatchesNothingStillShowsTheMainScreen) {
     writeBytes(dir / "a.txt", {'x'});
-    for (const char* mask : {"*.zzz", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "a:b\\c/*"}) {
+    for (const char* mask :
+         {"*.zzz", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "a:b\\c/*"}) {
         std::vector<uint8_t> bytes = defaultBytes();
         std::fill(bytes.begin() + 8, bytes.begin() + 81, 0);
         std::copy_n(mask, std::strlen(mask), bytes.begin() + 8);

@@ -87,8 +87,10 @@ protected:
     void TearDown() override {
         chmod(dir.c_str(), 0700);
         fs::remove_all(dir);
-        if (hadKordData) setenv("KORDDATA", savedKordData.c_str(), 1);
-        else unsetenv("KORDDATA");
+        if (hadKordData)
+            setenv("KORDDATA", savedKordData.c_str(), 1);
+        else
+            unsetenv("KORDDATA");
         installConsole(nullptr);
         resetSettings();
         resetSettingsFile();

@@ -22,8 +22,8 @@ TEST(DisplayAdapter, EveryCodeHasTheNameTheInformationScreenShows) {
         uint8_t code;
         const char* name;
     } rows[] = {
-        {0x81, "MDA"}, {0x82, "HGC"}, {0x83, "HGCPlus"}, {0x84, "InColor"}, {0x85, "CGA"},
-        {0x86, "EGA"}, {0x87, "MCGA"}, {0x88, "VGA"},   {0x00, "UNKNOWN"}, {0x89, "UNKNOWN"},
+        {0x81, "MDA"}, {0x82, "HGC"},  {0x83, "HGCPlus"}, {0x84, "InColor"}, {0x85, "CGA"},
+        {0x86, "EGA"}, {0x87, "MCGA"}, {0x88, "VGA"},     {0x00, "UNKNOWN"}, {0x89, "UNKNOWN"},
     };
     for (const auto& row : rows) EXPECT_STREQ(displayAdapterName(row.code), row.name) << int(row.code);
 }

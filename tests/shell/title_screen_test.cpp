@@ -91,7 +91,7 @@ TEST_F(TitleScreenTest, DrawsTheNameBoxTheVersionAndTheInvitation) {
     EXPECT_EQ(c.cellChar(4, 6), 0xDB) << "the K's first block";
     EXPECT_EQ(c.cellChar(17, 42), '(');
     EXPECT_EQ(c.cellChar(1, 59), 'K');
-    EXPECT_EQ(c.cellChar(0, 57), 0xC9);   // ╔ of the version box
+    EXPECT_EQ(c.cellChar(0, 57), 0xC9);  // ╔ of the version box
     EXPECT_EQ(c.cellChar(5, 79), 0xBC);
     EXPECT_EQ(c.cellChar(24, 0), 0xB1) << "the shaded background of a colour display";
     EXPECT_EQ(c.cellChar(4, 8), 0xBF) << "the K's shadow is drawn; its gap shows the box";

@@ -81,7 +81,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 
 }  // namespace
 
-int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, std::string* output) {
+int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+               std::string* output) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
     pid_t pid = spawn(argv, extraEnv, pipeFds[1]);
@@ -94,8 +95,7 @@ int runProgram(const std::vector<std::string>& argv, const std::vector<std::stri
     if (output) *output = text;
     if (pid < 0) return -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -116,22 +116,24 @@ bool CupsServer::available() { return onPath("cupsd") && onPath("lpstat") && onP
 bool CupsServer::writeConfiguration(std::string& whyNot) {
     namespace fs = std::filesystem;
     std::error_code error;
-    for (const char* sub : {"state", "cache", "spool", "tmp", "log", "bin/backend"}) fs::create_directories(dir_ + "/" + sub, error);
+    for (const char* sub : {"state", "cache", "spool", "tmp", "log", "bin/backend"})
+        fs::create_directories(dir_ + "/" + sub, error);
     fs::create_directory_symlink("/usr/lib/cups/daemon", dir_ + "/bin/daemon", error);
     if (error) {
         whyNot = "cannot link the CUPS daemon programs: " + error.message();
         return false;
     }
     std::ofstream(dir_ + "/cups-files.conf")
-        << "ServerRoot " << dir_ << "\nStateDir " << dir_ << "/state\nServerBin " << dir_ << "/bin\nCacheDir " << dir_
-        << "/cache\nRequestRoot " << dir_ << "/spool\nTempDir " << dir_ << "/tmp\nAccessLog " << dir_
+        << "ServerRoot " << dir_ << "\nStateDir " << dir_ << "/state\nServerBin " << dir_ << "/bin\nCacheDir "
+        << dir_ << "/cache\nRequestRoot " << dir_ << "/spool\nTempDir " << dir_ << "/tmp\nAccessLog " << dir_
         << "/log/access_log\nErrorLog " << dir_ << "/log/error_log\nPageLog " << dir_ << "/log/page_log\n";
-    std::ofstream(dir_ + "/cupsd.conf") << "Listen " << socket_
-                                        << "\nBrowsing No\nErrorPolicy abort-job\nDefaultAuthType None\nWebInterface No\n"
-                                           "LogLevel warn\n"
-                                           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                           "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n"
-                                           "  </Limit>\n</Policy>\n";
+    std::ofstream(dir_ + "/cupsd.conf")
+        << "Listen " << socket_
+        << "\nBrowsing No\nErrorPolicy abort-job\nDefaultAuthType None\nWebInterface No\n"
+           "LogLevel warn\n"
+           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+           "<Policy default>\n  <Limit All>\n    Order deny,allow\n    Allow all\n"
+           "  </Limit>\n</Policy>\n";
     std::string backend = dir_ + "/bin/backend/capture";
     std::ofstream(backend) << CAPTURE_BACKEND;
     // cupsd runs a backend as root only when no one else may run it.
@@ -154,7 +156,8 @@ bool CupsServer::start(std::string& whyNot) {
     while (std::chrono::steady_clock::now() < deadline) {
         std::string output;
         client({"lpstat", "-r"}, &output);
-        if (output.find("scheduler is running") != std::string::npos && output.find("not running") == std::string::npos)
+        if (output.find("scheduler is running") != std::string::npos &&
+            output.find("not running") == std::string::npos)
             return true;
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -173,8 +176,7 @@ void CupsServer::stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
     int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     pid_ = -1;
 }
 
@@ -190,7 +192,8 @@ bool CupsServer::waitUntilJobsDone() const {
     auto deadline = std::chrono::steady_clock::now() + JOB_DEADLINE;
     while (std::chrono::steady_clock::now() < deadline) {
         std::string output;
-        if (client({"lpstat", "-W", "not-completed", "-o"}, &output) == 0 && output.find_first_not_of(" \n") == std::string::npos)
+        if (client({"lpstat", "-W", "not-completed", "-o"}, &output) == 0 &&
+            output.find_first_not_of(" \n") == std::string::npos)
             return true;
         std::this_thread::sleep_for(POLL_STEP);
     }

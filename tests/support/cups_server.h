@@ -11,7 +11,8 @@ namespace kd::test {
 
 // Runs a program (no shell) with extra environment variables, returns its exit status
 // (-1 when it could not run) and its standard output and error.
-int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, std::string* output);
+int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+               std::string* output);
 
 class CupsServer {
 public:

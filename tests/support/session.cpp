@@ -100,8 +100,7 @@ void Session::checkNoProgramError() {
         std::rethrow_exception(programError_);
     } catch (const std::exception& error) {
         what = error.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     ADD_FAILURE() << "the program ended with " << what << "\n" << dump();
 }
 
@@ -167,7 +166,9 @@ void Session::setDate(CalendarDate date) {
         ADD_FAILURE() << "no such date: " << date.year << "-" << int(date.month) << "-" << int(date.day);
 }
 
-std::string Session::text(int row, int column, int len) const { return cellText(*console_, row, column, len); }
+std::string Session::text(int row, int column, int len) const {
+    return cellText(*console_, row, column, len);
+}
 
 uint8_t Session::attr(int row, int column) const { return console_->cellAttr(row, column); }
 
@@ -187,7 +188,9 @@ std::string Session::dump() const {
     char clock[64];
     std::snprintf(clock, sizeof clock, "%04d-%02d-%02d %02d:%02d:%02d.%02d", d.year, d.month, d.day, t.hour,
                   t.minute, t.second, t.hundredths);
-    std::string state = !started_ ? "not started" : console_->finished() ? "finished" : headlessWaitName(console_->parkedIn());
+    std::string state = !started_              ? "not started"
+                        : console_->finished() ? "finished"
+                                               : headlessWaitName(console_->parkedIn());
     return screenDump(*console_) + "clock: " + clock + "\nprogram: " + state + '\n';
 }
 

@@ -144,16 +144,16 @@ inline void PrintTo(HeadlessWait wait, std::ostream* out) { *out << headlessWait
 }  // namespace kd
 
 // Expects the screen to show text at row, column; the failure message holds a dump.
-#define EXPECT_SCREEN_TEXT(session, row, column, expected)                                              \
+#define EXPECT_SCREEN_TEXT(session, row, column, expected)                                             \
     EXPECT_EQ((session).text((row), (column), ::kd::test::utf8Cells(expected)), std::string(expected)) \
         << "at row " << (row) << ", column " << (column) << "\n"                                       \
         << (session).dump()
-#define ASSERT_SCREEN_TEXT(session, row, column, expected)                                              \
+#define ASSERT_SCREEN_TEXT(session, row, column, expected)                                             \
     ASSERT_EQ((session).text((row), (column), ::kd::test::utf8Cells(expected)), std::string(expected)) \
         << "at row " << (row) << ", column " << (column) << "\n"                                       \
         << (session).dump()
 // Expects the attribute of one cell; the failure message holds a dump.
-#define EXPECT_SCREEN_ATTR(session, row, column, expected)                                       \
-    EXPECT_EQ(static_cast<int>((session).attr((row), (column))), static_cast<int>(expected))     \
-        << "at row " << (row) << ", column " << (column) << "\n"                                \
+#define EXPECT_SCREEN_ATTR(session, row, column, expected)                                   \
+    EXPECT_EQ(static_cast<int>((session).attr((row), (column))), static_cast<int>(expected)) \
+        << "at row " << (row) << ", column " << (column) << "\n"                             \
         << (session).dump()

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "platform/dos.h"
-#include "support/session.h"
 #include "shell/program.h"
 #include "shell/program_state.h"
+#include "support/session.h"
 
 namespace kd::test {
 

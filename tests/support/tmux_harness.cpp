@@ -5,9 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,8 +57,7 @@ int runProgram(const std::vector<std::string>& args, std::string* output) {
     close(pipeFds[0]);
     if (spawned != 0) return -1;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (output) *output = std::move(collected);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -67,8 +66,10 @@ int runProgram(const std::vector<std::string>& args, std::string* output) {
 std::string shellQuote(std::string_view word) {
     std::string quoted = "'";
     for (char c : word) {
-        if (c == '\'') quoted += "'\\''";
-        else quoted += c;
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
     }
     return quoted + "'";
 }
@@ -180,13 +181,18 @@ void TmuxSession::sendText(std::string_view text) { tmux({"send-keys", "-t", SES
 
 namespace {
 std::string sgrReport(int code, int row, int column, char final) {
-    return "\x1b[<" + std::to_string(code) + ";" + std::to_string(column + 1) + ";" + std::to_string(row + 1) + final;
+    return "\x1b[<" + std::to_string(code) + ";" + std::to_string(column + 1) + ";" +
+           std::to_string(row + 1) + final;
 }
 }  // namespace
 
-void TmuxSession::mousePress(int row, int column, int button) { sendText(sgrReport(button, row, column, 'M')); }
+void TmuxSession::mousePress(int row, int column, int button) {
+    sendText(sgrReport(button, row, column, 'M'));
+}
 
-void TmuxSession::mouseRelease(int row, int column, int button) { sendText(sgrReport(button, row, column, 'm')); }
+void TmuxSession::mouseRelease(int row, int column, int button) {
+    sendText(sgrReport(button, row, column, 'm'));
+}
 
 void TmuxSession::mouseMove(int row, int column) { sendText(sgrReport(35, row, column, 'M')); }
 
@@ -218,17 +224,28 @@ namespace {
 void applySgr(const std::vector<int>& params, PaneCell& style) {
     for (size_t i = 0; i < params.size(); ++i) {
         const int p = params[i];
-        if (p == 0) style = PaneCell{};
-        else if (p == 1) style.bold = true;
-        else if (p == 4) style.underline = true;
-        else if (p == 5) style.blink = true;
-        else if (p == 7) style.reverse = true;
-        else if (p == 22) style.bold = false;
-        else if (p == 24) style.underline = false;
-        else if (p == 25) style.blink = false;
-        else if (p == 27) style.reverse = false;
-        else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97) || p == 39) style.fg = p;
-        else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107) || p == 49) style.bg = p;
+        if (p == 0)
+            style = PaneCell{};
+        else if (p == 1)
+            style.bold = true;
+        else if (p == 4)
+            style.underline = true;
+        else if (p == 5)
+            style.blink = true;
+        else if (p == 7)
+            style.reverse = true;
+        else if (p == 22)
+            style.bold = false;
+        else if (p == 24)
+            style.underline = false;
+        else if (p == 25)
+            style.blink = false;
+        else if (p == 27)
+            style.reverse = false;
+        else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97) || p == 39)
+            style.fg = p;
+        else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107) || p == 49)
+            style.bg = p;
         else if ((p == 38 || p == 48) && i + 2 < params.size() && params[i + 1] == 5) {
             // A palette colour: the first 16 are the plain and bright colours.
             const int n = params[i + 2];
@@ -258,8 +275,10 @@ std::vector<PaneCell> TmuxSession::cellsOfRow(int row) const {
                 if (end < line.size() && line[end] == 'm') {
                     std::vector<int> params{0};
                     for (char c : line.substr(2, end - 2)) {
-                        if (c == ';' || c == ':') params.push_back(0);
-                        else if (c >= '0' && c <= '9') params.back() = params.back() * 10 + (c - '0');
+                        if (c == ';' || c == ':')
+                            params.push_back(0);
+                        else if (c >= '0' && c <= '9')
+                            params.back() = params.back() * 10 + (c - '0');
                     }
                     applySgr(params, style);
                 }
@@ -281,8 +300,8 @@ std::string TmuxSession::textAt(int row, int column, int count) const {
     if (row < 0 || row >= PANE_ROWS || column < 0) return {};
     const std::u32string cells = toCells(capture()[static_cast<size_t>(row)]);
     if (static_cast<size_t>(column) >= cells.size()) return {};
-    return utf8Of(std::u32string_view(cells).substr(static_cast<size_t>(column),
-                                                    count < 0 ? std::u32string::npos : static_cast<size_t>(count)));
+    return utf8Of(std::u32string_view(cells).substr(
+        static_cast<size_t>(column), count < 0 ? std::u32string::npos : static_cast<size_t>(count)));
 }
 
 bool TmuxSession::waitForText(std::string_view text, int timeoutMs) const {

@@ -95,9 +95,16 @@ TEST(CellStyle, OneSgrBetweenStyles) {
         {"only blink changes", true, grey, blinkGrey, "\x1b[5m"},
         {"blink goes off", true, blinkGrey, grey, "\x1b[25m"},
         {"same style sends nothing", true, grey, grey, ""},
-        {"back to plain: the reset is shorter", true, {0, 0, false, false, false, true, false}, {}, "\x1b[0m"},
-        {"mono underline turns bright", true, {0, 0, false, true, false, false, false},
-         {0, 0, true, true, false, false, false}, "\x1b[1m"},
+        {"back to plain: the reset is shorter",
+         true,
+         {0, 0, false, false, false, true, false},
+         {},
+         "\x1b[0m"},
+        {"mono underline turns bright",
+         true,
+         {0, 0, false, true, false, false, false},
+         {0, 0, true, true, false, false, false},
+         "\x1b[1m"},
     };
     for (const Row& row : rows) {
         std::string out;

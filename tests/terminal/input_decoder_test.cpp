@@ -74,11 +74,26 @@ TEST(InputDecoder, ControlBytes) {
 
 TEST(InputDecoder, AltIsEscPlusAByteQueuedBehindIt) {
     expectCases({
-        {"Alt-a", "\x1b" "a", {0x1E00}},
-        {"Alt-A", "\x1b" "A", {0x1E00}},
-        {"Alt-x", "\x1b" "x", {0x2D00}},
-        {"Alt-1", "\x1b" "1", {0x7800}},
-        {"Alt-0", "\x1b" "0", {0x8100}},
+        {"Alt-a",
+         "\x1b"
+         "a",
+         {0x1E00}},
+        {"Alt-A",
+         "\x1b"
+         "A",
+         {0x1E00}},
+        {"Alt-x",
+         "\x1b"
+         "x",
+         {0x2D00}},
+        {"Alt-1",
+         "\x1b"
+         "1",
+         {0x7800}},
+        {"Alt-0",
+         "\x1b"
+         "0",
+         {0x8100}},
         {"Alt-Backspace", "\x1b\x7f", {0x0E00}},
         {"Alt-Enter", "\x1b\r", {0x1C00}},
     });
@@ -93,10 +108,8 @@ struct KeyboardRow {
 
 const std::vector<KeyboardRow>& usKeyboardRows() {
     static const std::vector<KeyboardRow> rows = {
-        {0x02, "1234567890-=", "!@#$%^&*()_+"},
-        {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
-        {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-        {0x2B, "\\", "|"},
+        {0x02, "1234567890-=", "!@#$%^&*()_+"},  {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
+        {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"}, {0x2B, "\\", "|"},
         {0x2C, "zxcvbnm,./", "ZXCVBNM<>?"},
     };
     return rows;
@@ -114,7 +127,8 @@ TEST(InputDecoder, EveryKeyOfTheUsLayoutCarriesItsScanCode) {
             const uint8_t scan = static_cast<uint8_t>(row.firstScan + i);
             for (const char c : {row.plain[i], row.shifted[i]}) {
                 const auto ch = static_cast<uint8_t>(c);
-                EXPECT_EQ(decode(std::string(1, c)), std::vector<uint16_t>{static_cast<uint16_t>(scan << 8 | ch)})
+                EXPECT_EQ(decode(std::string(1, c)),
+                          std::vector<uint16_t>{static_cast<uint16_t>(scan << 8 | ch)})
                     << "typed " << c;
                 // ESC [ and ESC O wait for the rest of a sequence, so the wait runs out here.
                 EXPECT_EQ(decode(std::string("\x1b") + c, true), std::vector<uint16_t>{altWordOfScan(scan)})
@@ -137,7 +151,10 @@ TEST(InputDecoder, AltWithTheBlankAndTab) {
     expectCases({
         {"Alt-Space keeps the blank", "\x1b ", {0x3920}},
         {"Alt-Tab", "\x1b\t", {0xA500}},
-        {"Alt-Esc is not a prefix for a later byte", "\x1b\x1b" "a", {0x011B, 0x1E00}},
+        {"Alt-Esc is not a prefix for a later byte",
+         "\x1b\x1b"
+         "a",
+         {0x011B, 0x1E00}},
     });
 }
 
@@ -189,24 +206,15 @@ TEST(InputDecoder, LinuxConsoleShiftedFunctionKeys) {
 
 TEST(InputDecoder, FunctionKeysOfEachTerminal) {
     expectCases({
-        {"xterm F1", "\x1bOP", {0x3B00}},
-        {"xterm F4", "\x1bOS", {0x3E00}},
-        {"xterm F5", "\x1b[15~", {0x3F00}},
-        {"xterm F6", "\x1b[17~", {0x4000}},
-        {"xterm F10", "\x1b[21~", {0x4400}},
-        {"xterm F11", "\x1b[23~", {0x8500}},
-        {"xterm F12", "\x1b[24~", {0x8600}},
-        {"xterm Shift-F1", "\x1b[1;2P", {0x5400}},
-        {"xterm Ctrl-F1", "\x1b[1;5P", {0x5E00}},
-        {"xterm Alt-F1", "\x1b[1;3P", {0x6800}},
-        {"xterm Shift-F5", "\x1b[15;2~", {0x5800}},
-        {"xterm Ctrl-F10", "\x1b[21;5~", {0x6700}},
-        {"xterm Alt-F10", "\x1b[21;3~", {0x7100}},
-        {"old xterm Shift-F1", "\x1bO2P", {0x5400}},
-        {"rxvt F1", "\x1b[11~", {0x3B00}},
-        {"rxvt F3", "\x1b[13~", {0x3D00}},
-        {"Linux console F1", "\x1b[[A", {0x3B00}},
-        {"Linux console F5", "\x1b[[E", {0x3F00}},
+        {"xterm F1", "\x1bOP", {0x3B00}},           {"xterm F4", "\x1bOS", {0x3E00}},
+        {"xterm F5", "\x1b[15~", {0x3F00}},         {"xterm F6", "\x1b[17~", {0x4000}},
+        {"xterm F10", "\x1b[21~", {0x4400}},        {"xterm F11", "\x1b[23~", {0x8500}},
+        {"xterm F12", "\x1b[24~", {0x8600}},        {"xterm Shift-F1", "\x1b[1;2P", {0x5400}},
+        {"xterm Ctrl-F1", "\x1b[1;5P", {0x5E00}},   {"xterm Alt-F1", "\x1b[1;3P", {0x6800}},
+        {"xterm Shift-F5", "\x1b[15;2~", {0x5800}}, {"xterm Ctrl-F10", "\x1b[21;5~", {0x6700}},
+        {"xterm Alt-F10", "\x1b[21;3~", {0x7100}},  {"old xterm Shift-F1", "\x1bO2P", {0x5400}},
+        {"rxvt F1", "\x1b[11~", {0x3B00}},          {"rxvt F3", "\x1b[13~", {0x3D00}},
+        {"Linux console F1", "\x1b[[A", {0x3B00}},  {"Linux console F5", "\x1b[[E", {0x3F00}},
         {"Linux console F6", "\x1b[17~", {0x4000}},
     });
 }
@@ -275,17 +283,35 @@ TEST(InputDecoder, Utf8TextBecomesCodePage437) {
         {"c cedilla capital", "\xc3\x87", {0x0080}},
         {"box corner", "\xe2\x94\x8c", {0x00DA}},
         {"no CP437 equivalent is dropped", "\xe2\x82\xac", {}},
-        {"emoji dropped, neighbours kept", "a\xf0\x9f\x98\x80" "b", {0x1E61, 0x3062}},
-        {"stray continuation byte dropped", "\x80" "a", {0x1E61}},
+        {"emoji dropped, neighbours kept",
+         "a\xf0\x9f\x98\x80"
+         "b",
+         {0x1E61, 0x3062}},
+        {"stray continuation byte dropped",
+         "\x80"
+         "a",
+         {0x1E61}},
     });
 }
 
 TEST(InputDecoder, UnknownSequencesAreSwallowedWhole) {
     expectCases({
-        {"unknown final", "\x1b[99z" "a", {0x1E61}},
-        {"unknown tilde number", "\x1b[99~" "a", {0x1E61}},
-        {"private marker", "\x1b[?1;2c" "a", {0x1E61}},
-        {"focus report", "\x1b[I" "a", {0x1E61}},
+        {"unknown final",
+         "\x1b[99z"
+         "a",
+         {0x1E61}},
+        {"unknown tilde number",
+         "\x1b[99~"
+         "a",
+         {0x1E61}},
+        {"private marker",
+         "\x1b[?1;2c"
+         "a",
+         {0x1E61}},
+        {"focus report",
+         "\x1b[I"
+         "a",
+         {0x1E61}},
     });
 }
 
@@ -352,9 +378,30 @@ TEST(InputDecoder, OverlongSequenceIsDroppedNotKeptForever) {
 // The same bytes give the same events however the terminal's reads split them.
 TEST(InputDecoder, SplitReadsGiveTheSameEvents) {
     const std::vector<std::string> pieces = {
-        "a", "Z", "\r", "\x7f", "\x01", "\x1b" "a", "\x1bOP", "\x1b[15;5~", "\x1b[1;3A", "\x1b[[B", "\x1b[Z",
-        "\xc3\xa9", "\xe2\x82\xac", "\xe2\x94\x8c", "\x1b[<0;18;4M", "\x1b[<0;18;4m", "\x1b[<35;80;25M",
-        "\x1b[<64;1;1M", "\x1b[M !!", "\x1b[27;5;9~", "\x1b[?1;2c", "\x1b[" + std::string(60, '7') + "~", "\x80",
+        "a",
+        "Z",
+        "\r",
+        "\x7f",
+        "\x01",
+        "\x1b"
+        "a",
+        "\x1bOP",
+        "\x1b[15;5~",
+        "\x1b[1;3A",
+        "\x1b[[B",
+        "\x1b[Z",
+        "\xc3\xa9",
+        "\xe2\x82\xac",
+        "\xe2\x94\x8c",
+        "\x1b[<0;18;4M",
+        "\x1b[<0;18;4m",
+        "\x1b[<35;80;25M",
+        "\x1b[<64;1;1M",
+        "\x1b[M !!",
+        "\x1b[27;5;9~",
+        "\x1b[?1;2c",
+        "\x1b[" + std::string(60, '7') + "~",
+        "\x80",
         "\x1b\x1b[A",
     };
     unsigned seed = 12345;
@@ -364,11 +411,13 @@ TEST(InputDecoder, SplitReadsGiveTheSameEvents) {
     };
     auto same = [](const InputEvent& a, const InputEvent& b) {
         return a.kind == b.kind && a.key == b.key && a.mouse.action == b.mouse.action &&
-               a.mouse.button == b.mouse.button && a.mouse.row == b.mouse.row && a.mouse.column == b.mouse.column;
+               a.mouse.button == b.mouse.button && a.mouse.row == b.mouse.row &&
+               a.mouse.column == b.mouse.column;
     };
     for (int round = 0; round < 200; ++round) {
         std::string stream;
-        for (unsigned n = 1 + next(20); n > 0; --n) stream += pieces[next(static_cast<unsigned>(pieces.size()))];
+        for (unsigned n = 1 + next(20); n > 0; --n)
+            stream += pieces[next(static_cast<unsigned>(pieces.size()))];
         stream += "q";  // a plain key last, so nothing is left waiting for the ESC wait
         InputDecoder whole;
         whole.feed(stream);

@@ -26,8 +26,8 @@ protected:
     }
     // An SGR report for the cell at row, column (both from 0).
     static std::string sgr(int code, int row, int column, char final) {
-        return "\x1b[<" + std::to_string(code) + ";" + std::to_string(column + 1) + ";" + std::to_string(row + 1) +
-               final;
+        return "\x1b[<" + std::to_string(code) + ";" + std::to_string(column + 1) + ";" +
+               std::to_string(row + 1) + final;
     }
 
     MouseDriver driver;

@@ -52,7 +52,8 @@ Frame busyFrame(unsigned seed) {
 
 Frame plainFrame() {
     Frame frame;
-    for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i) frame.cells[i * 2] = ' ', frame.cells[i * 2 + 1] = 0x07;
+    for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i)
+        frame.cells[i * 2] = ' ', frame.cells[i * 2 + 1] = 0x07;
     return frame;
 }
 
@@ -73,7 +74,8 @@ TEST(Renderer, FramesDecodedBackGiveTheCellsInEveryColourMode) {
         expectModelShows(model, frame, mode);
         // A second frame changes scattered cells; drawn over the first it gives the second.
         Frame next = busyFrame(7);
-        for (int i = 0; i < 300; ++i) setCell(next, (i * 7) % 25, (i * 13) % 80, static_cast<uint8_t>(i), 0x1E);
+        for (int i = 0; i < 300; ++i)
+            setCell(next, (i * 7) % 25, (i * 13) % 80, static_cast<uint8_t>(i), 0x1E);
         for (int column = 0; column < 80; ++column) setCell(next, 24, column, 'z', 0x4F);
         out.clear();
         renderer.render(next, out);

@@ -65,7 +65,9 @@ TEST_F(TerminalConsoleTest, EntersRawModeAndLeavesInReverse) {
 
 TEST_F(TerminalConsoleTest, KeysArriveAsBiosWords) {
     open();
-    pty.type("v\x1b" "a\x1b[A\xc3\xa9\x7f");
+    pty.type(
+        "v\x1b"
+        "a\x1b[A\xc3\xa9\x7f");
     EXPECT_EQ(con->readKey(), 0x2F76);
     EXPECT_EQ(con->readKey(), 0x1E00);
     EXPECT_EQ(con->readKey(), 0x4800);
@@ -81,15 +83,18 @@ TEST_F(TerminalConsoleTest, ShiftedFunctionKeysFollowTheTerminalNamed) {
         const char* term;
         uint16_t key;
     };
-    for (const Case& c : {Case{"rxvt-unicode-256color", 0x5600}, Case{"linux", 0x5400}, Case{"xterm", 0x5400}}) {
+    for (const Case& c :
+         {Case{"rxvt-unicode-256color", 0x5600}, Case{"linux", 0x5400}, Case{"xterm", 0x5400}}) {
         setenv("TERM", c.term, 1);
         open(TerminalOptions::fromEnvironment());
         pty.type("\x1b[25~");
         EXPECT_EQ(con->readKey(), c.key) << c.term;
         con.reset();
     }
-    if (saved) setenv("TERM", savedTerm.c_str(), 1);
-    else unsetenv("TERM");
+    if (saved)
+        setenv("TERM", savedTerm.c_str(), 1);
+    else
+        unsetenv("TERM");
 }
 
 // The keypad's 3, 7 and point: Page Down, Home and Del while Num Lock is off (as the
@@ -155,7 +160,8 @@ TEST_F(TerminalConsoleTest, ScreenIsDrawnWhenTheProgramWaits) {
     con->idle(0);
     model.feed(pty.drain());
     EXPECT_EQ(model.text(2, 3, 1), "H");
-    EXPECT_EQ(model.cells[2][3].style.fg, 30 + ansiColour((0x1E ^ 0x77) & 7)) << "attribute 0x1E under 0x77 xor";
+    EXPECT_EQ(model.cells[2][3].style.fg, 30 + ansiColour((0x1E ^ 0x77) & 7))
+        << "attribute 0x1E under 0x77 xor";
 }
 
 TEST_F(TerminalConsoleTest, HardwareCursorFollowsTheConsole) {
@@ -225,7 +231,8 @@ TEST_F(TerminalConsoleTest, LinuxConsolePlaysEachToneAtItsPitch) {
     EXPECT_EQ(model.bellSettings[1], "11;100");
     EXPECT_EQ(model.bellSettings[2], "10;235");
     con.reset();
-    EXPECT_NE(pty.drain().find("\x1b[10]\x1b[11]"), std::string::npos) << "the bell's own pitch back on leaving";
+    EXPECT_NE(pty.drain().find("\x1b[10]\x1b[11]"), std::string::npos)
+        << "the bell's own pitch back on leaving";
 }
 
 TEST_F(TerminalConsoleTest, DelayKeepsTakingInput) {
@@ -287,7 +294,8 @@ TEST_F(TerminalConsoleTest, EveryWayOutGivesTheTerminalBack) {
         // Under the address sanitizer its own handler takes the fault and reports it.
         {"SIGSEGV", [] { std::raise(SIGSEGV); }},
         {"SIGBUS", [] { std::raise(SIGBUS); }},
-        {"a real fault", [] {
+        {"a real fault",
+         [] {
              volatile uintptr_t nowhere = 16;
              *reinterpret_cast<volatile int*>(nowhere) = 1;
          }},
@@ -307,8 +315,8 @@ TEST_F(TerminalConsoleTest, EveryWayOutGivesTheTerminalBack) {
         }
         int status = 0;
         waitpid(child, &status, 0);
-        const bool ended = WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 98 &&
-                                                   WEXITSTATUS(status) != 99);
+        const bool ended = WIFSIGNALED(status) ||
+                           (WIFEXITED(status) && WEXITSTATUS(status) != 98 && WEXITSTATUS(status) != 99);
         EXPECT_TRUE(ended) << way.name << " status " << status;
         const std::string written = pty.drain();
         EXPECT_NE(written.find(ENTER), std::string::npos) << way.name;

@@ -62,7 +62,8 @@ public:
     // The text of a row from a column, count cells long.
     std::string text(int atRow, int atColumn, int count) const {
         std::string out;
-        for (int c = atColumn; c < atColumn + count && c < SCREEN_COLUMNS; ++c) appendUtf8(out, cells[atRow][c].ch);
+        for (int c = atColumn; c < atColumn + count && c < SCREEN_COLUMNS; ++c)
+            appendUtf8(out, cells[atRow][c].ch);
         return out;
     }
 
@@ -112,20 +113,34 @@ private:
     }
 
     void applySgr(int p) {
-        if (p == 0) style = CellStyle{};
-        else if (p == 1) style.bold = true;
-        else if (p == 22) style.bold = false;
-        else if (p == 4) style.underline = true;
-        else if (p == 24) style.underline = false;
-        else if (p == 5) style.blink = true;
-        else if (p == 25) style.blink = false;
-        else if (p == 7) style.reverse = true;
-        else if (p == 27) style.reverse = false;
-        else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97)) style.fg = static_cast<uint8_t>(p);
-        else if (p == 39) style.fg = 0;
-        else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107)) style.bg = static_cast<uint8_t>(p);
-        else if (p == 49) style.bg = 0;
-        else ADD_FAILURE() << "unexpected SGR " << p;
+        if (p == 0)
+            style = CellStyle{};
+        else if (p == 1)
+            style.bold = true;
+        else if (p == 22)
+            style.bold = false;
+        else if (p == 4)
+            style.underline = true;
+        else if (p == 24)
+            style.underline = false;
+        else if (p == 5)
+            style.blink = true;
+        else if (p == 25)
+            style.blink = false;
+        else if (p == 7)
+            style.reverse = true;
+        else if (p == 27)
+            style.reverse = false;
+        else if ((p >= 30 && p <= 37) || (p >= 90 && p <= 97))
+            style.fg = static_cast<uint8_t>(p);
+        else if (p == 39)
+            style.fg = 0;
+        else if ((p >= 40 && p <= 47) || (p >= 100 && p <= 107))
+            style.bg = static_cast<uint8_t>(p);
+        else if (p == 49)
+            style.bg = 0;
+        else
+            ADD_FAILURE() << "unexpected SGR " << p;
     }
 };
 

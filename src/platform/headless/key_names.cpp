@@ -16,23 +16,40 @@ struct NamedKey {
 
 // Lower-case names; the first of each pair of spellings is the one the tests mostly use.
 constexpr std::array<NamedKey, 34> NAMED_KEYS = {{
-    {"enter", SpecialKey::enter},     {"return", SpecialKey::enter},
-    {"esc", SpecialKey::escape},      {"escape", SpecialKey::escape},
-    {"tab", SpecialKey::tab},         {"backspace", SpecialKey::backspace},
-    {"bs", SpecialKey::backspace},    {"up", SpecialKey::up},
-    {"down", SpecialKey::down},       {"left", SpecialKey::left},
-    {"right", SpecialKey::right},     {"home", SpecialKey::home},
-    {"end", SpecialKey::end},         {"pgup", SpecialKey::pageUp},
-    {"pageup", SpecialKey::pageUp},   {"pgdn", SpecialKey::pageDown},
-    {"pagedown", SpecialKey::pageDown}, {"ins", SpecialKey::insert},
-    {"insert", SpecialKey::insert},   {"del", SpecialKey::del},
-    {"delete", SpecialKey::del},      {"f1", SpecialKey::f1},
-    {"f2", SpecialKey::f2},           {"f3", SpecialKey::f3},
-    {"f4", SpecialKey::f4},           {"f5", SpecialKey::f5},
-    {"f6", SpecialKey::f6},           {"f7", SpecialKey::f7},
-    {"f8", SpecialKey::f8},           {"f9", SpecialKey::f9},
-    {"f10", SpecialKey::f10},         {"f11", SpecialKey::f11},
-    {"f12", SpecialKey::f12},         {"centre", SpecialKey::centre},
+    {"enter", SpecialKey::enter},
+    {"return", SpecialKey::enter},
+    {"esc", SpecialKey::escape},
+    {"escape", SpecialKey::escape},
+    {"tab", SpecialKey::tab},
+    {"backspace", SpecialKey::backspace},
+    {"bs", SpecialKey::backspace},
+    {"up", SpecialKey::up},
+    {"down", SpecialKey::down},
+    {"left", SpecialKey::left},
+    {"right", SpecialKey::right},
+    {"home", SpecialKey::home},
+    {"end", SpecialKey::end},
+    {"pgup", SpecialKey::pageUp},
+    {"pageup", SpecialKey::pageUp},
+    {"pgdn", SpecialKey::pageDown},
+    {"pagedown", SpecialKey::pageDown},
+    {"ins", SpecialKey::insert},
+    {"insert", SpecialKey::insert},
+    {"del", SpecialKey::del},
+    {"delete", SpecialKey::del},
+    {"f1", SpecialKey::f1},
+    {"f2", SpecialKey::f2},
+    {"f3", SpecialKey::f3},
+    {"f4", SpecialKey::f4},
+    {"f5", SpecialKey::f5},
+    {"f6", SpecialKey::f6},
+    {"f7", SpecialKey::f7},
+    {"f8", SpecialKey::f8},
+    {"f9", SpecialKey::f9},
+    {"f10", SpecialKey::f10},
+    {"f11", SpecialKey::f11},
+    {"f12", SpecialKey::f12},
+    {"centre", SpecialKey::centre},
 }};
 
 std::string lowerCase(std::string_view text) {
@@ -100,8 +117,7 @@ std::optional<uint16_t> characterKey(uint8_t byte, unsigned modifiers) {
 
 std::optional<uint16_t> keyWordByName(std::string_view name) {
     unsigned modifiers = MOD_NONE;
-    while (takeModifier(name, modifiers)) {
-    }
+    while (takeModifier(name, modifiers)) {}
     if (name.empty()) return std::nullopt;
     if (name.size() > 1) {
         if (const auto word = specialByName(name, modifiers)) return word;

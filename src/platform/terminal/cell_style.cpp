@@ -8,7 +8,9 @@ namespace {
 
 bool isSet(const char* value) { return value != nullptr && value[0] != '\0'; }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
 
 // The guess from TERM and COLORTERM: terminals named for fewer than 8 colours are
 // monochrome, the bare xterm and screen names promise 8, everything else 16.
@@ -59,7 +61,8 @@ std::string changedParameters(const CellStyle& from, const CellStyle& to) {
 
 }  // namespace
 
-ColourMode colourModeFor(const char* term, const char* colorTerm, const char* kordColors, const char* noColor) {
+ColourMode colourModeFor(const char* term, const char* colorTerm, const char* kordColors,
+                         const char* noColor) {
     if (isSet(kordColors)) {
         const std::string_view choice = kordColors;
         if (choice == "16") return ColourMode::colours16;

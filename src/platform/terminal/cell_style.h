@@ -13,7 +13,8 @@ enum class ColourMode { colours16, colours8, mono };
 
 // The mode for these environment values (each may be null): KORDCOLORS (16, 8 or mono)
 // wins, then NO_COLOR (mono), then the guess from TERM and COLORTERM.
-ColourMode colourModeFor(const char* term, const char* colorTerm, const char* kordColors, const char* noColor);
+ColourMode colourModeFor(const char* term, const char* colorTerm, const char* kordColors,
+                         const char* noColor);
 ColourMode colourModeFromEnvironment();
 
 // The terminal's rendering of one attribute. fg and bg are SGR colour codes (0: the

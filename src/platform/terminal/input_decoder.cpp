@@ -23,23 +23,31 @@ void pushKey(std::vector<InputEvent>& out, uint16_t key) {
 }
 
 // The modifier bits of an xterm modifier parameter (1 + bits); 0 or absent means none.
-unsigned modifiersOf(int parameter) { return parameter > 1 ? static_cast<unsigned>(parameter - 1) : MOD_NONE; }
+unsigned modifiersOf(int parameter) {
+    return parameter > 1 ? static_cast<unsigned>(parameter - 1) : MOD_NONE;
+}
 
 // CSI n ~ (and rxvt's n $, n ^, n @): the key the number stands for.
 bool tildeKey(int number, SpecialKey& key) {
     switch (number) {
-        case 1: case 7: key = SpecialKey::home; return true;
+        case 1:
+        case 7: key = SpecialKey::home; return true;
         case 2: key = SpecialKey::insert; return true;
         case 3: key = SpecialKey::del; return true;
-        case 4: case 8: key = SpecialKey::end; return true;
+        case 4:
+        case 8: key = SpecialKey::end; return true;
         case 5: key = SpecialKey::pageUp; return true;
         case 6: key = SpecialKey::pageDown; return true;
-        case 11: case 12: case 13: case 14: case 15:
-            key = static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + number - 11);
-            return true;
-        case 17: case 18: case 19: case 20: case 21:
-            key = static_cast<SpecialKey>(static_cast<int>(SpecialKey::f6) + number - 17);
-            return true;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: key = static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + number - 11); return true;
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: key = static_cast<SpecialKey>(static_cast<int>(SpecialKey::f6) + number - 17); return true;
         case 23: key = SpecialKey::f11; return true;
         case 24: key = SpecialKey::f12; return true;
         default: return false;
@@ -67,7 +75,8 @@ bool letterKey(char final, SpecialKey& key) {
         case 'D': key = SpecialKey::left; return true;
         case 'H': key = SpecialKey::home; return true;
         case 'F': key = SpecialKey::end; return true;
-        case 'E': case 'G': key = SpecialKey::centre; return true;
+        case 'E':
+        case 'G': key = SpecialKey::centre; return true;
         case 'P': key = SpecialKey::f1; return true;
         case 'Q': key = SpecialKey::f2; return true;
         case 'R': key = SpecialKey::f3; return true;
@@ -79,7 +88,8 @@ bool letterKey(char final, SpecialKey& key) {
 // The PC scan code of a keypad key (SS3 j to y in application keypad mode).
 uint16_t keypadWord(char final) {
     static constexpr uint8_t DIGIT_SCAN[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
-    if (final >= 'p' && final <= 'y') return static_cast<uint16_t>(DIGIT_SCAN[final - 'p'] << 8 | ('0' + final - 'p'));
+    if (final >= 'p' && final <= 'y')
+        return static_cast<uint16_t>(DIGIT_SCAN[final - 'p'] << 8 | ('0' + final - 'p'));
     switch (final) {
         case 'j': return 0x372A;
         case 'k': return 0x4E2B;
@@ -215,8 +225,8 @@ InputDecoder::Step InputDecoder::decodeEscape(std::string_view in, size_t& used,
     if (next == ESC && in.size() < 3) return Step::incomplete;
     if (next == ESC && (in[2] == '[' || in[2] == 'O')) {
         const std::string_view sequence = in.substr(1);
-        const Step step = in[2] == '[' ? decodeCsi(sequence, used, out, MOD_ALT)
-                                       : decodeSs3(sequence, used, out, MOD_ALT);
+        const Step step =
+            in[2] == '[' ? decodeCsi(sequence, used, out, MOD_ALT) : decodeSs3(sequence, used, out, MOD_ALT);
         if (step == Step::done) ++used;
         return step;
     }
@@ -232,16 +242,16 @@ InputDecoder::Step InputDecoder::decodeEscape(std::string_view in, size_t& used,
     return Step::done;
 }
 
-InputDecoder::Step InputDecoder::decodeCsi(std::string_view in, size_t& used,
-                                           std::vector<InputEvent>& out, unsigned held) const {
+InputDecoder::Step InputDecoder::decodeCsi(std::string_view in, size_t& used, std::vector<InputEvent>& out,
+                                           unsigned held) const {
     size_t i = 2;
     // The Linux console's F1-F5: CSI [ A to E.
     if (i < in.size() && in[i] == '[') {
         if (i + 1 >= in.size()) return Step::incomplete;
         const char letter = in[i + 1];
         if (letter >= 'A' && letter <= 'E')
-            pushKey(out, specialKeyWord(static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + letter - 'A'),
-                                        held));
+            pushKey(out, specialKeyWord(
+                             static_cast<SpecialKey>(static_cast<int>(SpecialKey::f1) + letter - 'A'), held));
         used = i + 2;
         return Step::done;
     }
@@ -311,8 +321,8 @@ InputDecoder::Step InputDecoder::decodeCsi(std::string_view in, size_t& used,
     return Step::done;
 }
 
-InputDecoder::Step InputDecoder::decodeSs3(std::string_view in, size_t& used,
-                                           std::vector<InputEvent>& out, unsigned held) const {
+InputDecoder::Step InputDecoder::decodeSs3(std::string_view in, size_t& used, std::vector<InputEvent>& out,
+                                           unsigned held) const {
     size_t i = 2;
     unsigned mods = held;
     while (i < in.size() && in[i] >= '0' && in[i] <= '9') {
@@ -343,9 +353,8 @@ InputDecoder::Step InputDecoder::decodeText(std::string_view in, size_t& used,
     }
     const size_t length = utf8Length(lead);
     if (length > 1 && in.size() < length) {
-        const bool continuing = std::all_of(in.begin() + 1, in.end(), [](char c) {
-            return (static_cast<uint8_t>(c) & 0xC0) == 0x80;
-        });
+        const bool continuing = std::all_of(in.begin() + 1, in.end(),
+                                            [](char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; });
         if (continuing) return Step::incomplete;
     }
     char32_t ch = 0;

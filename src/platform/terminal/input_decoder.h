@@ -36,7 +36,8 @@ enum class ShiftedFunctionKeys { linuxConsole, rxvt };
 
 class InputDecoder {
 public:
-    explicit InputDecoder(ShiftedFunctionKeys shifted = ShiftedFunctionKeys::linuxConsole) : shifted_(shifted) {}
+    explicit InputDecoder(ShiftedFunctionKeys shifted = ShiftedFunctionKeys::linuxConsole)
+        : shifted_(shifted) {}
 
     // A sequence longer than this is noise, not a key: it is dropped.
     static constexpr size_t LONGEST_SEQUENCE = 48;

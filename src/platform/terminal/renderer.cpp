@@ -110,7 +110,8 @@ void Renderer::render(const Frame& frame, std::string& out) {
         for (int row = 0; row < SCREEN_ROWS; ++row) {
             for (int column = 0; column < SCREEN_COLUMNS; ++column) {
                 const int at = (row * SCREEN_COLUMNS + column) * 2;
-                if (frontValid_ && front_.cells[at] == frame.cells[at] && front_.cells[at + 1] == frame.cells[at + 1])
+                if (frontValid_ && front_.cells[at] == frame.cells[at] &&
+                    front_.cells[at + 1] == frame.cells[at + 1])
                     continue;
                 // A short run of unchanged cells in the same style costs less to rewrite.
                 const int gap = column - column_;

@@ -25,7 +25,8 @@ constexpr size_t MOUSE_EVENTS_KEPT = 64;
 constexpr size_t KEYS_KEPT = 4096;
 
 int64_t nowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -75,7 +76,8 @@ TerminalOptions TerminalOptions::fromEnvironment() {
     if (const char* delay = std::getenv("KORDESCDELAY"); delay != nullptr && delay[0] != '\0') {
         char* end = nullptr;
         const long ms = std::strtol(delay, &end, 10);
-        if (end != nullptr && *end == '\0' && ms >= 0 && ms <= 5000) options.escDelayMs = static_cast<int>(ms);
+        if (end != nullptr && *end == '\0' && ms >= 0 && ms <= 5000)
+            options.escDelayMs = static_cast<int>(ms);
     }
     return options;
 }
@@ -179,8 +181,10 @@ void TerminalConsole::readInput() {
         handle(decoder_.take());
         // The ESC wait starts again when anything was decoded: the bytes still pending then
         // begin with a newer ESC than the one the running wait was timing.
-        if (!decoder_.pending()) escapeSinceNs_ = 0;
-        else if (escapeSinceNs_ == 0 || decoder_.pendingBytes() < unread) escapeSinceNs_ = nowNs();
+        if (!decoder_.pending())
+            escapeSinceNs_ = 0;
+        else if (escapeSinceNs_ == 0 || decoder_.pendingBytes() < unread)
+            escapeSinceNs_ = nowNs();
     }
     expireEscape();
 }

@@ -74,7 +74,8 @@ void drawCard(Console& con) {
 std::string describe(const MouseEvent& event) {
     const char* button = event.button == MOUSE_RIGHT ? "right" : "left";
     const char* action = event.action == MouseAction::press ? " press" : " release";
-    return std::string(button) + action + " at " + std::to_string(event.row) + "," + std::to_string(event.column);
+    return std::string(button) + action + " at " + std::to_string(event.row) + "," +
+           std::to_string(event.column);
 }
 
 struct CardState {
@@ -86,7 +87,8 @@ void showKeys(Console& con, const CardState& state) {
     if (state.keys.empty()) return;
     const uint16_t last = state.keys.back();
     writeLine(con, KEY_ROW,
-              "Key:   " + hex(last, 4) + "  (scan " + hex(last >> 8u, 2) + ", character " + hex(last & 0xFFu, 2) + ")",
+              "Key:   " + hex(last, 4) + "  (scan " + hex(last >> 8u, 2) + ", character " +
+                  hex(last & 0xFFu, 2) + ")",
               PLAIN);
     std::string history = "Keys:  ";
     for (uint16_t key : state.keys) history += hex(key, 4) + " ";

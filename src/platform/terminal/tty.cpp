@@ -111,7 +111,7 @@ void onStop(int) {
     sigaddset(&stop, SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &stop, nullptr);
     raise(SIGTSTP);
-    struct sigaction again{};
+    struct sigaction again {};
     again.sa_handler = onStop;
     sigemptyset(&again.sa_mask);
     sigaction(SIGTSTP, &again, nullptr);
@@ -128,8 +128,9 @@ void onContinue(int) {
 
 void install(int sig, void (*handler)(int), int flags) {
     sigaction(sig, nullptr, &restorer.previous[sig]);
-    if (!(restorer.previous[sig].sa_flags & SA_SIGINFO) && restorer.previous[sig].sa_handler == SIG_IGN) return;
-    struct sigaction action{};
+    if (!(restorer.previous[sig].sa_flags & SA_SIGINFO) && restorer.previous[sig].sa_handler == SIG_IGN)
+        return;
+    struct sigaction action {};
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
@@ -137,7 +138,7 @@ void install(int sig, void (*handler)(int), int flags) {
 }
 
 void installCrashHandler(int sig, int flags) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = onCrashSignal;
     action.sa_flags = flags | SA_SIGINFO;
     sigemptyset(&action.sa_mask);
@@ -156,7 +157,8 @@ void installHandlers() {
 void removeHandlers() {
     for (int sig : FATAL_SIGNALS) sigaction(sig, &restorer.previous[sig], nullptr);
     for (int sig : CRASH_SIGNALS) sigaction(sig, &restorer.previous[sig], nullptr);
-    for (int sig : {ABORT_SIGNAL, SIGWINCH, SIGTSTP, SIGCONT}) sigaction(sig, &restorer.previous[sig], nullptr);
+    for (int sig : {ABORT_SIGNAL, SIGWINCH, SIGTSTP, SIGCONT})
+        sigaction(sig, &restorer.previous[sig], nullptr);
 }
 
 size_t copySequence(char* into, std::string_view sequence) {
@@ -256,8 +258,7 @@ void Tty::wait(int timeoutMs) {
     const int n = ::poll(fds, 2, timeoutMs < 0 ? -1 : timeoutMs);
     if (n > 0 && (fds[1].revents & POLLIN)) {
         char drain[64];
-        while (::read(restorer.wakeRead, drain, sizeof drain) > 0) {
-        }
+        while (::read(restorer.wakeRead, drain, sizeof drain) > 0) {}
     }
     if (n > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fds[0].revents & POLLIN))
         throw TerminalLost();
