@@ -76,6 +76,14 @@ void setPointerBox(int leftColumn, int rightColumn, int topRow, int bottomRow) {
     showPointer();
 }
 
+void restorePointerBox(const PointerBox& box) {
+    MouseState& m = mouseState();
+    if (!m.mousePresent) return;
+    m.box = box;
+    driver().setHorizontalLimits(box.minX, box.maxX);
+    driver().setVerticalLimits(box.minY, box.maxY);
+}
+
 void mainPointerBox() { setPointerBox(MAIN_BOX_LEFT, MAIN_BOX_RIGHT, MAIN_BOX_TOP, MAIN_BOX_BOTTOM); }
 
 void readMouse() {

@@ -48,6 +48,8 @@ void movePointer();
 // Holds the pointer in the columns and rows given (inclusive), then puts it on the box's
 // first row, one column right of its left edge, and shows it.
 void setPointerBox(int leftColumn, int rightColumn, int topRow, int bottomRow);
+// Puts back a box saved from mouseState().box, leaving the pointer where it is.
+void restorePointerBox(const PointerBox& box);
 // The main screen's box: columns 1-78, rows 3-24.
 void mainPointerBox();
 // Position and buttons held down now.
