@@ -16,9 +16,9 @@
 #include <random>
 #include <string>
 
+#include "core/settings.h"
 #include "print/line_formatter.h"
 #include "print/print_job_state.h"
-#include "shell/settings.h"
 
 namespace {
 

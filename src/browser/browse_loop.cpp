@@ -8,15 +8,15 @@
 #include "browser/file_info.h"
 #include "browser/file_stats.h"
 #include "browser/screen_area.h"
+#include "core/beep.h"
+#include "core/loop_signals.h"
+#include "core/settings.h"
 #include "platform/console.h"
 #include "print/print_job_state.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
-#include "shell/beep.h"
-#include "shell/loop_signals.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {
@@ -106,7 +106,7 @@ Outcome extendedKey(uint8_t scan) {
         case SCAN_F2: drawBrowserFrame(); return leaveWith(NO_COMMAND);
         case SCAN_ALT_A: return STAY;
         case SCAN_ALT_B: toggleBoxGraphics(); return leaveWith(NO_COMMAND);
-        case SCAN_ALT_C: redrawRequested = false; return leaveWith(NO_COMMAND);
+        case SCAN_ALT_C: loopSignals().redrawRequested = false; return leaveWith(NO_COMMAND);
         case SCAN_ALT_D: beep(BEEP_ERROR); return leaveWith(NO_COMMAND);
         case SCAN_ALT_F:
             toggleCursorBlink();
@@ -144,12 +144,12 @@ Outcome characterKey(uint8_t character) {
         case CHAR_CTRL_P:
             // Stepping the output port three times comes back to the same port.
             printJobState().pageRangeRequest = true;
-            printNowRequested = true;
+            loopSignals().printNowRequested = true;
             return leaveWith(character);
-        case CHAR_CTRL_R: redrawRequested = true; return leaveWith(character);
+        case CHAR_CTRL_R: loopSignals().redrawRequested = true; return leaveWith(character);
         case CHAR_CTRL_X:
             cycleSortMode();
-            rescanRequested = true;
+            loopSignals().rescanRequested = true;
             return leaveWith(character);
         case CHAR_SPACE: tagCursorCell(TagSource::keyboard); return STAY;
         case CHAR_TAB: tagAllToggle(); return leaveWith(NO_COMMAND);
@@ -251,7 +251,7 @@ Outcome mouseButton() {
 void startTurn() {
     BrowserState& state = browserState();
     console().shiftFlags() &= static_cast<uint16_t>(~NUM_LOCK_FLAG);
-    printNowRequested = false;
+    loopSignals().printNowRequested = false;
     if (state.skipCursorPaintOnce) {
         state.skipCursorPaintOnce = false;
     } else {

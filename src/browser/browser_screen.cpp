@@ -9,10 +9,10 @@
 #include "browser/dir_table.h"
 #include "browser/file_info.h"
 #include "browser/screen_area.h"
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "screen/frames.h"
 #include "screen/screen_writer.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

@@ -3,10 +3,10 @@
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
 #include "browser/screen_area.h"
+#include "core/settings.h"
 #include "screen/frames.h"
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

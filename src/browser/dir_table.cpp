@@ -7,13 +7,13 @@
 #include "browser/browser_state.h"
 #include "browser/file_info.h"
 #include "browser/screen_area.h"
+#include "core/beep.h"
+#include "core/loop_signals.h"
+#include "core/settings.h"
+#include "core/startup_state.h"
 #include "platform/dos.h"
 #include "screen/frames.h"
 #include "screen/screen_writer.h"
-#include "shell/beep.h"
-#include "shell/loop_signals.h"
-#include "shell/settings.h"
-#include "shell/startup_state.h"
 
 namespace kd {
 
@@ -73,7 +73,7 @@ void abandonScan() {
     // new scan starts from the drive's root rather than failing for ever.
     if (dos::currentDrive() == startDrive) dos::changeDirectory("\\");
     dos::selectDrive(startDrive);
-    rescanRequested = true;
+    loopSignals().rescanRequested = true;
 }
 
 SortKey fileSortKey() {

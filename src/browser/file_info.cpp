@@ -4,12 +4,12 @@
 #include "browser/browser_state.h"
 #include "browser/page_grid.h"
 #include "browser/screen_area.h"
+#include "core/beep.h"
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "screen/frames.h"
 #include "screen/saved_window.h"
 #include "screen/screen_writer.h"
-#include "shell/beep.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "core/beep.h"
+#include "core/settings.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "screen/frames.h"
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
-#include "shell/beep.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace kd {
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
+#include "core/settings_file.h"
 #include "platform/dos.h"
 #include "platform/terminal/cell_style.h"
 #include "print/format_run.h"
 #include "print/output_staging.h"
 #include "print/print_job_state.h"
-#include "shell/settings.h"
-#include "shell/settings_file.h"
 
 namespace kd {
 namespace {

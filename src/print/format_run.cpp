@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "browser/file_stats.h"
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "platform/names.h"
 #include "print/line_formatter.h"
 #include "print/output_staging.h"
 #include "print/page_header.h"
 #include "print/print_job_state.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

@@ -6,12 +6,12 @@
 #include <limits>
 #include <vector>
 
+#include "core/settings.h"
 #include "print/box_chars.h"
 #include "print/print_host.h"
 #include "print/print_job_state.h"
 #include "print/text_runs.h"
 #include "print/text_writer.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/settings.h"
 #include "platform/dos.h"
-#include "shell/settings.h"
 
 namespace kd {
 

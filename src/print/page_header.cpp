@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/settings.h"
 #include "print/box_chars.h"
 #include "print/output_staging.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/settings.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "print/print_job_state.h"
 #include "screen/screen_writer.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/settings.h"
 #include "platform/console.h"
 #include "print/output_staging.h"
 #include "print/print_host.h"
@@ -11,7 +12,6 @@
 #include "screen/keyboard.h"
 #include "screen/saved_window.h"
 #include "screen/screen_writer.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

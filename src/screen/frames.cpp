@@ -3,11 +3,11 @@
 #include <iterator>
 #include <string>
 
+#include "core/settings.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

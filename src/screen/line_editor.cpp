@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "core/beep.h"
 #include "platform/console.h"
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
-#include "shell/beep.h"
 
 namespace kd {
 namespace {

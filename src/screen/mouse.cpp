@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "core/beep.h"
+#include "core/settings.h"
 #include "platform/console.h"
-#include "shell/beep.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <array>
 
+#include "core/settings.h"
 #include "platform/console.h"
 #include "screen/frames.h"
 #include "screen/mouse.h"
 #include "screen/saved_window.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

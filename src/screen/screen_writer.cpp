@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/settings.h"
 #include "platform/console.h"
 #include "screen/mouse.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

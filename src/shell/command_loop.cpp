@@ -3,16 +3,16 @@
 #include "browser/browser_screen.h"
 #include "browser/file_info.h"
 #include "browser/page_grid.h"
+#include "core/beep.h"
+#include "core/loop_signals.h"
+#include "core/settings.h"
+#include "core/startup_state.h"
 #include "platform/console.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/pull_down.h"
 #include "screen/screen_writer.h"
-#include "shell/beep.h"
-#include "shell/loop_signals.h"
-#include "shell/settings.h"
-#include "shell/startup_state.h"
 
 namespace kd {
 namespace {
@@ -57,14 +57,14 @@ constexpr int SCAN_ATTEMPTS = 3;
 void fullPass(PointerMemory memory) {
     for (int attempt = 1;; ++attempt) {
         resetCopyCounts();
-        rescanRequested = false;
+        loopSignals().rescanRequested = false;
         menuColour() = settings.markColour;
         drawMainFrame();
         if (readDirectory() || attempt == SCAN_ATTEMPTS) break;
     }
-    rescanRequested = false;
+    loopSignals().rescanRequested = false;
     drawHomeScreen();
-    if (keepCursorPlace) return;
+    if (loopSignals().keepCursorPlace) return;
     moveTo(5, 1);
     restrictPointerToMainArea();
     if (memory == PointerMemory::remember) rememberPointer();
@@ -77,13 +77,13 @@ LoopStep actOnMenu(const PullDownResult& result) {
         case PullDownId::quit:
             return chosen && result.item == QUIT_YES_ITEM ? LoopStep::endProgram : LoopStep::waitPass;
         case PullDownId::xDrive:
-            if (driveChanged) return LoopStep::fullPass;
+            if (loopSignals().driveChanged) return LoopStep::fullPass;
             break;
         case PullDownId::dir:
-            if (directoryChanged) return LoopStep::fullPass;
+            if (loopSignals().directoryChanged) return LoopStep::fullPass;
             break;
         case PullDownId::set:
-            if (redrawRequested) return LoopStep::fullPass;
+            if (loopSignals().redrawRequested) return LoopStep::fullPass;
             break;
         default: break;
     }
@@ -149,20 +149,21 @@ void drawMainFrame() {
 void commandLoop() {
     fullPass(PointerMemory::remember);
     for (;;) {
-        if (rescanRequested) fullPass(PointerMemory::remember);
-        keepCursorPlace = false;
-        redrawRequested = false;
-        printNowRequested = false;
+        if (loopSignals().rescanRequested) fullPass(PointerMemory::remember);
+        loopSignals().keepCursorPlace = false;
+        loopSignals().redrawRequested = false;
+        loopSignals().printNowRequested = false;
         returnPointer();
         flushKeyboard();
         const uint8_t command = browseLoop();
-        driveChanged = false;
-        directoryChanged = false;
-        const LoopStep step = redrawRequested ? LoopStep::fullPass : dispatchCommand(command);
+        loopSignals().driveChanged = false;
+        loopSignals().directoryChanged = false;
+        const LoopStep step = loopSignals().redrawRequested ? LoopStep::fullPass : dispatchCommand(command);
         if (step == LoopStep::endProgram) return;
         // The drive and directory pull-downs leave the remembered pointer as it was.
         if (step == LoopStep::fullPass)
-            fullPass(driveChanged || directoryChanged ? PointerMemory::keep : PointerMemory::remember);
+            fullPass(loopSignals().driveChanged || loopSignals().directoryChanged ? PointerMemory::keep
+                                                                                  : PointerMemory::remember);
     }
 }
 

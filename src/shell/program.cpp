@@ -2,16 +2,17 @@
 
 #include <string>
 
+#include "core/beep.h"
+#include "core/settings.h"
+#include "core/settings_file.h"
+#include "core/startup_state.h"
 #include "help/title_screen.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
-#include "shell/beep.h"
 #include "shell/command_loop.h"
-#include "shell/settings.h"
-#include "shell/settings_file.h"
-#include "shell/startup_state.h"
+#include "shell/settings_path_error.h"
 
 namespace kd {
 namespace {
@@ -55,6 +56,7 @@ void startUp() {
     recordStartDirectory();
     if (!loadSettings()) beep(BEEP_ERROR);
     normaliseSettings();
+    setPointerShape();
     returnToStartDirectory();
     if (settings.pauseAtTitle != 0) titleScreen();
     mainPointerBox();

@@ -1,13 +1,15 @@
+#include "shell/settings_path_error.h"
+
 #include <string>
 
+#include "core/beep.h"
+#include "core/settings.h"
+#include "core/settings_file.h"
 #include "platform/cp437.h"
 #include "screen/frames.h"
 #include "screen/mouse.h"
 #include "screen/saved_window.h"
 #include "screen/screen_writer.h"
-#include "shell/beep.h"
-#include "shell/settings.h"
-#include "shell/settings_file.h"
 
 namespace kd {
 namespace {

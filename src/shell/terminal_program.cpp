@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <string>
 
+#include "core/settings.h"
 #include "help/title_screen.h"
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/terminal_main.h"
 #include "shell/program.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

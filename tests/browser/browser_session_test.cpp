@@ -13,12 +13,12 @@
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
 #include "browser/page_grid.h"
+#include "core/loop_signals.h"
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "screen/mouse.h"
 #include "shell/command_loop.h"
-#include "shell/loop_signals.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
 #include "support/session.h"
 
 namespace kd::test {
@@ -43,14 +43,14 @@ int browserProgram() {
     for (;;) {
         do {
             resetCopyCounts();
-            rescanRequested = false;
+            loopSignals().rescanRequested = false;
             drawMainFrame();
         } while (!readDirectory());
         drawHomeScreen();
         for (;;) {
             commands().push_back(browseLoop());
-            printRequests().push_back(printNowRequested);
-            if (rescanRequested || redrawRequested) break;
+            printRequests().push_back(loopSignals().printNowRequested);
+            if (loopSignals().rescanRequested || loopSignals().redrawRequested) break;
         }
     }
 }

@@ -5,11 +5,11 @@
 #include "browser/browser_state.h"
 #include "browser/file_info.h"
 #include "browser/file_stats.h"
+#include "core/settings.h"
 #include "grid_fixture.h"
 #include "platform/headless/headless_console.h"
 #include "screen/saved_window.h"
 #include "screen/screen_writer.h"
-#include "shell/settings.h"
 
 namespace kd::test {
 namespace {

@@ -5,11 +5,11 @@
 
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "platform/headless/headless_console.h"
 #include "screen/screen_writer.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
 #include "support/screen_dump.h"
 
 namespace kd::test {

@@ -3,11 +3,11 @@
 #include "browser/browser_screen.h"
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
+#include "core/settings.h"
 #include "grid_fixture.h"
 #include "platform/console.h"
 #include "platform/headless/headless_console.h"
 #include "screen/screen_writer.h"
-#include "shell/settings.h"
 
 namespace kd::test {
 namespace {

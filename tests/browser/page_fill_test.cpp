@@ -9,12 +9,12 @@
 #include "browser/browser_screen.h"
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
+#include "core/loop_signals.h"
+#include "core/settings.h"
+#include "core/startup_state.h"
 #include "grid_fixture.h"
 #include "platform/dos.h"
 #include "platform/headless/headless_console.h"
-#include "shell/loop_signals.h"
-#include "shell/settings.h"
-#include "shell/startup_state.h"
 
 namespace kd::test {
 namespace {
@@ -249,7 +249,7 @@ TEST_F(ScanTest, DirectoryWithoutFilesListsItsDotEntries) {
     ASSERT_TRUE(readDirectory());
     EXPECT_EQ(dirTable().entryCount, 2);
     EXPECT_EQ(dirTable().directoryCount, 2);
-    EXPECT_FALSE(rescanRequested);
+    EXPECT_FALSE(loopSignals().rescanRequested);
     EXPECT_TRUE(browserState().searchEnded);
 }
 
@@ -261,12 +261,12 @@ TEST_F(ScanTest, UnreadableDirectoryBeepsAndAsksForAScanFromTheStartDrivesRoot) 
     headless.clearTones();
     startupState().startDrive = dos::currentDrive();
     EXPECT_FALSE(readDirectory());
-    EXPECT_TRUE(rescanRequested);
+    EXPECT_TRUE(loopSignals().rescanRequested);
     EXPECT_FALSE(headless.tones().empty());
     const auto directory = dos::getCurrentDirectory(dos::DEFAULT_DRIVE_CODE);
     ASSERT_TRUE(directory.ok());
     EXPECT_EQ(directory.value, "");
-    rescanRequested = false;
+    loopSignals().rescanRequested = false;
 }
 
 TEST_F(ScanTest, FullTableStopsTheScanAndEveryEntryIsReachable) {

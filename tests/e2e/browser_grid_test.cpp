@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "support/tmux_harness.h"
 
 namespace kd {

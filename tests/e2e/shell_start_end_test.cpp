@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "support/tmux_harness.h"
 
 namespace kd {

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "core/settings.h"
 #include "print/line_formatter.h"
 #include "print/output_staging.h"
 #include "print/page_header.h"
 #include "print/print_host.h"
 #include "print/print_job_state.h"
-#include "shell/settings.h"
 
 namespace kd::fuzz {
 

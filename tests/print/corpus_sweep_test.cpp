@@ -6,9 +6,9 @@
 #include <functional>
 #include <sstream>
 
+#include "core/settings.h"
 #include "print/print_job_state.h"
 #include "print_fixture.h"
-#include "shell/settings.h"
 
 namespace kd::test {
 namespace {

@@ -5,11 +5,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "print/format_run.h"
 #include "print/print_job_state.h"
 #include "print_fixture.h"
-#include "shell/settings.h"
 
 namespace kd::test {
 namespace {

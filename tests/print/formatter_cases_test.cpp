@@ -2,9 +2,9 @@
 #include <functional>
 #include <string>
 
+#include "core/settings.h"
 #include "print/print_job_state.h"
 #include "print_fixture.h"
-#include "shell/settings.h"
 
 namespace kd::test {
 namespace {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 
+#include "core/settings.h"
 #include "platform/headless/headless_console.h"
 #include "print/line_formatter.h"
 #include "print/print_job_state.h"
@@ -12,7 +13,6 @@
 #include "screen/keyboard.h"
 #include "screen/saved_window.h"
 #include "screen/screen_writer.h"
-#include "shell/settings.h"
 #include "support/screen_dump.h"
 
 namespace kd::test {

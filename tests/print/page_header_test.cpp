@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "print/page_header.h"
 #include "print_fixture.h"
-#include "shell/settings.h"
 
 namespace kd::test {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "core/settings.h"
 #include "platform/cp437.h"
 #include "print/line_formatter.h"
 #include "print/page_header.h"
 #include "print/print_job_state.h"
-#include "shell/settings.h"
 
 namespace kd::test {
 

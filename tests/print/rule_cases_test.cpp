@@ -6,11 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "core/settings.h"
 #include "print/box_chars.h"
 #include "print/line_formatter.h"
 #include "print/print_job_state.h"
 #include "print_fixture.h"
-#include "shell/settings.h"
 
 namespace kd::test {
 namespace {

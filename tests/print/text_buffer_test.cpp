@@ -1,8 +1,8 @@
 // The text buffer under the largest outputs one chunk can make, and the Esc check.
+#include "core/settings.h"
 #include "print/line_formatter.h"
 #include "print/print_job_state.h"
 #include "print_fixture.h"
-#include "shell/settings.h"
 
 namespace kd::test {
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "platform/console.h"
 #include "platform/headless/headless_console.h"
 #include "screen/mouse.h"
 #include "screen/pull_down.h"
 #include "screen/saved_window.h"
 #include "screen/screen_writer.h"
-#include "shell/settings.h"
 #include "support/screen_dump.h"
 
 namespace kd::test {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "shell/program.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
 #include "support/session.h"
 
 namespace kd::test {

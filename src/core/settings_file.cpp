@@ -1,11 +1,10 @@
-#include "shell/settings_file.h"
+#include "core/settings_file.h"
 
+#include "core/beep.h"
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "platform/names.h"
-#include "platform/settings_file.h"
-#include "screen/mouse.h"
-#include "shell/beep.h"
-#include "shell/settings.h"
+#include "platform/trusted_file.h"
 
 namespace kd {
 namespace {
@@ -63,7 +62,6 @@ bool loadSettings() {
 }
 
 void normaliseSettings() {
-    setPointerShape();
     if (settings.sortMode > SORT_NONE) settings.sortMode = SORT_ALPHABETICAL;
     settings.sortLabelRef = settings.sortMode;
 }

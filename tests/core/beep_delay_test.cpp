@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "clock_console.h"
-#include "shell/beep.h"
-#include "shell/settings.h"
+#include "core/beep.h"
+#include "core/settings.h"
+#include "support/clock_console.h"
 
 namespace kd {
 namespace {

@@ -1,7 +1,7 @@
-#include "shell/beep.h"
+#include "core/beep.h"
 
+#include "core/settings.h"
 #include "platform/console.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

@@ -29,7 +29,8 @@ const std::string& settingsPath();
 // is not read.
 bool loadSettings();
 
-// Acts on loaded values that need an action: the mouse pointer shape, the sort label.
+// Brings loaded values back into their range: a sort mode outside 0-2 becomes alphabetical,
+// and the sort label follows the mode.
 void normaliseSettings();
 
 // Writes the whole record to the settings path, replacing the old file at once; on failure
@@ -38,9 +39,6 @@ void saveSettings();
 
 // Set by saveSettings when the file could not be created.
 bool settingsPathBad();
-
-// The window that explains a settings path that could not be written; waits for a key.
-void showSettingsPathError();
 
 // Forgets the path and the failure flag.
 void resetSettingsFile();

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "clock_console.h"
+#include "core/settings.h"
+#include "core/settings_file.h"
 #include "platform/dos.h"
-#include "shell/settings.h"
-#include "shell/settings_file.h"
+#include "support/clock_console.h"
 
 namespace kd {
 namespace {

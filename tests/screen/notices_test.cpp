@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "clock_console.h"
+#include "core/settings.h"
+#include "screen/notices.h"
 #include "screen/screen_writer.h"
-#include "shell/notices.h"
-#include "shell/settings.h"
+#include "support/clock_console.h"
 
 namespace kd {
 namespace {

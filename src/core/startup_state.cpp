@@ -1,4 +1,4 @@
-#include "shell/startup_state.h"
+#include "core/startup_state.h"
 
 #include "platform/dos.h"
 

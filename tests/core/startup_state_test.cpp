@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "clock_console.h"
-#include "shell/startup_state.h"
+#include "core/startup_state.h"
+#include "support/clock_console.h"
 
 namespace kd {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "clock_console.h"
+#include "core/settings.h"
 #include "help/title_screen.h"
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
-#include "shell/settings.h"
+#include "support/clock_console.h"
 
 namespace kd {
 namespace {

@@ -1,4 +1,4 @@
-// A console for the shell's unit tests: a clock that the test sets and that every wait
+// A console for unit tests below the screens: a clock that the test sets and that every wait
 // moves on, a record of the tones played, and a keyboard queue. It has no display.
 #pragma once
 

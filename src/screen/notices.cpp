@@ -1,13 +1,13 @@
-#include "shell/notices.h"
+#include "screen/notices.h"
 
 #include <cstdint>
 
+#include "core/beep.h"
+#include "core/settings.h"
 #include "screen/frames.h"
 #include "screen/mouse.h"
 #include "screen/saved_window.h"
 #include "screen/screen_writer.h"
-#include "shell/beep.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {

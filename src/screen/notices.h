@@ -1,4 +1,5 @@
-// The command loop's message boxes over the top of the main screen.
+// The message boxes over the top of the main screen, for the screens that copy, move and
+// print files.
 #pragma once
 
 namespace kd {
