@@ -9,10 +9,10 @@
 #include "browser/file_stats.h"
 #include "browser/screen_area.h"
 #include "core/beep.h"
+#include "core/command_table.h"
 #include "core/loop_signals.h"
 #include "core/settings.h"
 #include "platform/console.h"
-#include "print/print_job_state.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -23,15 +23,20 @@ namespace {
 
 constexpr uint16_t NUM_LOCK_FLAG = 0x20;
 constexpr uint8_t SCAN_ALT_U = 0x16;
-constexpr uint8_t NO_COMMAND = 0;
 
 // What a key or a click asks of the loop: another turn, or leaving with a command.
 struct Outcome {
     bool leave = false;
-    uint8_t command = NO_COMMAND;
+    Command command = NO_COMMAND;
 };
 constexpr Outcome STAY{false, NO_COMMAND};
-constexpr Outcome leaveWith(uint8_t command) { return {true, command}; }
+constexpr Outcome leaveWith(Command command) { return {true, command}; }
+
+// A key whose screen a higher layer opens: it leaves with its command once that layer has
+// registered one, and until then does what it did before the screen existed.
+Outcome screenKey(Command command, Outcome unregistered) {
+    return hasCommand(command) ? leaveWith(command) : unregistered;
+}
 
 enum class TagSource { keyboard, rightButton };
 
@@ -45,11 +50,9 @@ void drawTitleOrCopies() {
     }
     clearArea(0, 0, 0, 16, settings.markColour);
     writeAt(0, 1, settings.markColour, "Copies:");
-    const uint8_t copies = copyCounts()[cellIndex(cursor())];
     char count[8];
-    std::snprintf(count, sizeof count, "%5u", static_cast<unsigned>(copies));
+    std::snprintf(count, sizeof count, "%5u", static_cast<unsigned>(cursorCopies()));
     writeAt(0, 9, settings.markColour, count);
-    printJobState().copiesLeft = copies;
 }
 
 // Space and the right button: toggle the cursor cell's tag, then move on or wait.
@@ -98,16 +101,18 @@ bool scanKey(uint8_t scan, Outcome& outcome) {
     }
 }
 
-// Extended keys with character code 0. The screens of F2, F4, F5, F9, F10, Alt-C, Alt-D,
-// Alt-P, Alt-R and Alt-U are the command loop's to open once they exist.
+// Extended keys with character code 0. The screens of F2, F4, F5, F9, F10 and the Alt keys
+// are opened by the subsystems that register their commands.
 Outcome extendedKey(uint8_t scan) {
+    const Command command = extendedCommand(scan);
     switch (scan) {
         case SCAN_F1: return leaveWith('H');
-        case SCAN_F2: drawBrowserFrame(); return leaveWith(NO_COMMAND);
-        case SCAN_ALT_A: return STAY;
+        case SCAN_F2: drawBrowserFrame(); return screenKey(command, leaveWith(NO_COMMAND));
         case SCAN_ALT_B: toggleBoxGraphics(); return leaveWith(NO_COMMAND);
-        case SCAN_ALT_C: loopSignals().redrawRequested = false; return leaveWith(NO_COMMAND);
-        case SCAN_ALT_D: beep(BEEP_ERROR); return leaveWith(NO_COMMAND);
+        case SCAN_ALT_C:
+            loopSignals().redrawRequested = false;
+            return screenKey(command, leaveWith(NO_COMMAND));
+        case SCAN_ALT_D: beep(BEEP_ERROR); return screenKey(command, leaveWith(NO_COMMAND));
         case SCAN_ALT_F:
             toggleCursorBlink();
             paintCell(cursor(), settings.cursorColour);
@@ -121,8 +126,8 @@ Outcome extendedKey(uint8_t scan) {
         case SCAN_F10:
         case SCAN_ALT_P:
         case SCAN_ALT_R:
-        case SCAN_ALT_U: return leaveWith(NO_COMMAND);
-        default: return STAY;
+        case SCAN_ALT_U: return screenKey(command, leaveWith(NO_COMMAND));
+        default: return screenKey(command, STAY);
     }
 }
 
@@ -141,11 +146,7 @@ Outcome characterKey(uint8_t character) {
             toggleTag(cursor());
             return leaveWith(NO_COMMAND);
         case CHAR_CTRL_F: toggleFilter(); return leaveWith(NO_COMMAND);
-        case CHAR_CTRL_P:
-            // Stepping the output port three times comes back to the same port.
-            printJobState().pageRangeRequest = true;
-            loopSignals().printNowRequested = true;
-            return leaveWith(character);
+        case CHAR_CTRL_P: loopSignals().printNowRequested = true; return leaveWith(character);
         case CHAR_CTRL_R: loopSignals().redrawRequested = true; return leaveWith(character);
         case CHAR_CTRL_X:
             cycleSortMode();
@@ -158,7 +159,7 @@ Outcome characterKey(uint8_t character) {
         case CHAR_CTRL_A:
         case CHAR_CTRL_B:
         case CHAR_CTRL_N:
-        case CHAR_CTRL_S: return leaveWith(NO_COMMAND);
+        case CHAR_CTRL_S: return screenKey(character, leaveWith(NO_COMMAND));
         default: return leaveWith(character);
     }
 }
@@ -168,19 +169,6 @@ Outcome keyPressed(KeyCode key) {
     if (scanKey(keyScan(key), outcome)) return outcome;
     if (isExtendedKey(key)) return extendedKey(keyScan(key));
     return characterKey(toUpper(keyChar(key)));
-}
-
-// The command letter of the menu bar under a left click on rows 0-3, 0 for none.
-uint8_t menuBarLetterAt(int column) {
-    struct Span {
-        int last;
-        uint8_t letter;
-    };
-    static constexpr Span SPANS[] = {{15, 0},   {22, 'V'}, {30, 'P'}, {37, 'F'}, {47, 'X'},
-                                     {53, 'D'}, {60, 'S'}, {67, 'H'}, {78, 'Q'}};
-    for (const Span& span : SPANS)
-        if (column <= span.last) return span.letter;
-    return 0;
 }
 
 // A left click on the status line, by column.
@@ -217,7 +205,7 @@ Outcome mouseButton() {
             waitMouseRelease();
             return STAY;
         }
-        const uint8_t letter = menuBarLetterAt(pointer.column);
+        const uint8_t letter = menuBarLetter(menuBarCommandAt(pointer.column));
         waitMouseRelease();
         return letter == 0 ? STAY : characterKey(letter);
     }
@@ -279,7 +267,7 @@ void clearPendingSortLabel() {
 
 }  // namespace
 
-uint8_t browseLoop() {
+Command browseLoop() {
     for (;;) {
         startTurn();
         const KeyCode key = waitKeyOrClick();

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/command_table.h"
+
 namespace kd {
 
 // The command loop's full pass, after it has cleared the screen and framed rows 0-2: reads
@@ -16,10 +18,12 @@ bool readDirectory();
 // margins, status line, title line and the Page Down hint.
 void drawHomeScreen();
 
-// Runs the browser until a command is for the command loop. Returns an upper-cased
-// character, 0x0D for Enter, 0x1B for Esc and Q, or 0 when there is no command (the loop
-// signals may then be set: rescanRequested, redrawRequested, printNowRequested).
-uint8_t browseLoop();
+// Runs the browser until a command is for the command loop. Returns the key's command
+// (commandOf: an upper-cased character, 0x0D for Enter, 0x1B for Esc and Q, the scan code
+// word of an extended key), or NO_COMMAND when the key only wanted a new turn of the loop
+// (the loop signals may then be set: rescanRequested, redrawRequested, printNowRequested).
+// A key of a screen no subsystem has registered yet leaves as it did before that screen.
+Command browseLoop();
 // The next turn of browseLoop skips painting the cursor bar and the title, since the
 // screen was restored as it was (after a help screen or the file menu).
 void keepScreenOnce();

@@ -9,6 +9,8 @@ BrowserState& browserState() {
     return state;
 }
 
+uint8_t cursorCopies() { return copyCounts()[cellIndex(browserState().cursor)]; }
+
 void resetBrowser() {
     browserState() = BrowserState{};
     resetDirTable();

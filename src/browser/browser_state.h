@@ -20,6 +20,10 @@ struct BrowserState {
 
 BrowserState& browserState();
 
+// The copy count of the file under the cursor, as row 0 shows it while its cell is tagged;
+// the print job takes it for the file it prints.
+uint8_t cursorCopies();
+
 // Puts the browser, its directory table and its grid state back to their start-up values.
 void resetBrowser();
 

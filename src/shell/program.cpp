@@ -13,6 +13,7 @@
 #include "screen/screen_writer.h"
 #include "shell/command_loop.h"
 #include "shell/settings_path_error.h"
+#include "shell/shell_commands.h"
 
 namespace kd {
 namespace {
@@ -40,6 +41,7 @@ void recordStartDirectory() {
 
 // Everything the program learns and sets up before the first full pass.
 void startUp() {
+    registerProgramCommands();
     Console& display = console();
     detectVideo();
     StartupState& start = startupState();

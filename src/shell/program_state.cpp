@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "print/print_job_state.h"
 #include "screen/screen_writer.h"
+#include "shell/shell_commands.h"
 
 namespace kd {
 
@@ -20,6 +21,7 @@ void resetProgramState() {
     resetBrowser();
     resetPrintState();
     dos::resetDosState();
+    registerProgramCommands();
 }
 
 }  // namespace kd
