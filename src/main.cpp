@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/terminal/terminal_main.h"
-#include "print/format_command.h"
+#include "shell/format_command.h"
 #include "shell/program.h"
 
 int main(int argc, char** argv) {

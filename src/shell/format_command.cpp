@@ -1,4 +1,4 @@
-#include "print/format_command.h"
+#include "shell/format_command.h"
 
 #include <cstdio>
 #include <cstring>
