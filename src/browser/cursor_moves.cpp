@@ -78,12 +78,7 @@ void nextPage() {
     BrowserState& state = browserState();
     if (table.shownCount < 112) return;
     clearArea(1, 0, 23, 79, settings.normalColour);
-    ScreenState& screen = screenState();
-    const WindowRect saved = screen.window;
-    screen.window = WindowRect{0, 0, 2, 79};
-    screen.attribute = settings.normalColour;
-    drawFrame();
-    screen.window = saved;
+    drawFrameAround(WindowRect{0, 0, 2, 79}, settings.normalColour);
     drawTitleLine();
     state.cursor = GridCell{};
     state.onFirstPage = false;

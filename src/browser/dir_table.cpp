@@ -180,13 +180,8 @@ void cycleSortMode() {
 }
 
 void drawSortBox() {
-    ScreenState& state = screenState();
-    const WindowRect saved = state.window;
     clearArea(SORT_BOX.top, SORT_BOX.left, SORT_BOX.bottom, SORT_BOX.right, settings.normalColour);
-    state.window = SORT_BOX;
-    state.attribute = settings.normalColour;
-    drawFrame();
-    state.window = saved;
+    drawFrameAround(SORT_BOX, settings.normalColour);
     writeAt(2, 31, settings.normalColour, sortLabel());
 }
 

@@ -7,8 +7,7 @@
 #include "core/beep.h"
 #include "core/settings.h"
 #include "platform/dos.h"
-#include "screen/frames.h"
-#include "screen/saved_window.h"
+#include "screen/popup.h"
 #include "screen/screen_writer.h"
 
 namespace kd {
@@ -64,17 +63,10 @@ void showFreeSpace() {
 }
 
 void notPrintableNotice() {
-    ScreenState& state = screenState();
-    const int8_t row = state.row;
-    const uint8_t column = state.column;
-    openWindow(WindowRect{7, 20, 11, 53}, settings.highlightColour);
-    state.attribute = settings.markColour;
-    drawFrame();
+    const Popup notice(WindowRect{7, 20, 11, 53}, settings.highlightColour, settings.markColour);
     writeAt(9, 22, settings.highlightColour, NOT_VALID_TEXT);
     beep(BEEP_ERROR);
     delayHundredths(90);
-    restoreWindow();
-    moveTo(row, column);
 }
 
 }  // namespace kd

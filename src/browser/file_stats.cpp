@@ -9,9 +9,8 @@
 #include "core/beep.h"
 #include "core/settings.h"
 #include "platform/dos.h"
-#include "screen/frames.h"
 #include "screen/mouse.h"
-#include "screen/saved_window.h"
+#include "screen/popup.h"
 #include "screen/screen_writer.h"
 
 namespace kd {
@@ -41,9 +40,8 @@ void writeYesNo(int row, bool yes) { writeAt(row, 43, settings.highlightColour, 
 // Draws the statistics window for name and, as asked, waits for a key or a click.
 void showStatsWindow(const std::string& name, StatsWait wait) {
     FileStats& stats = fileStats();
-    openWindow(WindowRect{8, 28, 13, 48}, settings.normalColour);
-    openWindow(WindowRect{7, 27, 12, 47}, settings.highlightColour);
-    drawFrame();
+    const Popup shadow(WindowRect{8, 28, 13, 48}, settings.normalColour, PopupFrame::none);
+    const Popup window(WindowRect{7, 27, 12, 47}, settings.highlightColour);
     writeAt(7, 29, settings.markColour, name, 46);
     writeAt(8, 29, settings.highlightColour, "FORMFEEDS:");
     writeAt(9, 29, settings.highlightColour, "LEFT MARGIN:");
@@ -62,15 +60,10 @@ void showStatsWindow(const std::string& name, StatsWait wait) {
         waitKeyOrClick();
         waitMouseRelease();
     }
-    restoreWindow();
-    restoreWindow();
 }
 
 // The analysis and the window for a named file; false when nothing could be read.
 bool analyseAndShow(const std::string& name, StatsWait wait) {
-    ScreenState& state = screenState();
-    const int8_t row = state.row;
-    const uint8_t column = state.column;
     flushKeyboard();
     waitMouseRelease();
     fileStats() = FileStats{};
@@ -79,7 +72,6 @@ bool analyseAndShow(const std::string& name, StatsWait wait) {
     if (!readFileStart(name, buffer, count)) return false;
     fileStats() = analyseText(buffer, count);
     showStatsWindow(name, wait);
-    moveTo(row, column);
     return true;
 }
 

@@ -6,15 +6,12 @@
 namespace kd {
 
 void clearArea(int top, int left, int bottom, int right, uint8_t attribute) {
+    const KeptScreenState kept;
     ScreenState& state = screenState();
-    const WindowRect saved = state.window;
-    const uint8_t savedAttribute = state.attribute;
     state.window = WindowRect{static_cast<uint8_t>(top), static_cast<uint8_t>(left),
                               static_cast<uint8_t>(bottom), static_cast<uint8_t>(right)};
     state.attribute = attribute;
     clearWindow();
-    state.window = saved;
-    state.attribute = savedAttribute;
 }
 
 void writeAt(int row, int column, uint8_t attribute, std::string_view text, int lastColumn) {
@@ -32,12 +29,11 @@ void writeCharAt(int row, int column, uint8_t attribute, uint8_t character) {
 }
 
 void paintRun(int row, int left, int right, uint8_t attribute) {
+    const KeptScreenState kept;
     ScreenState& state = screenState();
-    const WindowRect saved = state.window;
     state.window.left = static_cast<uint8_t>(left);
     state.window.right = static_cast<uint8_t>(right + 1);
     paintBar(row, attribute);
-    state.window = saved;
 }
 
 }  // namespace kd

@@ -33,7 +33,7 @@ void putCells(int row, int column, uint8_t character, int count) {
 // Draws the track once per copy, then the filled part and its head.
 void drawProgress() {
     ProgressBar& bar = progressBar();
-    const ScreenState saved = screenState();
+    const KeptScreenState kept;
     if (!bar.progressDrawn) {
         screenState().attribute = settings.normalColour;
         putCells(PROGRESS_ROW, PROGRESS_TRACK_COLUMN, TRACK_END, 1);
@@ -45,7 +45,6 @@ void drawProgress() {
         printJobState().skippingPages ? settings.normalColour : settings.mousePointerAttr;
     putCells(PROGRESS_ROW, PROGRESS_TRACK_COLUMN + 1, DONE, bar.progressCells);
     putCell(HEAD);
-    screenState() = saved;
 }
 
 }  // namespace

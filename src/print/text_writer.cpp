@@ -8,9 +8,8 @@
 #include "print/print_host.h"
 #include "print/print_job_state.h"
 #include "print/progress_bar.h"
-#include "screen/frames.h"
 #include "screen/keyboard.h"
-#include "screen/saved_window.h"
+#include "screen/popup.h"
 #include "screen/screen_writer.h"
 
 namespace kd {
@@ -86,27 +85,14 @@ void writeTextBuffer(size_t length, size_t inputBytes) {
 bool askPrintErrorRetry() {
     // Without a screen (the --format command) a failed write ends the file at once.
     if (!consoleInstalled()) return false;
-    Console& display = console();
-    const int cursorRow = display.cursorRow();
-    const int cursorColumn = display.cursorColumn();
-    const ScreenState saved = screenState();
-    bool retry = false;
-    if (openWindow(PRINT_ERROR_WINDOW, settings.highlightColour)) {
-        drawFrame();
-        drawTextAt(6, 22, PRINT_ERROR_TEXT);
-        for (;;) {
-            const KeyCode key = readKey();
-            if (keyChar(key) == CHAR_ESC || keyScan(key) == SCAN_ESC) break;
-            if (toUpper(keyChar(key)) == 'C') {
-                retry = true;
-                break;
-            }
-        }
-        restoreWindow();
+    Popup dialog(PRINT_ERROR_WINDOW, settings.highlightColour);
+    if (!dialog.opened()) return false;
+    drawTextAt(6, 22, PRINT_ERROR_TEXT);
+    for (;;) {
+        const KeyCode key = readKey();
+        if (keyChar(key) == CHAR_ESC || keyScan(key) == SCAN_ESC) return false;
+        if (toUpper(keyChar(key)) == 'C') return true;
     }
-    screenState() = saved;
-    display.setCursor(cursorRow, cursorColumn);
-    return retry;
 }
 
 }  // namespace kd

@@ -66,6 +66,13 @@ void drawFrame() {
     showPointer();
 }
 
+void drawFrameAround(const WindowRect& rect, uint8_t attribute) {
+    const KeptScreenState kept;
+    screenState().window = rect;
+    screenState().attribute = attribute;
+    drawFrame();
+}
+
 void paintBar(int row, uint8_t attribute) {
     if (row < FIRST_BAR_ROW || row >= SCREEN_ROWS) return;
     const WindowRect& w = screenState().window;

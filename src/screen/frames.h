@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "screen/screen_writer.h"
+
 namespace kd {
 
 constexpr uint8_t FRAME_TOP_LEFT = 0xC9;      // ╔
@@ -17,6 +19,9 @@ constexpr int MENU_BAR_ROW = 3;
 // Draws the double-line frame on the border cells of the current window in the current
 // attribute. The window must be at least 3 x 3.
 void drawFrame();
+// Draws the frame on the border cells of rect in attribute, leaving the writer's window and
+// attribute as they were.
+void drawFrameAround(const WindowRect& rect, uint8_t attribute);
 // Repaints one row from the window's left column to its right column - 1 with the given
 // attribute, keeping the characters. Rows 0-3 are never repainted.
 void paintBar(int row, uint8_t attribute);

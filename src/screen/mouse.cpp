@@ -149,6 +149,12 @@ void waitMouseRelease() {
     for (readMouse(); mouseState().anyDown; readMouse()) console().idle(-1);
 }
 
+KeyCode waitKeyOrClickAndRelease() {
+    const KeyCode key = waitKeyOrClick();
+    if (key == 0) waitMouseRelease();
+    return key;
+}
+
 void mouseRepeatDelay() {
     const int speed = settings.mouseScrollSpeed;
     if (speed >= 100) return;

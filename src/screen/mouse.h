@@ -70,6 +70,8 @@ void cellToPointer(int row, int column);
 KeyCode waitKeyOrClick();
 // Waits, when a mouse is present, until no button is down.
 void waitMouseRelease();
+// waitKeyOrClick, and a click waited out until its release.
+KeyCode waitKeyOrClickAndRelease();
 // The pause between repeats while a mouse button is held, from mouseScrollSpeed.
 void mouseRepeatDelay();
 

@@ -6,7 +6,7 @@
 #include "platform/console.h"
 #include "screen/frames.h"
 #include "screen/mouse.h"
-#include "screen/saved_window.h"
+#include "screen/popup.h"
 
 namespace kd {
 namespace {
@@ -213,22 +213,16 @@ PullDown::~PullDown() { close(PullDownExit::none); }
 
 // Opens the menu: saves what it covers, boxes the pointer, draws frame, joint, items, bar.
 void PullDown::draw() {
-    ScreenState& s = screenState();
     menuIndex() = {layout_.id, PullDownExit::none};
-    savedRow_ = s.row;
-    savedColumn_ = s.column;
-    savedAttribute_ = s.attribute;
-    savedWindow_ = s.window;
     readMouse();
     savedPointerX_ = mouseState().pointerX;
     savedPointerY_ = mouseState().pointerY;
 
-    openWindow(layout_.window, menuColour());
-    open_ = true;
+    popup_.emplace(layout_.window, menuColour(), settings.normalColour);
     boxPointer();
 
+    ScreenState& s = screenState();
     s.attribute = settings.normalColour;
-    drawFrame();
     moveTo(JOINT_ROW, layout_.jointLeft);
     putCell(layout_.jointLeftChar);
     for (int column = layout_.jointLeft + 1; column < layout_.jointRight; ++column) putCell(' ');
@@ -259,15 +253,8 @@ void PullDown::boxPointer() {
 }
 
 void PullDown::close(PullDownExit exit) {
-    if (!open_) return;
-    open_ = false;
-    restoreWindow();
-    ScreenState& s = screenState();
-    s.row = savedRow_;
-    s.column = savedColumn_;
-    s.attribute = savedAttribute_;
-    s.window = savedWindow_;
-    locateCell();
+    if (!popup_) return;
+    popup_.reset();
     placeCursor();
     mainPointerBox();
     if (layout_.id == PullDownId::view) {
@@ -283,12 +270,11 @@ void PullDown::setClickHandler(std::function<bool(int row, int column)> handler)
 }
 
 void PullDown::paintRow(int row, uint8_t attribute) {
+    const KeptScreenState kept;
     WindowRect& window = screenState().window;
-    const WindowRect kept = window;
     window.left = static_cast<uint8_t>(layout_.window.left + 1);
     window.right = layout_.window.right;
     paintBar(row, attribute);
-    window = kept;
 }
 
 void PullDown::moveBar(int item) {

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "screen/popup.h"
 #include "screen/screen_writer.h"
 
 namespace kd {
@@ -112,9 +114,9 @@ struct PullDownEvent {
 // An open pull-down. Opening sets menuIndex, saves and clears the window in menuColour,
 // boxes the pointer, draws the frame in normalColour, the joint and the items, puts the
 // bar on the first item, waits for the mouse buttons' release and forgets earlier presses.
-// Closing puts back the cells under it, the row, column, attribute and window it found, and
-// gives the pointer the main screen's box (the View pull-down puts the pointer back where
-// it was).
+// Closing (a Popup bracket) puts back the cells under it, the writer's state and the cursor
+// it found, and gives the pointer the main screen's box (the View pull-down puts the pointer
+// back where it was).
 class PullDown {
 public:
     explicit PullDown(const PullDownLayout& layout);
@@ -152,12 +154,9 @@ private:
 
     PullDownLayout layout_;
     int bar_ = 0;
-    bool open_ = false;
-    // What opening the menu changes and closing it gives back.
-    int8_t savedRow_ = 0;
-    uint8_t savedColumn_ = 0;
-    uint8_t savedAttribute_ = 0;
-    WindowRect savedWindow_;
+    // The bracket of the open menu: what opening it changes and closing it gives back.
+    std::optional<Popup> popup_;
+    // Where the pointer was, for the View pull-down that puts it back.
     int savedPointerX_ = 0;
     int savedPointerY_ = 0;
     std::function<bool(int, int)> clickHandler_;

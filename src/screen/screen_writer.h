@@ -41,6 +41,19 @@ struct Cell {
 
 ScreenState& screenState();
 NumberFormat& numberFormat();
+
+// Keeps the writer's state while a drawing step changes its window or attribute, and gives
+// it back whole when it goes out of scope.
+class KeptScreenState {
+public:
+    KeptScreenState() : saved_(screenState()) {}
+    ~KeptScreenState() { screenState() = saved_; }
+    KeptScreenState(const KeptScreenState&) = delete;
+    KeptScreenState& operator=(const KeptScreenState&) = delete;
+
+private:
+    ScreenState saved_;
+};
 // Puts the screen state and the number format back to their start-up values.
 void resetScreenState();
 // Puts every instance of the screen subsystem back to its start-up value: the screen

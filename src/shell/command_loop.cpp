@@ -83,9 +83,7 @@ void drawMainFrame() {
     screenState().window = WindowRect{0, 0, 24, 79};
     screenState().attribute = settings.normalColour;
     clearWindow();
-    screenState().window = WindowRect{0, 0, 2, 79};
-    drawFrame();
-    screenState().window = WindowRect{0, 0, 24, 79};
+    drawFrameAround(WindowRect{0, 0, 2, 79}, settings.normalColour);
 }
 
 void commandLoop() {

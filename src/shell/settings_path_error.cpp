@@ -6,9 +6,8 @@
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "platform/cp437.h"
-#include "screen/frames.h"
 #include "screen/mouse.h"
-#include "screen/saved_window.h"
+#include "screen/popup.h"
 #include "screen/screen_writer.h"
 
 namespace kd {
@@ -42,18 +41,11 @@ std::string pathForScreen(const std::string& path) {
 
 void showSettingsPathError() {
     flushKeyboard();
-    const ScreenState before = screenState();
-    openWindow(PATH_ERROR_WINDOW, settings.normalColour);
-    screenState().attribute = settings.highlightColour;
-    drawFrame();
-    screenState().attribute = settings.normalColour;
+    Popup window(PATH_ERROR_WINDOW, settings.normalColour, settings.highlightColour);
     int row = TEXT_ROW;
     for (const char* line : PATH_ERROR_LINES) drawTextAt(row++, TEXT_COLUMN, line);
     drawTextAt(PATH_ROW, TEXT_COLUMN, pathForScreen(settingsPath()).c_str());
-    if (waitKeyOrClick() == 0) waitMouseRelease();
-    restoreWindow();
-    screenState() = before;
-    locateCell();
+    waitKeyOrClickAndRelease();
 }
 
 }  // namespace kd
