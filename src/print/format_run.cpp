@@ -7,7 +7,7 @@
 #include "core/settings.h"
 #include "platform/dos.h"
 #include "platform/names.h"
-#include "print/line_formatter.h"
+#include "print/file_copy.h"
 #include "print/output_staging.h"
 #include "print/page_header.h"
 #include "print/print_job_state.h"
@@ -43,25 +43,8 @@ HeaderStamp now() {
     return HeaderStamp{date.year, date.month, date.day, time.hour, time.minute};
 }
 
-// The end of a file copy: its held text, then the final form feed when one is due.
-void endFileCopy() {
-    PrintJob& job = printJobState();
-    const FormatterState& f = job.formatter;
-    finishFileText();
-    const bool feedDue = f.lastChar != 12 && !f.pageJustEnded && job.printStop != STOP_SHEET &&
-                         f.pageLineCount != 0 && settings.skipCodesOnRedirect != 1;
-    if (feedDue) {
-        sendFormFeed(FormFeed::code);
-        flushCodeBuffer();
-    }
-    job.pageNumber = 1;
-}
-
-}  // namespace
-
+// Prints one file copy of the run; false (with reason set) when it could not be read.
 bool formatFileCopy(const std::string& fileName, std::string& reason) {
-    PrintJob& job = printJobState();
-    if (job.firstPage == 1) job.skippingPages = false;
     const dos::DosResult<dos::Handle> opened = dos::openFile(fileName, dos::OpenMode::read);
     if (!opened.ok()) {
         reason = "cannot open (DOS error " + std::to_string(opened.error) + ")";
@@ -69,31 +52,21 @@ bool formatFileCopy(const std::string& fileName, std::string& reason) {
     }
     const dos::Handle handle = opened.value;
     if (settings.deleteLeftMargin == 1) measureLeftMargin(handle);
-    const bool header = settings.headerOff == 0;
-    prepareFileCopy(header);
-    if (header) {
+    FileCopyOptions options;
+    options.end = FileCopyEnd::finalFormFeed;
+    if (settings.headerOff == 0) {
         const dos::DosResult<dos::PackedStamp> stamp = dos::getFileStamp(handle);
-        const std::string name = shownName(fileName);
-        putPageHeader(name.c_str(), now(), decodeFileStamp(stamp.ok() ? stamp.value : dos::PackedStamp{}));
+        options.header = FileCopyHeader{shownName(fileName), now(),
+                                        decodeFileStamp(stamp.ok() ? stamp.value : dos::PackedStamp{})};
     }
-    flushCodeBuffer();
-    auto chunk = std::make_unique<uint8_t[]>(CHUNK_SIZE);
-    bool readable = true;
-    for (;;) {
-        const dos::DosResult<size_t> read = dos::readFile(handle, chunk.get(), CHUNK_SIZE);
-        if (!read.ok()) {
-            reason = "read error (DOS error " + std::to_string(read.error) + ")";
-            readable = false;
-            break;
-        }
-        if (read.value == 0) break;
-        formatChunk(chunk.get(), read.value);
-        if (printerOutput().writeFailed || job.pastLastPage || job.printStop != STOP_NONE) break;
-    }
+    FileSource source(handle);
+    const FileCopyResult copy = printFileCopy(source, options, outputSink(), printHost());
     dos::closeFile(handle);
-    endFileCopy();
-    return readable;
+    if (!copy.readable) reason = "read error (DOS error " + std::to_string(copy.readError) + ")";
+    return copy.readable;
 }
+
+}  // namespace
 
 std::vector<FormatFailure> formatFiles(const std::vector<std::string>& fileNames) {
     PrintJob& job = printJobState();

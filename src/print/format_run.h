@@ -17,7 +17,4 @@ struct FormatFailure {
 // skipCodesOnRedirect is 1. Returns the files that could not be read.
 std::vector<FormatFailure> formatFiles(const std::vector<std::string>& fileNames);
 
-// Prints one file copy of the run; false (with reason set) when it could not be read.
-bool formatFileCopy(const std::string& fileName, std::string& reason);
-
 }  // namespace kd

@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint8_t TAB = 9;
 constexpr uint8_t LINE_FEED = 10;
-constexpr uint8_t FORM_FEED = 12;
 constexpr uint8_t CARRIAGE_RETURN = 13;
 
 // The keyboard is looked at after the first processed byte of a chunk, after the byte
@@ -35,6 +34,13 @@ constexpr size_t STEP_ROOM = 64;
 constexpr size_t HELD_BLANKS_MAX = 65536;
 
 enum class Step { next, stop };
+
+// Ends the current output line and starts the next (page accounting, margin, number).
+void endLine();
+// Accounts a finished page: page number, page range, form feed or page marker.
+void endPage(FormFeed kind);
+// Appends the current line number in five positions and a blank, and counts it.
+void putLineNumber();
 
 // The settings of the chunk being formatted, read once per chunk.
 struct Layout {
@@ -124,7 +130,7 @@ bool writeFinishedText(size_t inputBytes, bool holdBack) {
         return true;
     }
     dropText(upTo);
-    return job().printStop != STOP_NONE || printerOutput().writeFailed;
+    return copyStopped();
 }
 
 // Makes room for the next step when the buffer is past its threshold.
@@ -485,9 +491,11 @@ void formatChunk(const uint8_t* chunk, size_t length) {
         stopped = processByte(chunk[i]) == Step::stop;
         ++i;
     }
-    stopped = stopped || job().pastLastPage || job().printStop != STOP_NONE || device.writeFailed;
+    stopped = stopped || copyStopped();
     writeFinishedText(length, !stopped);
 }
+
+namespace {
 
 void endLine() {
     FormatterState& f = state();
@@ -552,6 +560,8 @@ void putLineNumber() {
     putOutputByte(BLANK);
     ++f.lineNumber;
 }
+
+}  // namespace
 
 void prepareFileCopy(bool headerPrinted) {
     FormatterState& f = state();

@@ -1,6 +1,7 @@
 // The line formatter: turns the bytes of a text file, one chunk at a time, into the byte
 // stream a character printer receives -- print modes, margins and word wrap, tabs, the
 // filter, box translation, line numbers, line joining and trimming, pages and page ranges.
+// A file copy is printed through printFileCopy (print/file_copy.h), which takes these steps.
 #pragma once
 
 #include <cstddef>
@@ -15,19 +16,12 @@ namespace kd {
 // break it or trim it; the next write of any kind sends it first.
 void formatChunk(const uint8_t* chunk, size_t length);
 
-// Ends the current output line and starts the next (page accounting, margin, number).
-void endLine();
-// Accounts a finished page: page number, page range, form feed or page marker.
-void endPage(FormFeed kind);
-// Appends the current line number in five positions and a blank, and counts it.
-void putLineNumber();
-
-// Prepares the formatter for a file copy, as the print job does before its first chunk:
+// Prepares the formatter for a file copy before its first chunk:
 // the column at leftMargin, line 1, the first page's line count (6 after a header).
 void prepareFileCopy(bool headerPrinted);
 
 // Writes the formatted text still held back at the end of the file copy (its last line).
-// The print job calls it when a file copy ends, before the end-of-file bytes; nothing is
+// Called when a file copy ends, before the end-of-file bytes; nothing is
 // written after a write failure or a stop at the sheet prompt.
 void finishFileText();
 // Writes any formatted text still held, before bytes staged after it.

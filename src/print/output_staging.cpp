@@ -8,14 +8,18 @@
 namespace kd {
 namespace {
 
-OutputSink* installedSink = nullptr;
+// The output handle, one attempt a write.
+class HandleSink : public OutputSink {
+public:
+    bool write(const uint8_t* bytes, size_t count, size_t& written) override {
+        const dos::DosResult<size_t> result = dos::writeFile(printerOutput().outputHandle, bytes, count);
+        written = result.ok() ? result.value : 0;
+        return result.ok();
+    }
+};
 
-// One attempt at the output handle.
-bool writeToHandle(const uint8_t* bytes, size_t count, size_t& written) {
-    const dos::DosResult<size_t> result = dos::writeFile(printerOutput().outputHandle, bytes, count);
-    written = result.ok() ? result.value : 0;
-    return result.ok();
-}
+HandleSink handleSink;
+OutputSink* installedSink = &handleSink;
 
 }  // namespace
 
@@ -24,7 +28,11 @@ OutputDevice& printerOutput() {
     return device;
 }
 
-void setOutputSink(OutputSink* sink) { installedSink = sink; }
+OutputSink& deviceSink() { return handleSink; }
+
+OutputSink& outputSink() { return *installedSink; }
+
+void setOutputSink(OutputSink* sink) { installedSink = sink ? sink : &handleSink; }
 
 bool writeToDevice(const uint8_t* bytes, size_t count, size_t& done) {
     if (count == 0) return true;
@@ -32,9 +40,7 @@ bool writeToDevice(const uint8_t* bytes, size_t count, size_t& done) {
     // stopped): the bytes are written again from there, and a write that takes nothing fails.
     do {
         size_t written = 0;
-        const bool ok = installedSink ? installedSink->write(bytes + done, count - done, written)
-                                      : writeToHandle(bytes + done, count - done, written);
-        if (!ok) return false;
+        if (!installedSink->write(bytes + done, count - done, written)) return false;
         if (written == 0 && done < count) return false;
         done += std::min(written, count - done);
     } while (done < count);

@@ -13,6 +13,7 @@ namespace kd {
 
 // Marks a page end in print mode 0 for the single-sheet writer; never written.
 constexpr uint8_t PAGE_MARKER = 255;
+constexpr uint8_t FORM_FEED = 12;
 constexpr int MAX_CODES_PER_SLOT = 9;
 constexpr size_t CODE_BUFFER_SIZE = 1024;
 // The formatter writes a chunk's text in parts when it outgrows this.
@@ -48,6 +49,10 @@ struct OutputDevice {
 // The program's one output device.
 OutputDevice& printerOutput();
 
+// The device's own sink: its output handle.
+OutputSink& deviceSink();
+// Where written bytes go now.
+OutputSink& outputSink();
 // Sends written bytes to sink instead of the output handle (nullptr: the handle again).
 void setOutputSink(OutputSink* sink);
 

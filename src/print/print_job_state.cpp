@@ -12,6 +12,11 @@ PrintJob& printJobState() {
     return job;
 }
 
+bool copyStopped() {
+    const PrintJob& job = printJobState();
+    return printerOutput().writeFailed || job.pastLastPage || job.printStop != STOP_NONE;
+}
+
 void resetPrintState() {
     printJobState() = PrintJob{};
     resetOutputStaging();

@@ -84,6 +84,10 @@ struct PrintJob {
 // The program's one print job state.
 PrintJob& printJobState();
 
+// The one stop test of a file copy being printed: a write failed, the page range is past,
+// or a stop was asked for (Esc through the host's check, the sheet prompt).
+bool copyStopped();
+
 // Puts the print job state, the output staging and the progress bar back to their
 // start-up values.
 void resetPrintState();

@@ -15,7 +15,6 @@
 namespace kd {
 namespace {
 
-constexpr uint8_t FORM_FEED = 12;
 constexpr WindowRect PRINT_ERROR_WINDOW{5, 20, 7, 60};
 
 // Closes up the page markers of text[0..length); returns the length left.

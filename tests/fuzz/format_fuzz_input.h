@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/settings.h"
-#include "print/line_formatter.h"
+#include "print/file_copy.h"
 #include "print/output_staging.h"
 #include "print/page_header.h"
 #include "print/print_host.h"
@@ -96,20 +96,14 @@ inline void formatOnce(const uint8_t* d, const uint8_t* text, size_t size, size_
     resetPrintState();
     applySettings(d);
     applyJob(d);
-    setOutputSink(&sink);
-    setPrintHost(&host);
-    PrintJob& job = printJobState();
-    const bool header = settings.headerOff == 0;
-    prepareFileCopy(header);
-    if (header)
-        putPageHeader("fuzz.txt", HeaderStamp{2026, 1, 2, 3, 4},
-                      HeaderStamp{1999, uint8_t(d[22] % 16), 9, uint8_t(d[23] % 32), 5});
-    flushCodeBuffer();
-    for (size_t at = 0; at < size; at += chunkSize) {
-        formatChunk(text + at, std::min(chunkSize, size - at));
-        if (printerOutput().writeFailed || job.pastLastPage || job.printStop != STOP_NONE) break;
-    }
-    finishFileText();
+    FileCopyOptions copy;
+    copy.chunkSize = chunkSize;
+    copy.end = FileCopyEnd::textOnly;
+    if (settings.headerOff == 0)
+        copy.header = FileCopyHeader{"fuzz.txt", HeaderStamp{2026, 1, 2, 3, 4},
+                                     HeaderStamp{1999, uint8_t(d[22] % 16), 9, uint8_t(d[23] % 32), 5}};
+    MemorySource source(text, size);
+    printFileCopy(source, copy, sink, host);
     resetPrintState();
 }
 

@@ -4,9 +4,9 @@
 
 #include "core/settings.h"
 #include "platform/cp437.h"
-#include "print/line_formatter.h"
-#include "print/page_header.h"
+#include "print/file_copy.h"
 #include "print/print_job_state.h"
+#include "shell/program_state.h"
 
 namespace kd::test {
 
@@ -40,8 +40,7 @@ bool ScriptedHost::promptNextSheet() {
 }
 
 void PrintTest::SetUp() {
-    resetSettings();
-    resetPrintState();
+    resetProgramState();
     setOutputSink(&sink);
     setPrintHost(&host);
 }
@@ -49,28 +48,15 @@ void PrintTest::SetUp() {
 void PrintTest::TearDown() { resetPrintState(); }
 
 std::string PrintTest::formatCopy(const std::string& text, const CopyOptions& options) {
-    PrintJob& job = printJobState();
-    if (job.firstPage == 1) job.skippingPages = false;
-    prepareFileCopy(options.header);
-    if (options.header) {
-        putPageHeader("test.txt", HeaderStamp{2026, 12, 20, 12, 0}, HeaderStamp{1994, 3, 5, 9, 7});
-    }
-    flushCodeBuffer();
-    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
-    for (size_t at = 0; at < text.size(); at += options.chunkSize) {
-        formatChunk(data + at, std::min(options.chunkSize, text.size() - at));
-        if (printerOutput().writeFailed || job.pastLastPage || job.printStop != STOP_NONE) break;
-    }
-    finishFileText();
-    if (options.jobEnd) {
-        putOutputByte(13);
-        flushCodeBuffer();
-        const FormatterState& f = job.formatter;
-        if (f.lastChar != 12 && !f.pageJustEnded && job.printStop != STOP_SHEET && f.pageLineCount != 0) {
-            sendFormFeed(FormFeed::code);
-            flushCodeBuffer();
-        }
-    }
+    FileCopyOptions copy;
+    copy.chunkSize = options.chunkSize;
+    copy.end = options.jobEnd ? FileCopyEnd::printerEnd : FileCopyEnd::textOnly;
+    if (options.header)
+        copy.header =
+            FileCopyHeader{"test.txt", HeaderStamp{2026, 12, 20, 12, 0}, HeaderStamp{1994, 3, 5, 9, 7}};
+    MemorySource source(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    // Into the sink and the host the test has installed (the fixture's own unless it chose).
+    printFileCopy(source, copy, outputSink(), printHost());
     return sink.bytes;
 }
 

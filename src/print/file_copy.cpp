@@ -1,0 +1,83 @@
+#include "print/file_copy.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "core/settings.h"
+#include "print/line_formatter.h"
+
+namespace kd {
+namespace {
+
+constexpr uint8_t CARRIAGE_RETURN = 13;
+
+// A copy ends with a form feed unless its last page has just been fed or is empty, the user
+// ended the run at a sheet, or a redirected run sends no printer codes.
+bool finalFormFeedDue() {
+    const PrintJob& job = printJobState();
+    const FormatterState& f = job.formatter;
+    const bool codesSent = !job.redirecting || settings.skipCodesOnRedirect != 1;
+    return f.lastChar != FORM_FEED && !f.pageJustEnded && job.printStop != STOP_SHEET &&
+           f.pageLineCount != 0 && codesSent;
+}
+
+// Reads and formats the source a chunk at a time until its end or a stop.
+FileCopyResult formatSource(ByteSource& source, size_t chunkSize) {
+    auto chunk = std::make_unique<uint8_t[]>(chunkSize);
+    for (;;) {
+        const dos::DosResult<size_t> read = source.read(chunk.get(), chunkSize);
+        if (!read.ok()) return FileCopyResult{false, read.error};
+        if (read.value == 0) return FileCopyResult{};
+        formatChunk(chunk.get(), read.value);
+        if (copyStopped()) return FileCopyResult{};
+    }
+}
+
+// The text still held, then what the copy's end asks for.
+void endFileCopy(FileCopyEnd end) {
+    finishFileText();
+    if (end == FileCopyEnd::printerEnd) {
+        putOutputByte(CARRIAGE_RETURN);
+        flushCodeBuffer();
+    }
+    if (end != FileCopyEnd::textOnly && finalFormFeedDue()) {
+        sendFormFeed(FormFeed::code);
+        flushCodeBuffer();
+    }
+    printJobState().pageNumber = 1;
+}
+
+}  // namespace
+
+dos::DosResult<size_t> FileSource::read(uint8_t* buffer, size_t capacity) {
+    return dos::readFile(handle_, buffer, capacity);
+}
+
+dos::DosResult<size_t> MemorySource::read(uint8_t* buffer, size_t capacity) {
+    const size_t count = std::min(capacity, size_ - at_);
+    std::memcpy(buffer, data_ + at_, count);
+    at_ += count;
+    return dos::DosResult<size_t>{count};
+}
+
+FileCopyResult printFileCopy(ByteSource& source, const FileCopyOptions& options, OutputSink& sink,
+                             PrintHost& host) {
+    OutputSink& sinkBefore = outputSink();
+    PrintHost& hostBefore = printHost();
+    setOutputSink(&sink);
+    setPrintHost(&host);
+    PrintJob& job = printJobState();
+    if (job.firstPage == 1) job.skippingPages = false;
+    prepareFileCopy(options.header.has_value());
+    if (const std::optional<FileCopyHeader>& header = options.header)
+        putPageHeader(header->name.c_str(), header->printedAt, header->fileDate);
+    flushCodeBuffer();
+    const FileCopyResult result = formatSource(source, std::max<size_t>(options.chunkSize, 1));
+    endFileCopy(options.end);
+    setOutputSink(&sinkBefore);
+    setPrintHost(&hostBefore);
+    return result;
+}
+
+}  // namespace kd
