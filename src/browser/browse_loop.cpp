@@ -40,8 +40,6 @@ Outcome screenKey(Command command, Outcome unregistered) {
 
 enum class TagSource { keyboard, rightButton };
 
-GridCell& cursor() { return browserState().cursor; }
-
 // The title on row 0, or the copy count while the cursor rests on a tagged cell.
 void drawTitleOrCopies() {
     if (!cellTagged(cursor())) {

@@ -1,6 +1,7 @@
 // The browser: the home screen's rows (title and path, information line, menu bar with the
 // margins, the grid, the status line with its switches) and the loop that runs the cursor,
-// tagging, paging and the one-key switches until a command is for the command loop.
+// tagging, paging and the one-key switches until a command is for the command loop. The
+// directory table that fills the grid is dir_table.h.
 #pragma once
 
 #include <cstdint>
@@ -9,25 +10,11 @@
 
 namespace kd {
 
-// The command loop's full pass, after it has cleared the screen and framed rows 0-2: reads
-// and sorts the current directory and draws its first page. False when the directory
-// could not be read (the scan has beeped, gone back to the start drive and set
-// rescanRequested).
-bool readDirectory();
+// ---- The home screen's rows and switches (browser_screen.cpp)
+
 // The rest of the full pass's home screen: cursor bar on row 5, column 1, menu bar with
 // margins, status line, title line and the Page Down hint.
 void drawHomeScreen();
-
-// Runs the browser until a command is for the command loop. Returns the key's command
-// (commandOf: an upper-cased character, 0x0D for Enter, 0x1B for Esc and Q, the scan code
-// word of an extended key), or NO_COMMAND when the key only wanted a new turn of the loop
-// (the loop signals may then be set: rescanRequested, redrawRequested, printNowRequested).
-// A key of a screen no subsystem has registered yet leaves as it did before that screen.
-Command browseLoop();
-// The next turn of browseLoop skips painting the cursor bar and the title, since the
-// screen was restored as it was (after a help screen or the file menu).
-void keepScreenOnce();
-
 // Rows 2-4 with the margins, the free space, the root label, the status line, the Page
 // Down hint and row 0 with its "╦" (drawTitleLine).
 void drawBrowserFrame();
@@ -42,6 +29,28 @@ void drawStatusLine();
 enum class CursorEntry { file, directory, notFound };
 CursorEntry cursorEntryKind();
 
+// The one-key switches: each flips its setting and redraws its status-line glyph.
+void toggleInfoDisplay();
+void toggleCursorBlink();
+void toggleAutoTagAdvance();
+void toggleSound();
+void toggleBoxGraphics();
+void toggleFilter();
+
+// ---- The browser's loop (browse_loop.cpp)
+
+// Runs the browser until a command is for the command loop. Returns the key's command
+// (commandOf: an upper-cased character, 0x0D for Enter, 0x1B for Esc and Q, the scan code
+// word of an extended key), or NO_COMMAND when the key only wanted a new turn of the loop
+// (the loop signals may then be set: rescanRequested, redrawRequested, printNowRequested).
+// A key of a screen no subsystem has registered yet leaves as it did before that screen.
+Command browseLoop();
+// The next turn of browseLoop skips painting the cursor bar and the title, since the
+// screen was restored as it was (after a help screen or the file menu).
+void keepScreenOnce();
+
+// ---- Cursor moves, paging and tagging (cursor_moves.cpp)
+
 // Page Down: the next 114 entries, after the last page the first again.
 void nextPage();
 // The four cursor moves with their wrap rules.
@@ -53,13 +62,5 @@ void moveRight();
 void tagAllToggle();
 // Moves the cursor to the cell under the mouse pointer (when it holds an entry).
 void mouseToCell();
-
-// The one-key switches: each flips its setting and redraws its status-line glyph.
-void toggleInfoDisplay();
-void toggleCursorBlink();
-void toggleAutoTagAdvance();
-void toggleSound();
-void toggleBoxGraphics();
-void toggleFilter();
 
 }  // namespace kd

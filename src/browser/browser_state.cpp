@@ -9,7 +9,9 @@ BrowserState& browserState() {
     return state;
 }
 
-uint8_t cursorCopies() { return copyCounts()[cellIndex(browserState().cursor)]; }
+GridCell& cursor() { return browserState().cursor; }
+
+uint8_t cursorCopies() { return copyCounts()[cellIndex(cursor())]; }
 
 void resetBrowser() {
     browserState() = BrowserState{};

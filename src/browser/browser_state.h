@@ -20,6 +20,9 @@ struct BrowserState {
 
 BrowserState& browserState();
 
+// The cell under the cursor bar.
+GridCell& cursor();
+
 // The copy count of the file under the cursor, as row 0 shows it while its cell is tagged;
 // the print job takes it for the file it prints.
 uint8_t cursorCopies();

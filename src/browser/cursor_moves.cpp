@@ -11,8 +11,6 @@
 namespace kd {
 namespace {
 
-GridCell& cursor() { return browserState().cursor; }
-
 void repaintCursorCell() { paintCell(cursor(), settings.normalColour); }
 
 bool insideGrid(const GridCell& cell) {

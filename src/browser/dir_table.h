@@ -37,6 +37,11 @@ enum class SortGroupKind { directories, files };
 // the file pass. On a search error it beeps, goes back to the start drive, sets
 // rescanRequested and returns false.
 bool scanDirectory();
+// The command loop's full pass, after it has cleared the screen and framed rows 0-2: reads
+// and sorts the current directory and draws its first page. False when the directory
+// could not be read (the scan has beeped, gone back to the start drive and set
+// rescanRequested).
+bool readDirectory();
 // Orders the group of count entries from first by the sort settings.
 void sortGroup(size_t first, size_t count, SortGroupKind group);
 

@@ -20,6 +20,8 @@ struct FileStats {
     bool hasLeftMargin = true;  // no measured line starts with a printable character
 };
 
+// ---- The analysis (text_stats.cpp)
+
 // The statistics of the last analysis (the print job reads the margin figures).
 FileStats& fileStats();
 
@@ -31,6 +33,8 @@ FileStats analyseText(const uint8_t* data, size_t size);
 // as longestLine - 1 held within 1..999.
 uint16_t shownLeftMargin(const FileStats& stats);
 uint16_t shownLongestLine(const FileStats& stats);
+
+// ---- The statistics window (file_stats.cpp)
 
 // The statistics window for the file under the browser cursor; waits for a key or a click.
 void showFileStats();

@@ -56,9 +56,14 @@ private:
 };
 // Puts the screen state and the number format back to their start-up values.
 void resetScreenState();
+
+// ---- The screen subsystem's reset (screen_reset.cpp)
+
 // Puts every instance of the screen subsystem back to its start-up value: the screen
 // state, the saved-window stack, the mouse state and the pull-down index and colour.
 void resetScreen();
+
+// ---- The writer (screen_writer.cpp)
 
 // Sets the video segment and the status port from the display type.
 void detectVideo();

@@ -1,6 +1,7 @@
 #include "shell/command_loop.h"
 
 #include "browser/browser_screen.h"
+#include "browser/dir_table.h"
 #include "browser/page_grid.h"
 #include "core/beep.h"
 #include "core/loop_signals.h"

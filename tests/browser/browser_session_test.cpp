@@ -79,16 +79,9 @@ protected:
 
     // Starts the browser; before tells the program state what the test needs first.
     Session& start(const std::function<void()>& before = {}) {
-        session_ = std::make_unique<Session>(SessionOptions{
-            .program = browserProgram,
-            .enterDirectory =
-                [](const std::filesystem::path& dir) {
-                    dos::setHostWorkingDirectory(dir.string());
-                    dos::resetDosState();
-                },
-            .reset = [] { resetProgramState(); },
-            .directory = dir_,
-        });
+        SessionOptions options = programOptions(dir_);
+        options.program = browserProgram;
+        session_ = std::make_unique<Session>(std::move(options));
         if (before) before();
         session_->start();
         return *session_;

@@ -17,8 +17,6 @@ namespace kd::test {
 void GridTest::SetUp() {
     installConsole(std::make_unique<HeadlessConsole>());
     resetProgramState();
-    resetScreenState();
-    resetBrowser();
 }
 
 void GridTest::TearDown() { resetBrowser(); }

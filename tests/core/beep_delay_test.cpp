@@ -4,6 +4,7 @@
 
 #include "core/beep.h"
 #include "core/settings.h"
+#include "shell/program_state.h"
 #include "support/clock_console.h"
 
 namespace kd {
@@ -12,7 +13,7 @@ namespace {
 class BeepDelayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetSettings();
+        resetProgramState();
         auto owned = std::make_unique<test::ClockConsole>();
         clock = owned.get();
         installConsole(std::move(owned));

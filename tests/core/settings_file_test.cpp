@@ -18,6 +18,7 @@
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "platform/dos.h"
+#include "shell/program_state.h"
 #include "support/clock_console.h"
 
 namespace kd {
@@ -78,9 +79,7 @@ protected:
         clock = owned.get();
         installConsole(std::move(owned));
         dos::setHostWorkingDirectory(dir);
-        dos::resetDosState();
-        resetSettings();
-        resetSettingsFile();
+        resetProgramState();
         buildSettingsPath(DisplayType::colour);
         file = dir + "/kord6.dat";
     }

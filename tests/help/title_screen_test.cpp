@@ -6,6 +6,7 @@
 #include "help/title_screen.h"
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
+#include "shell/program_state.h"
 #include "support/clock_console.h"
 
 namespace kd {
@@ -15,8 +16,7 @@ namespace {
 class TitleScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetSettings();
-        resetScreen();
+        resetProgramState();
         auto owned = std::make_unique<test::ClockConsole>();
         clock = owned.get();
         installConsole(std::move(owned));

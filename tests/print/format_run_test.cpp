@@ -24,7 +24,6 @@ protected:
                     (std::string("kordane-format-") +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(directory);
-        dos::resetDosState();
     }
     void TearDown() override {
         fs::remove_all(directory);

@@ -13,6 +13,7 @@
 #include "screen/keyboard.h"
 #include "screen/saved_window.h"
 #include "screen/screen_writer.h"
+#include "shell/program_state.h"
 #include "support/screen_dump.h"
 
 namespace kd::test {
@@ -183,7 +184,6 @@ protected:
         auto headless = std::make_unique<HeadlessConsole>();
         console_ = headless.get();
         installConsole(std::move(headless));
-        resetScreen();
     }
     void TearDown() override {
         installConsole(nullptr);
@@ -230,12 +230,10 @@ TEST_F(PrintErrorDialog, ShowsItsTextInAFramedWindowWhileWaiting) {
 }
 
 TEST(ProgressBar, ZeroByteFileShowsOneCellAndTheHead) {
-    resetSettings();
-    resetPrintState();
+    resetProgramState();
     auto headless = std::make_unique<HeadlessConsole>();
     HeadlessConsole& display = *headless;
     installConsole(std::move(headless));
-    resetScreen();
     const std::string empty = ::testing::TempDir() + "kordane-empty-file";
     { std::ofstream create(empty); }
     startProgress(empty.c_str());

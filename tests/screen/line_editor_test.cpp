@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_fixture.h"
+#include "shell/program_state.h"
 #include "support/session.h"
 
 namespace kd::test {
@@ -120,10 +121,7 @@ TEST(LineEditorMouse, RightButtonCancels) {
     EditResult result;
     SessionOptions options;
     options.mouse = MouseHardware::present;
-    options.reset = [] {
-        resetSettings();
-        resetScreen();
-    };
+    options.reset = [] { resetProgramState(); };
     options.program = [&] {
         resetMouse();
         moveTo(16, 26);

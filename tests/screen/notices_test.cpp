@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "screen/notices.h"
 #include "screen/screen_writer.h"
+#include "shell/program_state.h"
 #include "support/clock_console.h"
 
 namespace kd {
@@ -17,8 +18,7 @@ namespace {
 class NoticeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetSettings();
-        resetScreen();
+        resetProgramState();
         auto owned = std::make_unique<test::ClockConsole>();
         clock = owned.get();
         installConsole(std::move(owned));

@@ -4,6 +4,7 @@
 
 #include "screen/frames.h"
 #include "screen_fixture.h"
+#include "shell/program_state.h"
 #include "support/session.h"
 
 namespace kd::test {
@@ -171,8 +172,7 @@ private:
         SessionOptions o;
         o.mouse = MouseHardware::present;
         o.reset = [mouseReversed] {
-            resetSettings();
-            resetScreen();
+            resetProgramState();
             settings.normalColour = NORMAL;
             settings.highlightColour = HIGHLIGHT;
             settings.markColour = MENU;

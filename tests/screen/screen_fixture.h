@@ -14,6 +14,7 @@
 #include "screen/pull_down.h"
 #include "screen/saved_window.h"
 #include "screen/screen_writer.h"
+#include "shell/program_state.h"
 #include "support/screen_dump.h"
 
 namespace kd::test {
@@ -25,8 +26,7 @@ inline HeadlessConsole& freshScreen(DisplayType type = DisplayType::colour, Mous
         type, mouse == Mouse::present ? MouseHardware::present : MouseHardware::absent);
     HeadlessConsole& headless = *backend;
     installConsole(std::move(backend));
-    resetSettings();
-    resetScreen();
+    resetProgramState();
     detectVideo();
     if (mouse == Mouse::present) {
         resetMouse();

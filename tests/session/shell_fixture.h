@@ -97,19 +97,4 @@ protected:
     bool hadKordData = false;
 };
 
-// The whole program, as Session(dir) runs it, on a display of the given type.
-inline SessionOptions programOptions(const std::filesystem::path& dir, DisplayType display) {
-    return SessionOptions{
-        .program = [] { return runProgram(); },
-        .enterDirectory =
-            [](const std::filesystem::path& d) {
-                dos::setHostWorkingDirectory(d.string());
-                dos::resetDosState();
-            },
-        .reset = [] { resetProgramState(); },
-        .directory = dir,
-        .display = display,
-    };
-}
-
 }  // namespace kd::test

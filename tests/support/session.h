@@ -133,6 +133,12 @@ private:
     bool programErrorReported_ = false;
 };
 
+// The whole program (runProgram) as Session(directory) runs it: fresh program state
+// (resetProgramState), the start directory entered, on a display of the given type. A test
+// that runs a program of its own over the same state replaces program.
+SessionOptions programOptions(std::filesystem::path directory = {},
+                              DisplayType display = DisplayType::colour);
+
 // Number of characters (code points) in UTF-8 text: the cells it takes on the screen.
 int utf8Cells(std::string_view text);
 
