@@ -18,15 +18,13 @@ namespace {
 
 enum class StatsWait { forKeyOrClick, none };
 
-// Reads up to the first 10,240 bytes of the file; false when it cannot be opened or read.
-bool readFileStart(const std::string& name, uint8_t* buffer, size_t& count) {
+// The statistics of the named file's first bytes; false when it cannot be opened or read.
+bool analyseNamedFile(const std::string& name, FileStats& stats) {
     const auto handle = dos::openFile(name, dos::OpenMode::read);
     if (!handle.ok()) return false;
-    const auto read = dos::readFile(handle.value, buffer, STATS_READ_BYTES);
+    const bool read = analyseFileStart(handle.value, stats);
     dos::closeFile(handle.value);
-    if (!read.ok()) return false;
-    count = read.value;
-    return true;
+    return read;
 }
 
 void writeFigure(int row, int column, uint16_t value) {
@@ -67,15 +65,20 @@ bool analyseAndShow(const std::string& name, StatsWait wait) {
     flushKeyboard();
     waitMouseRelease();
     fileStats() = FileStats{};
-    static uint8_t buffer[STATS_READ_BYTES];
-    size_t count = 0;
-    if (!readFileStart(name, buffer, count)) return false;
-    fileStats() = analyseText(buffer, count);
+    if (!analyseNamedFile(name, fileStats())) return false;
     showStatsWindow(name, wait);
     return true;
 }
 
 }  // namespace
+
+bool analyseFileStart(dos::Handle handle, FileStats& stats) {
+    static uint8_t buffer[STATS_READ_BYTES];
+    const auto read = dos::readFile(handle, buffer, STATS_READ_BYTES);
+    if (!read.ok()) return false;
+    stats = analyseText(buffer, read.value);
+    return true;
+}
 
 void showFileStats() { analyseAndShow(readCellName(browserState().cursor), StatsWait::forKeyOrClick); }
 

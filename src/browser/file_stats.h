@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dos.h"
+
 namespace kd {
 
 constexpr size_t STATS_READ_BYTES = 10240;
@@ -35,6 +37,10 @@ uint16_t shownLeftMargin(const FileStats& stats);
 uint16_t shownLongestLine(const FileStats& stats);
 
 // ---- The statistics window (file_stats.cpp)
+
+// Counts the statistics of the first STATS_READ_BYTES bytes read from handle's position into
+// stats; false (stats untouched) when they could not be read.
+bool analyseFileStart(dos::Handle handle, FileStats& stats);
 
 // The statistics window for the file under the browser cursor; waits for a key or a click.
 void showFileStats();

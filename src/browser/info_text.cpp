@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "browser/file_info.h"
+#include "platform/dos.h"
 
 namespace kd {
 namespace {
@@ -15,13 +16,9 @@ constexpr uint64_t LARGEST_UNIT_FIGURE = 999'999;
 }  // namespace
 
 FileStamp decodeFileStamp(uint16_t date, uint16_t time) {
-    FileStamp stamp;
-    stamp.day = static_cast<uint8_t>(date & 0x1F);
-    stamp.month = static_cast<uint8_t>((date >> 5) & 0x0F);
-    stamp.year = static_cast<uint16_t>(1980 + (date >> 9));
-    stamp.hour = static_cast<uint8_t>(time >> 11);
-    stamp.minute = static_cast<uint8_t>((time >> 5) & 0x3F);
-    return stamp;
+    const CalendarDate day = dos::unpackDosDate(date);
+    const TimeOfDay clock = dos::unpackDosTime(time);
+    return FileStamp{day.day, day.month, day.year, clock.hour, clock.minute};
 }
 
 std::string fileStampText(const FileStamp& stamp) {

@@ -31,7 +31,7 @@ uint8_t markedColour(uint8_t mark, uint8_t plainColour) {
 // Today's date in the DOS file-date form.
 uint16_t todayPacked() {
     const CalendarDate today = dos::dosDate();
-    return static_cast<uint16_t>(((today.year - 1980) & 0x7F) * 512 + today.month * 32 + today.day);
+    return dos::packDosDate(today.year, today.month, today.day);
 }
 
 }  // namespace

@@ -10,8 +10,6 @@
 namespace kd {
 namespace {
 
-constexpr uint8_t CARRIAGE_RETURN = 13;
-
 // A copy ends with a form feed unless its last page has just been fed or is empty, the user
 // ended the run at a sheet, or a redirected run sends no printer codes.
 bool finalFormFeedDue() {

@@ -1,7 +1,6 @@
 #include "print/format_run.h"
 
 #include <cstring>
-#include <memory>
 
 #include "browser/file_stats.h"
 #include "core/settings.h"
@@ -28,11 +27,10 @@ std::string shownName(const std::string& fileName) {
 // measureFile's figures from the file's first bytes, for deleteLeftMargin.
 void measureLeftMargin(dos::Handle handle) {
     FormatterState& f = printJobState().formatter;
-    auto buffer = std::make_unique<uint8_t[]>(STATS_READ_BYTES);
-    const dos::DosResult<size_t> read = dos::readFile(handle, buffer.get(), STATS_READ_BYTES);
+    FileStats stats;
+    const bool read = analyseFileStart(handle, stats);
     dos::seekFile(handle, 0, dos::SeekFrom::start);
-    if (!read.ok()) return;
-    const FileStats stats = analyseText(buffer.get(), read.value);
+    if (!read) return;
     f.hasLeftMargin = stats.hasLeftMargin;
     f.leftMarginWidth = shownLeftMargin(stats);
 }

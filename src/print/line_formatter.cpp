@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint8_t TAB = 9;
 constexpr uint8_t LINE_FEED = 10;
-constexpr uint8_t CARRIAGE_RETURN = 13;
 
 // The keyboard is looked at after the first processed byte of a chunk, after the byte
 // following one at which a key was found, and otherwise every this many processed bytes:

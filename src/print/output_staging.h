@@ -14,6 +14,7 @@ namespace kd {
 // Marks a page end in print mode 0 for the single-sheet writer; never written.
 constexpr uint8_t PAGE_MARKER = 255;
 constexpr uint8_t FORM_FEED = 12;
+constexpr uint8_t CARRIAGE_RETURN = 13;
 constexpr int MAX_CODES_PER_SLOT = 9;
 constexpr size_t CODE_BUFFER_SIZE = 1024;
 // The formatter writes a chunk's text in parts when it outgrows this.

@@ -89,13 +89,9 @@ void putHeaderName(const char* fileName) {
 }  // namespace
 
 HeaderStamp decodeFileStamp(dos::PackedStamp stamp) {
-    HeaderStamp decoded;
-    decoded.day = uint8_t(stamp.date & 0x1F);
-    decoded.month = uint8_t((stamp.date >> 5) & 0x0F);
-    decoded.year = uint16_t(1980 + (stamp.date >> 9));
-    decoded.hour = uint8_t(stamp.time >> 11);
-    decoded.minute = uint8_t((stamp.time >> 5) & 0x3F);
-    return decoded;
+    const CalendarDate date = dos::unpackDosDate(stamp.date);
+    const TimeOfDay time = dos::unpackDosTime(stamp.time);
+    return HeaderStamp{date.year, date.month, date.day, time.hour, time.minute};
 }
 
 void putHeaderText(const char* text) {
