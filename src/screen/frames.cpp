@@ -85,14 +85,11 @@ void paintBar(int row, uint8_t attribute) {
 }
 
 void drawMenuBar() {
+    const KeptScreenState kept;
     ScreenState& s = screenState();
-    const uint8_t attribute = s.attribute;
-    const uint8_t left = s.window.left;
     s.attribute = settings.normalColour;
     s.window.left = 0;
     drawTextAt(2, 0, menuBarText().c_str());
-    s.attribute = attribute;
-    s.window.left = left;
 }
 
 MenuBarCommand menuBarCommandAt(int column) {
