@@ -14,9 +14,7 @@ class BeepDelayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetProgramState();
-        auto owned = std::make_unique<test::ClockConsole>();
-        clock = owned.get();
-        installConsole(std::move(owned));
+        clock = &test::installClockConsole();
     }
     void TearDown() override {
         installConsole(nullptr);

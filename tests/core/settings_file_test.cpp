@@ -75,9 +75,7 @@ protected:
         savedKordData = std::getenv("KORDDATA") ? std::getenv("KORDDATA") : "";
         hadKordData = std::getenv("KORDDATA") != nullptr;
         setenv("KORDDATA", dir.c_str(), 1);
-        auto owned = std::make_unique<test::ClockConsole>();
-        clock = owned.get();
-        installConsole(std::move(owned));
+        clock = &test::installClockConsole();
         dos::setHostWorkingDirectory(dir);
         resetProgramState();
         buildSettingsPath(DisplayType::colour);

@@ -17,9 +17,7 @@ class TitleScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetProgramState();
-        auto owned = std::make_unique<test::ClockConsole>();
-        clock = owned.get();
-        installConsole(std::move(owned));
+        clock = &test::installClockConsole();
         clock->mouse().setAvailable(true);
         resetMouse();
     }

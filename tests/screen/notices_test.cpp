@@ -19,9 +19,7 @@ class NoticeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetProgramState();
-        auto owned = std::make_unique<test::ClockConsole>();
-        clock = owned.get();
-        installConsole(std::move(owned));
+        clock = &test::installClockConsole();
         for (int i = 0; i < VIDEO_BYTES; i += 2) {
             clock->video()[i] = uint8_t('a' + i / 2 % 26);
             clock->video()[i + 1] = 0x17;

@@ -2,6 +2,7 @@
 // moves on, a record of the tones played, and a keyboard queue. It has no display.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -82,5 +83,13 @@ private:
     DisplayType type_;
     int now_ = 0;
 };
+
+// A fresh ClockConsole installed as the program's console.
+inline ClockConsole& installClockConsole() {
+    auto owned = std::make_unique<ClockConsole>();
+    ClockConsole& clock = *owned;
+    installConsole(std::move(owned));
+    return clock;
+}
 
 }  // namespace kd::test
