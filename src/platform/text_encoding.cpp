@@ -1,0 +1,206 @@
+#include "platform/text_encoding.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+
+namespace kd {
+namespace {
+
+constexpr char32_t BYTE_ORDER_MARK = 0xFEFF;
+
+// The expected length of a sequence from its lead byte, 0 for a byte that leads none.
+int sequenceLength(uint8_t lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 0;
+}
+
+// The range the second byte must fall in, which rules out overlong forms, surrogates and
+// values past U+10FFFF.
+bool secondByteFits(uint8_t lead, uint8_t second) {
+    switch (lead) {
+        case 0xE0: return second >= 0xA0 && second <= 0xBF;
+        case 0xED: return second >= 0x80 && second <= 0x9F;
+        case 0xF0: return second >= 0x90 && second <= 0xBF;
+        case 0xF4: return second >= 0x80 && second <= 0x8F;
+        default: return second >= 0x80 && second <= 0xBF;
+    }
+}
+
+enum class Cut { malformed, incomplete };
+
+// Decodes one character. Returns the bytes taken; 0 when the sequence is cut by the end of
+// bytes and cut says to wait for more. A malformed sequence takes its longest valid start.
+size_t decodeOne(const uint8_t* bytes, size_t length, Cut cut, char32_t& ch, bool& valid) {
+    const uint8_t lead = bytes[0];
+    const int expected = sequenceLength(lead);
+    valid = false;
+    if (expected == 1) {
+        ch = lead;
+        valid = true;
+        return 1;
+    }
+    if (expected == 0) return 1;
+    char32_t value = lead & (0x7F >> expected);
+    for (int i = 1; i < expected; ++i) {
+        if (static_cast<size_t>(i) == length) return cut == Cut::incomplete ? 0 : static_cast<size_t>(i);
+        const uint8_t next = bytes[i];
+        const bool fits = i == 1 ? secondByteFits(lead, next) : (next & 0xC0) == 0x80;
+        if (!fits) return static_cast<size_t>(i);
+        value = (value << 6) | (next & 0x3F);
+    }
+    ch = value;
+    valid = true;
+    return static_cast<size_t>(expected);
+}
+
+// Stand-ins for characters code page 437 lacks, and for those it has only as a control
+// glyph, which a printer would take as a command.
+struct StandIn {
+    char32_t ch;
+    uint8_t byte;
+};
+constexpr StandIn STAND_INS[] = {
+    {0x00A0, ' '},  {0x2002, ' '},  {0x2003, ' '},  {0x2009, ' '},  {0x202F, ' '},  {0x2010, '-'},
+    {0x2011, '-'},  {0x2012, '-'},  {0x2013, '-'},  {0x2014, '-'},  {0x2015, '-'},  {0x2212, '-'},
+    {0x2018, '\''}, {0x2019, '\''}, {0x201A, '\''}, {0x201B, '\''}, {0x2032, '\''}, {0x201C, '"'},
+    {0x201D, '"'},  {0x201E, '"'},  {0x201F, '"'},  {0x2033, '"'},  {0x2039, '<'},  {0x203A, '>'},
+    {0x2026, '.'},  {0x2022, 0xF9}, {0x2190, '<'},  {0x2192, '>'},  {0x2191, '^'},  {0x2193, 'v'},
+    {0x00D7, 'x'},  {0x00A9, 'c'},  {0x00AE, 'r'},  {0x2122, 'T'},  {0x20AC, 'E'},  {0x00B4, '\''},
+    {0x02BC, '\''}, {0x02C6, '^'},  {0x02DC, '~'},  {0x00C0, 'A'},  {0x00C1, 'A'},  {0x00C2, 'A'},
+    {0x00C3, 'A'},  {0x00C8, 'E'},  {0x00CA, 'E'},  {0x00CB, 'E'},  {0x00CC, 'I'},  {0x00CD, 'I'},
+    {0x00CE, 'I'},  {0x00CF, 'I'},  {0x00D2, 'O'},  {0x00D3, 'O'},  {0x00D4, 'O'},  {0x00D5, 'O'},
+    {0x00D8, 'O'},  {0x00D9, 'U'},  {0x00DA, 'U'},  {0x00DB, 'U'},  {0x00DD, 'Y'},  {0x00E3, 'a'},
+    {0x00F5, 'o'},  {0x00F8, 'o'},  {0x00FD, 'y'},
+};
+
+bool takesNoCell(char32_t ch) {
+    return ch == BYTE_ORDER_MARK || (ch >= 0x200B && ch <= 0x200D) || ch == 0x2060 ||
+           (ch >= 0x0300 && ch <= 0x036F);
+}
+
+}  // namespace
+
+TextReadingChoice textReadingChoice() {
+    const char* value = std::getenv("KORDTEXT");
+    if (value == nullptr) return TextReadingChoice::automatic;
+    if (std::strcmp(value, "utf8") == 0) return TextReadingChoice::utf8;
+    if (std::strcmp(value, "cp437") == 0) return TextReadingChoice::cp437;
+    return TextReadingChoice::automatic;
+}
+
+TextReading detectTextReading(const uint8_t* sample, size_t length) {
+    if (length >= 3 && sample[0] == 0xEF && sample[1] == 0xBB && sample[2] == 0xBF) return TextReading::utf8;
+    bool multiByte = false;
+    size_t at = 0;
+    while (at < length) {
+        if (sample[at] < 0x80) {
+            ++at;
+            continue;
+        }
+        char32_t ch = 0;
+        bool valid = false;
+        const size_t taken = decodeOne(sample + at, length - at, Cut::incomplete, ch, valid);
+        if (taken == 0) break;  // cut by the end of the sample
+        if (!valid) return TextReading::cp437;
+        multiByte = true;
+        at += taken;
+    }
+    return multiByte ? TextReading::utf8 : TextReading::cp437;
+}
+
+TextReading chooseTextReading(const uint8_t* sample, size_t length) {
+    switch (textReadingChoice()) {
+        case TextReadingChoice::utf8: return TextReading::utf8;
+        case TextReadingChoice::cp437: return TextReading::cp437;
+        case TextReadingChoice::automatic: break;
+    }
+    return detectTextReading(sample, length);
+}
+
+int cp437ForCharacter(char32_t ch) {
+    if (ch < 0x80) return static_cast<int>(ch);
+    if (takesNoCell(ch)) return -1;
+    for (const StandIn& s : STAND_INS)
+        if (s.ch == ch) return s.byte;
+    const int byte = unicodeToCp437(ch);
+    // A glyph the code page keeps among its control bytes would reach the printer as one.
+    if (byte < 0x20 || byte == 0x7F || byte == 0xFF) return UNKNOWN_CHARACTER;
+    return byte;
+}
+
+int decodeUtf8Cell(const uint8_t* bytes, size_t length, int& cell) {
+    char32_t ch = 0;
+    bool valid = false;
+    const size_t taken = decodeOne(bytes, length, Cut::malformed, ch, valid);
+    cell = valid ? cp437ForCharacter(ch) : UNKNOWN_CHARACTER;
+    return static_cast<int>(taken);
+}
+
+size_t Utf8ToCp437::convert(const uint8_t* bytes, size_t length, uint8_t* out) {
+    size_t written = 0;
+    size_t at = 0;
+    // A sequence begun in the last chunk: complete it from the front of this one.
+    while (pendingLength_ > 0 && at < length) {
+        uint8_t joined[4];
+        std::memcpy(joined, pending_, pendingLength_);
+        const size_t fromChunk = std::min(length - at, sizeof joined - pendingLength_);
+        std::memcpy(joined + pendingLength_, bytes + at, fromChunk);
+        char32_t ch = 0;
+        bool valid = false;
+        const size_t joinedLength = pendingLength_ + fromChunk;
+        const size_t taken = decodeOne(joined, joinedLength, Cut::incomplete, ch, valid);
+        if (taken == 0) {  // still cut: the whole chunk joins the pending bytes
+            std::memcpy(pending_ + pendingLength_, bytes + at, fromChunk);
+            pendingLength_ += fromChunk;
+            return written;
+        }
+        const int cell = valid ? cp437ForCharacter(ch) : UNKNOWN_CHARACTER;
+        if (cell >= 0) out[written++] = static_cast<uint8_t>(cell);
+        if (taken >= pendingLength_) {
+            at += taken - pendingLength_;
+            pendingLength_ = 0;
+        } else {  // a malformed start inside the pending bytes: decode the rest of them again
+            std::memmove(pending_, pending_ + taken, pendingLength_ - taken);
+            pendingLength_ -= taken;
+        }
+    }
+    while (at < length) {
+        const uint8_t b = bytes[at];
+        if (b < 0x80) {
+            out[written++] = b;
+            ++at;
+            continue;
+        }
+        char32_t ch = 0;
+        bool valid = false;
+        const size_t taken = decodeOne(bytes + at, length - at, Cut::incomplete, ch, valid);
+        if (taken == 0) {
+            pendingLength_ = length - at;
+            std::memcpy(pending_, bytes + at, pendingLength_);
+            return written;
+        }
+        const int cell = valid ? cp437ForCharacter(ch) : UNKNOWN_CHARACTER;
+        if (cell >= 0) out[written++] = static_cast<uint8_t>(cell);
+        at += taken;
+    }
+    return written;
+}
+
+size_t Utf8ToCp437::finish(uint8_t* out) {
+    size_t written = 0;
+    size_t at = 0;
+    while (at < pendingLength_) {
+        int cell = 0;
+        at += static_cast<size_t>(decodeUtf8Cell(pending_ + at, pendingLength_ - at, cell));
+        if (cell >= 0) out[written++] = static_cast<uint8_t>(cell);
+    }
+    pendingLength_ = 0;
+    return written;
+}
+
+}  // namespace kd

@@ -1,0 +1,132 @@
+// Reading UTF-8 text as code page 437 cells: the conversions, the stand-ins, malformed and
+// split sequences, and the rules that decide a file's reading.
+#include "platform/text_encoding.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace kd {
+namespace {
+
+std::string convertInChunks(const std::string& text, size_t chunk) {
+    Utf8ToCp437 decoder;
+    std::string out;
+    std::vector<uint8_t> buffer(chunk + Utf8ToCp437::PENDING_MAX);
+    for (size_t at = 0; at < text.size(); at += chunk) {
+        const size_t n = std::min(chunk, text.size() - at);
+        const size_t written =
+            decoder.convert(reinterpret_cast<const uint8_t*>(text.data()) + at, n, buffer.data());
+        out.append(reinterpret_cast<const char*>(buffer.data()), written);
+    }
+    const size_t tail = decoder.finish(buffer.data());
+    out.append(reinterpret_cast<const char*>(buffer.data()), tail);
+    return out;
+}
+
+std::string convert(const std::string& text) { return convertInChunks(text, text.size() + 1); }
+
+TEST(TextEncoding, EveryPrintableCodePageCharacterComesBackFromItsUtf8Form) {
+    for (int byte = 0x80; byte <= 0xFE; ++byte) {
+        std::string utf8;
+        appendUtf8(utf8, cp437ToUnicode(static_cast<uint8_t>(byte)));
+        EXPECT_EQ(convert(utf8), std::string(1, static_cast<char>(byte))) << "byte " << byte;
+    }
+    for (int byte = 0x00; byte < 0x80; ++byte) {
+        const std::string ascii(1, static_cast<char>(byte));
+        EXPECT_EQ(convert(ascii), ascii) << "ASCII byte " << byte << " passes unchanged";
+    }
+}
+
+TEST(TextEncoding, ConversionCases) {
+    struct Case {
+        const char* name;
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"accents", "caf\xC3\xA9 \xC3\xBC", "caf\x82 \x81"},
+        {"box drawing", "\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90", "\xDA\xC4\xBF"},
+        {"curly quotes and dashes", "\xE2\x80\x9Cx\xE2\x80\x9D \xE2\x80\x93 \xE2\x80\x94", "\"x\" - -"},
+        {"ellipsis is one cell", "a\xE2\x80\xA6z", "a.z"},
+        {"no-break space", "a\xC2\xA0z", "a z"},
+        {"a control glyph's character is no control", "\xC2\xA7 \xE2\x98\xBA", "? ?"},
+        {"unknown character", "\xE6\x97\xA5", "?"},
+        {"four-byte character", "\xF0\x9F\x98\x80!", "?!"},
+        {"byte-order mark takes no cell", "\xEF\xBB\xBFhi", "hi"},
+        {"combining mark takes no cell", "e\xCC\x81", "e"},
+        {"cut sequence before a line feed keeps it", "a\xE2\x94\nb", "a?\nb"},
+        {"lone continuation byte", "a\x80z", "a?z"},
+        {"overlong form", "\xC0\xAF", "??"},
+        {"surrogate", "\xED\xA0\x80", "???"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", "????"},
+        {"cut at the end of the stream", "ab\xE2\x94", "ab?"},
+        {"CR LF and form feed pass", "a\r\n\fb\t", "a\r\n\fb\t"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(convert(c.in), c.out) << c.name;
+}
+
+TEST(TextEncoding, SequencesSplitAcrossChunksConvertAsWhole) {
+    const std::string text =
+        "\xE2\x94\x8C\xE2\x94\x80 caf\xC3\xA9 \xF0\x9F\x98\x80 a\xE2\x94\nb \xE2\x80\x9C";
+    const std::string whole = convert(text);
+    for (size_t chunk = 1; chunk <= text.size(); ++chunk)
+        EXPECT_EQ(convertInChunks(text, chunk), whole) << "chunk size " << chunk;
+}
+
+TEST(TextEncoding, DecodingOneCellTakesTheWholeCharacter) {
+    const std::string text = "\xC3\xA9\xE2\x94\x80\xE2\x94x";
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    int cell = 0;
+    EXPECT_EQ(decodeUtf8Cell(bytes, text.size(), cell), 2);
+    EXPECT_EQ(cell, 0x82);
+    EXPECT_EQ(decodeUtf8Cell(bytes + 2, text.size() - 2, cell), 3);
+    EXPECT_EQ(cell, 0xC4);
+    EXPECT_EQ(decodeUtf8Cell(bytes + 5, text.size() - 5, cell), 2) << "a cut sequence stops before the x";
+    EXPECT_EQ(cell, '?');
+}
+
+TEST(TextEncoding, DetectionRules) {
+    struct Case {
+        const char* name;
+        std::string sample;
+        TextReading reading;
+    };
+    const Case cases[] = {
+        {"plain ASCII", "hello\n", TextReading::cp437},
+        {"empty", "", TextReading::cp437},
+        {"byte-order mark alone", "\xEF\xBB\xBF", TextReading::utf8},
+        {"one valid multi-byte sequence", "caf\xC3\xA9\n", TextReading::utf8},
+        {"code page 437 box bytes", "\xC9\xCD\xCD\xBB\n", TextReading::cp437},
+        {"valid then invalid", "\xC3\xA9 \xE9 x", TextReading::cp437},
+        {"a sequence cut by the sample's end", "\xC3\xA9 \xE2\x94", TextReading::utf8},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detectTextReading(reinterpret_cast<const uint8_t*>(c.sample.data()), c.sample.size()),
+                  c.reading)
+            << c.name;
+}
+
+TEST(TextEncoding, KordtextOverridesDetection) {
+    const std::string utf8 = "caf\xC3\xA9";
+    const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+    const char* before = std::getenv("KORDTEXT");
+    const std::string saved = before ? before : "";
+    setenv("KORDTEXT", "cp437", 1);
+    EXPECT_EQ(chooseTextReading(bytes, utf8.size()), TextReading::cp437);
+    setenv("KORDTEXT", "utf8", 1);
+    EXPECT_EQ(chooseTextReading(reinterpret_cast<const uint8_t*>("\xC9\xCD"), 2), TextReading::utf8);
+    setenv("KORDTEXT", "something", 1);
+    EXPECT_EQ(chooseTextReading(bytes, utf8.size()), TextReading::utf8);
+    if (before)
+        setenv("KORDTEXT", saved.c_str(), 1);
+    else
+        unsetenv("KORDTEXT");
+}
+
+}  // namespace
+}  // namespace kd
