@@ -6,6 +6,7 @@
 
 #include "core/settings.h"
 #include "print/line_formatter.h"
+#include "print/text_source.h"
 
 namespace kd {
 namespace {
@@ -71,7 +72,8 @@ FileCopyResult printFileCopy(ByteSource& source, const FileCopyOptions& options,
     if (const std::optional<FileCopyHeader>& header = options.header)
         putPageHeader(header->name.c_str(), header->printedAt, header->fileDate);
     flushCodeBuffer();
-    const FileCopyResult result = formatSource(source, std::max<size_t>(options.chunkSize, 1));
+    TextSource text(source);
+    const FileCopyResult result = formatSource(text, std::max<size_t>(options.chunkSize, 1));
     endFileCopy(options.end);
     setOutputSink(&sinkBefore);
     setPrintHost(&hostBefore);
