@@ -1,5 +1,6 @@
 #include "platform/text_encoding.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -83,6 +84,30 @@ bool takesNoCell(char32_t ch) {
            (ch >= 0x0300 && ch <= 0x036F);
 }
 
+// The cell of every character of the Basic Multilingual Plane, worked out once: code
+// page 437 lookups and stand-in scans are too slow for every character of a large file.
+struct CellTable {
+    std::array<int16_t, 0x10000> cells{};
+    CellTable() {
+        for (char32_t ch = 0; ch < 0x10000; ++ch) cells[ch] = static_cast<int16_t>(slowCellFor(ch));
+    }
+    static int slowCellFor(char32_t ch) {
+        if (ch < 0x80) return static_cast<int>(ch);
+        if (takesNoCell(ch)) return -1;
+        for (const StandIn& s : STAND_INS)
+            if (s.ch == ch) return s.byte;
+        const int byte = unicodeToCp437(ch);
+        // A glyph the code page keeps among its control bytes would reach the printer as one.
+        if (byte < 0x20 || byte == 0x7F || byte == 0xFF) return UNKNOWN_CHARACTER;
+        return byte;
+    }
+};
+
+const CellTable& cellTable() {
+    static const CellTable table;
+    return table;
+}
+
 }  // namespace
 
 TextReadingChoice textReadingChoice() {
@@ -123,14 +148,8 @@ TextReading chooseTextReading(const uint8_t* sample, size_t length) {
 }
 
 int cp437ForCharacter(char32_t ch) {
-    if (ch < 0x80) return static_cast<int>(ch);
-    if (takesNoCell(ch)) return -1;
-    for (const StandIn& s : STAND_INS)
-        if (s.ch == ch) return s.byte;
-    const int byte = unicodeToCp437(ch);
-    // A glyph the code page keeps among its control bytes would reach the printer as one.
-    if (byte < 0x20 || byte == 0x7F || byte == 0xFF) return UNKNOWN_CHARACTER;
-    return byte;
+    if (ch < 0x10000) return cellTable().cells[ch];
+    return UNKNOWN_CHARACTER;
 }
 
 int decodeUtf8Cell(const uint8_t* bytes, size_t length, int& cell) {
@@ -140,6 +159,58 @@ int decodeUtf8Cell(const uint8_t* bytes, size_t length, int& cell) {
     cell = valid ? cp437ForCharacter(ch) : UNKNOWN_CHARACTER;
     return static_cast<int>(taken);
 }
+
+namespace {
+
+// The bulk of a chunk, up to its last three bytes, where every sequence has all its bytes:
+// ASCII a word at a time, two- and three-byte characters inline. Stops at the tail or at
+// the first sequence the general decoder must see (four bytes, malformed). Advances at and
+// returns the bytes written.
+size_t convertFast(const uint8_t* bytes, size_t length, size_t& at, uint8_t* out) {
+    const auto& cells = cellTable().cells;
+    const uint8_t* p = bytes + at;
+    const uint8_t* const safeEnd = length > 3 ? bytes + length - 3 : bytes;
+    uint8_t* o = out;
+    while (p < safeEnd) {
+        const uint8_t b = *p;
+        if (b < 0x80) {
+            // ASCII a word at a time: the whole word is copied, the pointers advance over
+            // its bytes up to the first that is not ASCII. The output never runs ahead of
+            // the input, so the word fits.
+            if (p + 8 > safeEnd) {
+                *o++ = b;
+                ++p;
+                continue;
+            }
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            std::memcpy(o, &word, 8);
+            const uint64_t high = word & 0x8080808080808080ull;
+            const int ascii = high == 0 ? 8 : __builtin_ctzll(high) / 8;
+            o += ascii;
+            p += ascii;
+            continue;
+        }
+        int cell;
+        if (b >= 0xC2 && b <= 0xDF && (p[1] & 0xC0) == 0x80) {
+            cell = cells[((b & 0x1F) << 6) | (p[1] & 0x3F)];
+            p += 2;
+        } else if ((b & 0xF0) == 0xE0 && p[1] >= (b == 0xE0 ? 0xA0 : 0x80) &&
+                   p[1] <= (b == 0xED ? 0x9F : 0xBF) && (p[2] & 0xC0) == 0x80) {
+            cell = cells[((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)];
+            p += 3;
+        } else {
+            break;
+        }
+        // A character that takes no cell (-1) writes nothing.
+        *o = static_cast<uint8_t>(cell);
+        o += cell >= 0;
+    }
+    at = static_cast<size_t>(p - bytes);
+    return static_cast<size_t>(o - out);
+}
+
+}  // namespace
 
 size_t Utf8ToCp437::convert(const uint8_t* bytes, size_t length, uint8_t* out) {
     size_t written = 0;
@@ -161,19 +232,16 @@ size_t Utf8ToCp437::convert(const uint8_t* bytes, size_t length, uint8_t* out) {
         }
         const int cell = valid ? cp437ForCharacter(ch) : UNKNOWN_CHARACTER;
         if (cell >= 0) out[written++] = static_cast<uint8_t>(cell);
-        if (taken >= pendingLength_) {
-            at += taken - pendingLength_;
-            pendingLength_ = 0;
-        } else {  // a malformed start inside the pending bytes: decode the rest of them again
-            std::memmove(pending_, pending_ + taken, pendingLength_ - taken);
-            pendingLength_ -= taken;
-        }
+        // The held bytes are a valid start, so the character takes all of them.
+        at += taken - pendingLength_;
+        pendingLength_ = 0;
     }
-    while (at < length) {
-        const uint8_t b = bytes[at];
-        if (b < 0x80) {
-            out[written++] = b;
-            ++at;
+    for (;;) {
+        written += convertFast(bytes, length, at, out + written);
+        if (at >= length) return written;
+        // One character the fast path leaves: in the tail, four bytes long or malformed.
+        if (bytes[at] < 0x80) {
+            out[written++] = bytes[at++];
             continue;
         }
         char32_t ch = 0;
@@ -188,7 +256,6 @@ size_t Utf8ToCp437::convert(const uint8_t* bytes, size_t length, uint8_t* out) {
         if (cell >= 0) out[written++] = static_cast<uint8_t>(cell);
         at += taken;
     }
-    return written;
 }
 
 size_t Utf8ToCp437::finish(uint8_t* out) {
