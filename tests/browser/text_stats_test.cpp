@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "browser/file_stats.h"
+#include "platform/dos.h"
 
 namespace kd {
 namespace {
@@ -68,6 +73,22 @@ TEST(TextStats, BlankOnlyLinesRecordNoMargin) {
     // The third line holds only blanks before its CR: nothing is recorded for it.
     const FileStats stats = statsOf("one\r\n    two\r\n      \r\n    four\r\n    five\r\n");
     EXPECT_EQ(shownLeftMargin(stats), 4);
+}
+
+// A UTF-8 file is measured in characters: "é" and "─" are one column each.
+TEST(TextStats, AUtf8FileIsMeasuredInCharacters) {
+    const std::string line = "caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80";  // 7 characters, 12 bytes
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("kordane-stats-" + std::to_string(getpid()) + ".txt");
+    std::ofstream(path, std::ios::binary) << "first\n" << line << "\nend\n";
+    const dos::DosResult<dos::Handle> handle = dos::openFile(path.string(), dos::OpenMode::read);
+    ASSERT_TRUE(handle.ok());
+    FileStats stats;
+    EXPECT_TRUE(analyseFileStart(handle.value, stats));
+    dos::closeFile(handle.value);
+    std::filesystem::remove(path);
+    EXPECT_EQ(stats.longestLine, 7);
+    EXPECT_EQ(statsOf("first\n" + line + "\nend\n").longestLine, 12) << "the same bytes as code page 437";
 }
 
 }  // namespace
