@@ -9,6 +9,7 @@
 #include "print/print_job_state.h"
 #include "screen/screen_writer.h"
 #include "shell/shell_commands.h"
+#include "viewer/viewer_state.h"
 
 namespace kd {
 
@@ -20,6 +21,7 @@ void resetProgramState() {
     resetScreen();
     resetBrowser();
     resetPrintState();
+    resetViewerState();
     dos::resetDosState();
     registerProgramCommands();
 }

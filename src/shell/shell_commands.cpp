@@ -9,6 +9,7 @@
 #include "screen/menu_table.h"
 #include "setup/setup_commands.h"
 #include "shell/command_loop.h"
+#include "viewer/viewer_commands.h"
 
 namespace kd {
 namespace {
@@ -57,6 +58,7 @@ void registerProgramCommands() {
     registerBrowserCommands();
     registerPrintCommands();
     registerSetupCommands();
+    registerViewerCommands();
 }
 
 }  // namespace kd

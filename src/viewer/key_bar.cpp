@@ -1,0 +1,58 @@
+#include "viewer/key_bar.h"
+
+#include <string>
+
+#include "core/settings.h"
+#include "platform/cp437.h"
+#include "screen/screen_writer.h"
+#include "viewer/viewer_state.h"
+
+namespace kd {
+namespace {
+
+constexpr int NAME_COLUMN = 1;
+constexpr int LEGEND_COLUMN = 19;
+
+const std::string& legend() {
+    static const std::string text = [] {
+        std::string cells;
+        utf8ToCp437("[~Esc~~]  [~Page∙Up~] [↑] [↓] [~Page∙Dn~]    [~Home~] [~End~]    ", cells);
+        return cells;
+    }();
+    return text;
+}
+
+}  // namespace
+
+void drawKeyBar() {
+    ScreenState& s = screenState();
+    const ScreenState before = s;
+    s.window = WindowRect{KEY_BAR_ROW, 0, KEY_BAR_ROW, 79};
+    s.attribute = settings.markColour;
+    clearWindow();
+    s.attribute = settings.highlightColour;
+    s.transparentSpaces = true;
+    drawTextAt(KEY_BAR_ROW, LEGEND_COLUMN, legend().c_str());
+    s.transparentSpaces = false;
+    s.attribute = settings.markColour;
+    drawTextAt(KEY_BAR_ROW, NAME_COLUMN, viewerState().viewFileName.c_str());
+    s = before;
+    locateCell();
+}
+
+KeyBarZone keyBarZoneAt(int column) {
+    struct Zone {
+        int first, last;
+        KeyBarZone zone;
+    };
+    static constexpr Zone ZONES[] = {
+        {19, 26, KeyBarZone::esc},      {29, 39, KeyBarZone::pageUp},   {41, 43, KeyBarZone::lineUp},
+        {45, 47, KeyBarZone::lineDown}, {49, 59, KeyBarZone::pageDown}, {64, 71, KeyBarZone::home},
+        {73, 79, KeyBarZone::end},
+    };
+    for (const Zone& z : ZONES)
+        if (column >= z.first && column <= z.last) return z.zone;
+    return KeyBarZone::none;
+}
+
+}  // namespace kd

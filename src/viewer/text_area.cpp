@@ -1,0 +1,120 @@
+#include "viewer/text_area.h"
+
+#include <bitset>
+#include <cstdint>
+
+#include "core/settings.h"
+#include "platform/console.h"
+#include "print/box_chars.h"
+#include "screen/screen_writer.h"
+#include "viewer/view_window.h"
+#include "viewer/viewer_state.h"
+
+namespace kd {
+namespace {
+
+constexpr int TEXT_CELLS = TEXT_ROWS * SCREEN_COLUMNS;
+constexpr int TAB_STEP = 8;
+constexpr uint8_t LINE_FEED = 10;
+constexpr uint8_t CARRIAGE_RETURN = 13;
+constexpr uint8_t TAB = 9;
+constexpr uint8_t BACKSPACE = 8;
+constexpr uint8_t CTRL_Z = 26;
+constexpr uint8_t LINE_END_MARK = 0x11;  // ◄
+
+// Runs an operation of the screen writer on the text area's rectangle in normalColour,
+// giving the writer's window and attribute back afterwards. The scrolls move the columns
+// from left to right - 1, so their rectangle reaches one column past the screen.
+template <class Operation>
+void onTextArea(uint8_t right, Operation operation) {
+    ScreenState& s = screenState();
+    const WindowRect window = s.window;
+    const uint8_t attribute = s.attribute;
+    s.window = WindowRect{0, 0, TEXT_ROWS - 1, right};
+    s.attribute = settings.normalColour;
+    operation();
+    s.window = window;
+    s.attribute = attribute;
+}
+
+// The cells one draw has written.
+using WrittenCells = std::bitset<TEXT_CELLS>;
+
+// Writes one character at a cell of the text area; a cell past row 23 is not written.
+void putTextCell(WrittenCells& written, int64_t cell, uint8_t character) {
+    if (cell < 0 || cell >= TEXT_CELLS) return;
+    moveTo(static_cast<int>(cell / SCREEN_COLUMNS), static_cast<int>(cell % SCREEN_COLUMNS));
+    putCell(character);
+    written.set(static_cast<size_t>(cell));
+}
+
+// Blanks the cells the draw did not write. Where the screen was blank or held the same
+// text already this changes nothing; it wipes what a line that ran on into the rows below
+// it left there once a one-line move has scrolled that line off the screen.
+void blankUnwritten(const WrittenCells& written) {
+    for (int cell = 0; cell < TEXT_CELLS; ++cell) {
+        if (written.test(cell)) continue;
+        moveTo(cell / SCREEN_COLUMNS, cell % SCREEN_COLUMNS);
+        putCell(' ');
+    }
+}
+
+}  // namespace
+
+void clearTextArea() { onTextArea(SCREEN_COLUMNS - 1, clearWindow); }
+
+void scrollTextUp() { onTextArea(SCREEN_COLUMNS, scrollWindowUp); }
+
+void scrollTextDown() { onTextArea(SCREEN_COLUMNS, scrollWindowDown); }
+
+DrawResult drawTextArea() {
+    ViewerState& v = viewerState();
+    v.scrolledThisStep = false;
+    keepTopLineInWindow();
+    if (v.windowMoved) {
+        clearTextArea();
+        v.windowMoved = false;
+    }
+    ScreenState& s = screenState();
+    const uint8_t attribute = s.attribute;
+    s.attribute = settings.normalColour;
+    DrawResult result;
+    WrittenCells written;
+    v.rowsDrawn = 0;
+    // The column count of the line, which is also where it writes; a line may run on for
+    // gigabytes.
+    int64_t column = 0;
+    int p = v.topLine;
+    uint8_t byte = 0;
+    for (;;) {
+        if (!nextByte(p, byte)) {
+            result.reachedEnd = true;
+            break;
+        }
+        const int64_t cell = int64_t{v.rowsDrawn} * SCREEN_COLUMNS + column;
+        if (byte == CARRIAGE_RETURN || byte == CTRL_Z) continue;
+        if (byte == LINE_FEED) {
+            if (v.showLineEnds) putTextCell(written, cell, LINE_END_MARK);
+            column = 0;
+            if (++v.rowsDrawn == TEXT_ROWS) break;
+        } else if (byte == TAB) {
+            const int64_t blanks = TAB_STEP - ((column % TAB_STEP) + TAB_STEP) % TAB_STEP;
+            for (int64_t i = 0; i < blanks; ++i) putTextCell(written, cell + i, ' ');
+            column += blanks;
+        } else if (byte == BACKSPACE) {
+            // Back one cell, but never before the screen's first.
+            if (cell > 0) --column;
+        } else if (byte < ' ' && settings.filterOn != 0) {
+            continue;
+        } else {
+            putTextCell(written, cell, v.showPrinterBoxChars ? translateBoxChar(byte) : byte);
+            ++column;
+        }
+    }
+    blankUnwritten(written);
+    s.attribute = attribute;
+    result.rowsDrawn = v.rowsDrawn;
+    return result;
+}
+
+}  // namespace kd

@@ -1,0 +1,128 @@
+#include "viewer/view_moves.h"
+
+#include <optional>
+
+#include "core/settings.h"
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "screen/popup.h"
+#include "screen/screen_writer.h"
+#include "viewer/text_area.h"
+#include "viewer/view_window.h"
+#include "viewer/viewer_state.h"
+
+namespace kd {
+namespace {
+
+constexpr uint8_t LINE_FEED = 10;
+// Reading back this far takes long enough to be seen, so the box says what is going on.
+constexpr uint64_t READING_BOX_AFTER_BYTES = 4u << 20;
+constexpr WindowRect READING_BOX{7, 30, 9, 50};
+
+// The "Reading file ... " box, with the R and the f highlighted, shown at once.
+void showReadingBox(std::optional<Popup>& box) {
+    box.emplace(READING_BOX, settings.normalColour);
+    drawTextAt(8, 32,
+               "\x01Reading \x01"
+               "file ... ");
+    console().keyWaiting();
+}
+
+}  // namespace
+
+void lineDown() {
+    ViewerState& v = viewerState();
+    v.atStart = false;
+    if (v.atEnd) return;
+    keepTopLineInWindow();
+    int p = v.topLine;
+    uint8_t byte = 0;
+    do {
+        if (!nextByte(p, byte)) return;
+    } while (byte != LINE_FEED);
+    v.topLine = p;
+    if (v.noScroll || v.scrolledThisStep) return;
+    scrollTextUp();
+    v.scrolledThisStep = true;
+}
+
+void lineUp() {
+    ViewerState& v = viewerState();
+    v.atEnd = false;
+    keepTopLineInWindow();
+    int p = v.topLine;
+    uint8_t byte = 0;
+    if (!previousByte(p, byte)) {
+        v.atStart = true;
+        return;
+    }
+    do {
+        if (!previousByte(p, byte)) {
+            goHome();
+            return;
+        }
+    } while (byte != LINE_FEED);
+    v.topLine = p + 1;
+    if (v.noScroll || v.scrolledThisStep) return;
+    scrollTextDown();
+    v.scrolledThisStep = true;
+}
+
+void pageDown() {
+    ViewerState& v = viewerState();
+    v.noScroll = true;
+    for (int i = 0; i < TEXT_ROWS && !v.atEnd; ++i) lineDown();
+    v.noScroll = false;
+    clearTextArea();
+}
+
+void pageUp() {
+    ViewerState& v = viewerState();
+    v.noScroll = true;
+    for (int i = 0; i < TEXT_ROWS && !v.atStart; ++i) lineUp();
+    v.noScroll = false;
+    if (!v.atStart) clearTextArea();
+}
+
+uint64_t lastScreenOffset() {
+    ViewerState& v = viewerState();
+    if (!v.fileOpen) return 0;
+    const dos::DosResult<int64_t> end = dos::seekFile(v.file, 0, dos::SeekFrom::end);
+    if (!end.ok() || end.value <= 0) return 0;
+    std::optional<Popup> box;
+    std::optional<uint64_t> earliestLineFeed;
+    int lineFeeds = 0;
+    uint64_t position = static_cast<uint64_t>(end.value);
+    uint64_t scanned = 0;
+    // The window's bytes serve as the buffer; the caller reads the window afresh.
+    uint8_t* buffer = v.viewWindow.data();
+    while (position > 0) {
+        const uint64_t blockStart = position > VIEW_WINDOW_SIZE ? position - VIEW_WINDOW_SIZE : 0;
+        size_t got = 0;
+        if (dos::seekFile(v.file, static_cast<int64_t>(blockStart), dos::SeekFrom::start).ok()) {
+            const dos::DosResult<size_t> read = dos::readFile(v.file, buffer, position - blockStart);
+            if (read.ok()) got = read.value;
+        }
+        for (size_t i = got; i-- > 0;) {
+            if (buffer[i] != LINE_FEED) continue;
+            earliestLineFeed = blockStart + i;
+            if (++lineFeeds == TEXT_ROWS) return *earliestLineFeed + 1;
+        }
+        scanned += position - blockStart;
+        position = blockStart;
+        if (!box && scanned >= READING_BOX_AFTER_BYTES) showReadingBox(box);
+    }
+    return earliestLineFeed ? *earliestLineFeed + 1 : 0;
+}
+
+void goEnd() {
+    ViewerState& v = viewerState();
+    const uint64_t offset = lastScreenOffset();
+    showFromOffset(offset);
+    v.atStart = false;
+    // Only a file without a line feed leaves the walk's last line step at the end.
+    v.atEnd = offset == 0;
+    clearTextArea();
+}
+
+}  // namespace kd

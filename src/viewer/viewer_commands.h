@@ -1,0 +1,9 @@
+// What the viewer registers with the command loop: the View pull-down's "[V]iew file" and
+// Ctrl-S.
+#pragma once
+
+namespace kd {
+
+void registerViewerCommands();
+
+}  // namespace kd

@@ -1,0 +1,49 @@
+// The viewer's one program-wide state: the sliding window over the file, the top line of
+// the screen, the flags the moves and the draw share, and the two display switches that
+// outlive a viewing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/dos.h"
+
+namespace kd {
+
+constexpr int VIEW_WINDOW_SIZE = 10240;
+constexpr int VIEW_STEP = 5120;
+constexpr int TEXT_ROWS = 24;
+constexpr int SHORT_SCREEN_ROWS = 12;
+// No multiple of VIEW_STEP, so that the first Home of a viewing always reads.
+constexpr uint64_t WINDOW_NOT_LOADED = UINT64_MAX;
+constexpr int NO_DATA_END = -1;
+
+struct ViewerState {
+    std::array<uint8_t, VIEW_WINDOW_SIZE> viewWindow{};
+    uint64_t windowStart = WINDOW_NOT_LOADED;  // file offset of viewWindow[0]
+    int dataEnd = NO_DATA_END;                 // just after the last byte that came from the file
+    // The first byte of the line on row 0, as a position in viewWindow. It goes out of the
+    // window when a forward move drops the half that held it; the next use reads it back.
+    int topLine = 0;
+    bool atEnd = false;
+    bool atStart = false;
+    bool fitsOneScreen = false;
+    int rowsDrawn = 0;
+    bool noScroll = false;
+    bool scrolledThisStep = false;
+    bool windowMoved = false;
+    bool showLineEnds = false;
+    bool showPrinterBoxChars = false;
+    std::string viewFileName;
+    dos::Handle file = 0;
+    bool fileOpen = false;
+};
+
+ViewerState& viewerState();
+// Sets up the state of a new viewing; the display switches keep their values.
+void startViewing();
+// Puts everything back to its start-up value, the display switches off.
+void resetViewerState();
+
+}  // namespace kd
