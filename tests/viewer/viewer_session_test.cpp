@@ -1,0 +1,375 @@
+// The viewer's screen on the headless harness: a program draws a name in the browser's
+// cursor cell, a key opens the viewer on it, and the screen is read back cell by cell.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "browser/browser_state.h"
+#include "platform/dos.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/screen_writer.h"
+#include "shell/program_state.h"
+#include "shell/settings.h"
+#include "support/session.h"
+#include "viewer/viewer.h"
+#include "viewer/viewer_state.h"
+
+namespace kd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr GridCell NAME_CELL{5, 1};
+constexpr const char* LEGEND = "[~Esc~~]  [~Page∙Up~] [↑] [↓] [~Page∙Dn~]    [~Home~] [~End~]";
+
+// A stand-in for the browser: a screen to come back to, the name of the first file found
+// in the cursor cell, and a key that opens the viewer (Ctrl-S the scroll-speed dialog).
+int viewerProgram() {
+    hideCursor();
+    resetMouse();
+    setPointerShape();
+    mainPointerBox();
+    screenState().attribute = settings.normalColour;
+    drawTextAt(1, 1, "THE BROWSER SCREEN");
+    dos::FindData found{};
+    if (dos::findFirst("*.*", 0, found).ok()) {
+        screenState().attribute = settings.cursorColour;
+        drawTextAt(NAME_CELL.row, NAME_CELL.column, found.name);
+    }
+    browserState().cursor = NAME_CELL;
+    for (;;) {
+        moveTo(NAME_CELL.row, NAME_CELL.column);
+        placeCursor();
+        const KeyCode key = readKey();
+        if (keyChar(key) == 'q') return 0;
+        if (keyChar(key) == CHAR_CTRL_S)
+            setMouseScrollSpeed();
+        else
+            viewFile();
+        screenState().attribute = settings.normalColour;
+        drawTextAt(0, 70, "LEFT");
+    }
+}
+
+SessionOptions viewerOptions(const fs::path& directory) {
+    return SessionOptions{
+        .program = viewerProgram,
+        .enterDirectory =
+            [](const fs::path& dir) {
+                dos::setHostWorkingDirectory(dir.string());
+                dos::resetDosState();
+            },
+        .reset = [] { resetProgramState(); },
+        .directory = directory,
+    };
+}
+
+// Numbered lines "line 1" ... "line count", each ended by a line feed.
+std::string numberedLines(int count) {
+    std::string out;
+    for (int i = 1; i <= count; ++i) out += "line " + std::to_string(i) + "\n";
+    return out;
+}
+
+class ViewerSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / (std::string("kd-viewer-session-") +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        session_.reset();
+        dos::setHostWorkingDirectory("");
+        dos::resetDosState();
+        fs::remove_all(dir_);
+    }
+
+    // Starts the program on a directory holding one file of these bytes and opens the
+    // viewer on it.
+    Session& viewBytes(const std::string& bytes) {
+        std::ofstream(dir_ / "viewed.txt", std::ios::binary) << bytes;
+        return startIn(dir_);
+    }
+    Session& startIn(const fs::path& directory) {
+        session_ = std::make_unique<Session>(viewerOptions(directory));
+        session_->start();
+        before_ = screenCells();
+        session_->press("Enter");
+        return *session_;
+    }
+
+    std::vector<uint16_t> screenCells() const {
+        std::vector<uint16_t> cells;
+        for (int row = 0; row < SCREEN_ROWS; ++row)
+            for (int column = 0; column < SCREEN_COLUMNS; ++column)
+                cells.push_back(session_->charAt(row, column) | session_->attr(row, column) << 8);
+        return cells;
+    }
+
+    // The viewer has closed: the screen is as it was, but for the note the program wrote.
+    void expectRestored() {
+        Session& s = *session_;
+        EXPECT_SCREEN_TEXT(s, 0, 70, "LEFT");
+        std::vector<uint16_t> now = screenCells();
+        for (int column = 70; column < 74; ++column) now[column] = before_[column];
+        EXPECT_TRUE(now == before_) << s.dump();
+        EXPECT_EQ(s.cursorRow(), NAME_CELL.row);
+        EXPECT_EQ(s.cursorColumn(), NAME_CELL.column);
+    }
+
+    void expectTopLine(int line) {
+        EXPECT_SCREEN_TEXT(*session_, 0, 0, "line " + std::to_string(line) + " ");
+    }
+
+    fs::path dir_;
+    std::unique_ptr<Session> session_;
+    std::vector<uint16_t> before_;
+};
+
+TEST_F(ViewerSession, FirstScreenOfACorpusFileCellByCell) {
+    const fs::path directory = fs::path(KORDANE_CORPUS_DIR) / "baseline";
+    const fs::path file = directory / "us-constitution.txt";
+    if (!fs::exists(file)) GTEST_SKIP() << "no corpus file " << file;
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    for (std::string line; lines.size() < 2 * TEXT_ROWS && std::getline(in, line);) lines.push_back(line);
+    Session& s = startIn(directory);
+    for (int row = 0; row < TEXT_ROWS; ++row) {
+        std::string expected = lines[row];
+        expected.resize(SCREEN_COLUMNS, ' ');
+        ASSERT_EQ(s.rowText(row), expected) << "row " << row << "\n" << s.dump();
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            ASSERT_EQ(s.attr(row, column), settings.normalColour) << row << ", " << column;
+    }
+    EXPECT_SCREEN_TEXT(s, 24, 0, " US-CON~1.TXT      " + std::string(LEGEND));
+    EXPECT_SCREEN_ATTR(s, 24, 0, settings.markColour);
+    EXPECT_SCREEN_ATTR(s, 24, 1, settings.markColour);
+    EXPECT_SCREEN_ATTR(s, 24, 19, settings.highlightColour);
+    EXPECT_SCREEN_ATTR(s, 24, 27, settings.markColour);  // a blank of the legend
+    EXPECT_SCREEN_ATTR(s, 24, 79, settings.highlightColour);
+    s.press("PageDown");
+    for (int row = 0; row < TEXT_ROWS; ++row) {
+        std::string expected = lines[TEXT_ROWS + row];
+        expected.resize(SCREEN_COLUMNS, ' ');
+        EXPECT_EQ(s.rowText(row), expected) << "row " << row << "\n" << s.dump();
+    }
+    s.press("Esc");
+    expectRestored();
+}
+
+TEST_F(ViewerSession, KeysMoveByLineAndPageToTheEndsOfTheFile) {
+    Session& s = viewBytes(numberedLines(100));
+    expectTopLine(1);
+    s.press("Down");
+    expectTopLine(2);
+    s.press("PageDown");
+    expectTopLine(26);
+    s.press("Up");
+    expectTopLine(25);
+    s.press("PageUp");
+    expectTopLine(1);
+    s.press("Up");  // on the first line: the start again
+    expectTopLine(1);
+    s.press("Down");
+    s.press("Down");
+    s.press("PageUp");  // fewer than 24 lines above: stops at the first
+    expectTopLine(1);
+    s.press("End");
+    expectTopLine(78);
+    EXPECT_SCREEN_TEXT(s, 22, 0, "line 100 ");
+    EXPECT_EQ(s.rowText(23), std::string(80, ' '));
+    s.press("Down");  // the end is on the screen: Down and Page Down do nothing
+    s.press("PageDown");
+    expectTopLine(78);
+    s.press("Home");
+    expectTopLine(1);
+    s.press("Esc");
+    expectRestored();
+}
+
+TEST_F(ViewerSession, PageDownOntoAShortLastPage) {
+    struct Case {
+        int lines;
+        int top;  // after one Page Down
+    };
+    // 30 lines: the last page holds 6 line feeds, so the last full screen shows instead;
+    // 40 lines: the last page holds 16 and stands, with blank rows below it.
+    for (const Case c : {Case{30, 8}, Case{40, 25}}) {
+        SCOPED_TRACE(std::to_string(c.lines) + " lines");
+        Session& s = viewBytes(numberedLines(c.lines));
+        s.press("PageDown");
+        expectTopLine(c.top);
+        EXPECT_SCREEN_TEXT(s, c.lines - c.top, 0, "line " + std::to_string(c.lines) + " ");
+        for (int row = c.lines - c.top + 1; row < TEXT_ROWS; ++row)
+            EXPECT_EQ(s.rowText(row), std::string(80, ' '));
+        session_.reset();
+    }
+}
+
+TEST_F(ViewerSession, SingleScreenModeIgnoresMovesButNotTheSwitches) {
+    Session& s = viewBytes("one\ntwo\n\xC9\xCD\xBB\nlast\n");
+    const std::string first = s.rowText(0);
+    for (const char* key : {"Down", "PageDown", "End", "Up", "PageUp", "Home"}) {
+        s.press(key);
+        EXPECT_EQ(s.rowText(0), first) << key;
+    }
+    for (const int column : {30, 42, 46, 50, 65, 75}) {
+        s.click(24, column);
+        EXPECT_EQ(s.rowText(0), first) << "click at column " << column;
+    }
+    s.press("v");
+    EXPECT_SCREEN_TEXT(s, 0, 0, "one◄ ");
+    EXPECT_SCREEN_TEXT(s, 4, 0, " ");
+    s.press("F2");
+    EXPECT_SCREEN_TEXT(s, 2, 0, "+-+◄");
+    s.press("F1");
+    s.press("Alt-V");  // V by its scan code, whatever the shift state
+    EXPECT_SCREEN_TEXT(s, 2, 0, "╔═╗ ");
+    s.rightClick(10, 10);
+    expectRestored();
+}
+
+TEST_F(ViewerSession, SwitchesRedrawTheSameScreenInNormalMode) {
+    Session& s = viewBytes(numberedLines(60));
+    s.press("PageDown");
+    s.press("v");
+    EXPECT_SCREEN_TEXT(s, 0, 0, "line 25◄ ");
+    s.press("v");
+    EXPECT_SCREEN_TEXT(s, 0, 0, "line 25  ");
+    s.press("Esc");
+    s.press("Enter");  // the line-end switch outlives the viewing
+    s.press("V");
+    EXPECT_SCREEN_TEXT(s, 0, 0, "line 1◄");
+}
+
+TEST_F(ViewerSession, KeyBarZonesActByColumn) {
+    struct Zone {
+        int column;
+        int topAfter;  // line on row 0 after a click, starting from line 30
+    };
+    const Zone zones[] = {{29, 6}, {39, 6}, {41, 29},  {43, 29},  {45, 31}, {47, 31}, {49, 54}, {59, 54},
+                          {64, 1}, {71, 1}, {73, 178}, {77, 178}, {28, 30}, {40, 30}, {44, 30}, {60, 30}};
+    Session& s = viewBytes(numberedLines(200));
+    for (const Zone& z : zones) {
+        s.press("Home");
+        for (int i = 0; i < 29; ++i) s.press("Down");
+        expectTopLine(30);
+        s.click(24, z.column);
+        expectTopLine(z.topAfter);
+        EXPECT_SCREEN_TEXT(s, 24, 19, LEGEND) << "column " << z.column;
+    }
+    s.click(24, 19);
+    expectRestored();
+}
+
+TEST_F(ViewerSession, AHeldButtonRepeatsPacedByTheRepeatDelay) {
+    Session& s = viewBytes(numberedLines(200));
+    s.mouseDown(24, 46);  // [↓]: a line down, then one repeat delay
+    expectTopLine(2);
+    EXPECT_EQ(s.waitingIn(), HeadlessWait::delay);
+    s.advanceClock(4);  // one more repeat delay held (the default speed 80 gives 4)
+    expectTopLine(3);
+    s.advanceClock(4);
+    expectTopLine(4);
+    s.mouseUp(24, 46);
+    expectTopLine(4);
+    EXPECT_EQ(s.waitingIn(), HeadlessWait::input);
+    s.mouseDown(24, 50);  // [Page Dn]: two repeat delays, then a page down
+    EXPECT_EQ(s.waitingIn(), HeadlessWait::delay);
+    expectTopLine(4);
+    s.advanceClock(4);
+    s.advanceClock(4);
+    expectTopLine(28);
+    s.mouseUp(24, 50);
+    s.press("End");
+    s.mouseDown(24, 46);  // at the end a held [↓] does nothing and waits for the release
+    expectTopLine(178);
+    EXPECT_EQ(s.waitingIn(), HeadlessWait::input);
+    s.mouseUp(24, 46);
+    s.rightClick(24, 46);
+    expectRestored();
+}
+
+TEST_F(ViewerSession, AnEmptyFileShowsItsBoxBeepsAndLeaves) {
+    std::ofstream(dir_ / "empty.txt");
+    session_ = std::make_unique<Session>(viewerOptions(dir_));
+    Session& s = *session_;
+    s.start();
+    before_ = screenCells();
+    s.mouseDown(3, 3);  // a held button makes the pause wait for the test
+    s.press("Enter");
+    EXPECT_SCREEN_TEXT(s, 12, 35, "EMPTY FILE!");
+    EXPECT_SCREEN_ATTR(s, 12, 35, settings.normalColour);
+    EXPECT_EQ(s.waitingIn(), HeadlessWait::delay);
+    EXPECT_FALSE(s.tones().empty());
+    const int64_t start = s.console().clock().totalHundredths();
+    s.mouseUp(3, 3);
+    EXPECT_EQ(s.console().clock().totalHundredths() - start, 200) << "a pause of two seconds";
+    expectRestored();
+}
+
+TEST_F(ViewerSession, AFileThatCannotBeOpenedLeavesAtOnce) {
+    fs::create_directories(dir_ / "adir");
+    std::ofstream(dir_ / "adir" / "x");
+    session_ = std::make_unique<Session>(viewerOptions(dir_));
+    Session& s = *session_;
+    s.start();
+    before_ = screenCells();
+    // The name in the cursor cell is the directory's; a directory does not open as a file.
+    s.press("Enter");
+    EXPECT_TRUE(s.tones().empty());
+    expectRestored();
+}
+
+TEST_F(ViewerSession, ScrollSpeedDialogKeepsOrStoresTheValue) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        int stored;
+        bool beeps;
+    };
+    const Case cases[] = {
+        {"an empty entry keeps it", {"Enter"}, 80, false},
+        {"Esc keeps it", {"4", "Esc"}, 80, false},
+        {"55 is stored", {"5", "5", "Enter"}, 55, false},
+        {"150 stores 100", {"1", "5", "0", "Enter"}, 100, false},
+        {"0 is stored", {"0", "Enter"}, 0, false},
+        {"a letter beeps and keeps it", {"4", "a", "Enter"}, 80, true},
+    };
+    std::ofstream(dir_ / "viewed.txt") << "x\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session_ = std::make_unique<Session>(viewerOptions(dir_));
+        Session& s = *session_;
+        s.start();
+        before_ = screenCells();
+        s.press("Ctrl-S");
+        EXPECT_SCREEN_TEXT(s, 10, 20, "╔═══════════════════════════════════════╗");
+        EXPECT_SCREEN_TEXT(s, 11, 25, "Enter mouse scroll speed (0-100)");
+        EXPECT_SCREEN_TEXT(s, 14, 25, "Set at:  80");
+        EXPECT_EQ(s.cursorRow(), 12);
+        EXPECT_EQ(s.cursorColumn(), 33);
+        EXPECT_EQ(s.console().cursorShape(), CursorShape::underline);
+        for (const std::string& key : c.keys) s.press(key);
+        EXPECT_EQ(settings.mouseScrollSpeed, c.stored);
+        EXPECT_EQ(!s.tones().empty(), c.beeps);
+        EXPECT_EQ(s.console().cursorShape(), CursorShape::hidden);
+        expectRestored();
+        session_.reset();
+    }
+    session_ = std::make_unique<Session>(viewerOptions(dir_));
+    session_->start();
+    session_->press("Ctrl-S");
+    session_->rightClick(12, 40);
+    EXPECT_EQ(settings.mouseScrollSpeed, 80);
+    EXPECT_SCREEN_TEXT(*session_, 0, 70, "LEFT");
+}
+
+}  // namespace
+}  // namespace kd::test
