@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "viewer_fixture.h"
 
 namespace kd::test {

@@ -13,7 +13,7 @@
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "support/session.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_state.h"
