@@ -497,7 +497,7 @@ TEST_F(BrowserSession, EveryKeyStaysOrLeavesAsItsTableRowSays) {
         {"F10", 0},       {"Alt-A", STAYS}, {"Alt-B", 0},  {"Alt-C", 0},    {"Alt-D", 0},    {"Alt-F", STAYS},
         {"Alt-I", STAYS}, {"Alt-M", 0},     {"Alt-P", 0},  {"Alt-R", 0},    {"Alt-U", 0},    {"Alt-S", 0},
         {"1", STAYS},     {"#", 0},         {"Ctrl-A", 0}, {"Ctrl-B", 0},   {"Ctrl-F", 0},   {"Ctrl-N", 0},
-        {"Ctrl-S", 0},    {"Space", STAYS}, {"Tab", 0},    {"Esc", 0x1B},   {"Enter", 0x0D}, {"d", 'D'},
+        {"Ctrl-S", 0x13}, {"Space", STAYS}, {"Tab", 0},    {"Esc", 0x1B},   {"Enter", 0x0D}, {"d", 'D'},
         {"x", 'X'},       {"Alt-Z", STAYS},
     };
     for (const auto& row : rows) {
