@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "browser/browser_state.h"
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
 #include "shell/program_state.h"
-#include "core/settings.h"
 #include "support/session.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_state.h"
