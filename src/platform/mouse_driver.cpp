@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace kd {
 
@@ -28,6 +29,7 @@ bool MouseDriver::reset(int* buttons) {
     x_ = 320, y_ = 96;
     buttons_ = 0;
     std::fill(std::begin(pressCount_), std::end(pressCount_), 0);
+    wheel_ = 0;
     std::fill(std::begin(pressX_), std::end(pressX_), 0);
     std::fill(std::begin(pressY_), std::end(pressY_), 0);
     screenMask_ = 0x77FF;
@@ -71,6 +73,11 @@ void MouseDriver::setVerticalLimits(int minY, int maxY) {
     minY_ = std::min(minY, maxY);
     maxY_ = std::max(minY, maxY);
     clamp();
+}
+
+int MouseDriver::wheelMotion() {
+    noteQuery();
+    return std::exchange(wheel_, 0);
 }
 
 void MouseDriver::setTextPointer(uint16_t screenMask, uint16_t cursorMask) {

@@ -34,6 +34,8 @@ public:
     void movedTo(int row, int column);
     // Backend side: a button went down or up at the pointer's cell.
     void button(int which, bool down);
+    // Backend side: the wheel turned by notches (positive towards the user, negative away).
+    void wheel(int notches) { wheel_ += notches; }
     // Backend side: called at the start of every query the program makes of the pointer and
     // buttons (functions 3 and 5), so that the backend can take pending input first and
     // notice a program that polls the mouse without ever waiting.
@@ -52,6 +54,9 @@ public:
     // Function 0Ah, software text pointer: the cell under the pointer shows
     // (cell AND screenMask) XOR cursorMask, cell = character + 256 * attribute.
     void setTextPointer(uint16_t screenMask, uint16_t cursorMask);
+    // The wheel counter of the drivers that have one: the notches turned since the last
+    // call (positive towards the user), then cleared.
+    int wheelMotion();
 
     bool present() const { return available_; }
     // The buttons down now (bit 0 left, bit 1 right), for the backend: not a program query.
@@ -77,6 +82,7 @@ private:
     int minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 199;
     uint16_t buttons_ = 0;
     uint16_t pressCount_[MOUSE_BUTTONS] = {};
+    int wheel_ = 0;
     int pressX_[MOUSE_BUTTONS] = {};
     int pressY_[MOUSE_BUTTONS] = {};
     uint16_t screenMask_ = 0x77FF;

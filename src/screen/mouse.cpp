@@ -103,6 +103,8 @@ void readPresses() {
     setButtons(left, right);
 }
 
+int readWheel() { return mouseState().mousePresent ? driver().wheelMotion() : 0; }
+
 void forgetPresses() {
     if (!mouseState().mousePresent) return;
     driver().pressInfo(MOUSE_LEFT);

@@ -56,6 +56,8 @@ void mainPointerBox();
 void readMouse();
 // Buttons pressed since the last call (the driver's counters are cleared by reading them).
 void readPresses();
+// Notches the wheel turned since the last call, positive towards the user; 0 without a mouse.
+int readWheel();
 // Clears the driver's press counters, so that only later presses count.
 void forgetPresses();
 // readMouse, with a button also counted as down when it was pressed since the last look

@@ -1,4 +1,5 @@
 // The viewer's screen: opening the file, the loop of keys and mouse clicks, and leaving.
+#include <cstdlib>
 #include <string>
 
 #include "browser/browser_state.h"
@@ -30,6 +31,7 @@ constexpr int EMPTY_COLUMN = 35;
 constexpr int EMPTY_PAUSE = 200;
 constexpr uint8_t SCAN_V = 0x2F;
 constexpr size_t NAME_CHARACTERS = 12;
+constexpr int WHEEL_LINES = 3;
 
 enum class Turn { stay, leave };
 
@@ -178,13 +180,22 @@ Turn mouseTurn() {
     return Turn::stay;
 }
 
+// The wheel moves the text three lines a notch, as Down and Up do, in normal mode only.
+void wheelTurn(int notches) {
+    if (viewerState().fitsOneScreen) return;
+    const KeyCode key = notches > 0 ? KEY_DOWN : KEY_UP;
+    for (int step = 0; step < WHEEL_LINES * std::abs(notches); ++step) keyTurn(key);
+}
+
 // Waits for input, the mouse first, and acts on it until the user leaves.
 void viewingLoop() {
     forgetPresses();
     for (;;) {
         readMouseOrPresses();
         Turn turn = Turn::stay;
-        if (mouseState().mousePresent && mouseState().anyDown) {
+        if (const int notches = readWheel(); notches != 0) {
+            wheelTurn(notches);
+        } else if (mouseState().mousePresent && mouseState().anyDown) {
             turn = mouseTurn();
         } else if (keyWaiting()) {
             turn = keyTurn(readKey());

@@ -144,6 +144,11 @@ void Session::mouseUp(int row, int column, MouseButton button) {
     settle();
 }
 
+void Session::wheel(int notches) {
+    console_->queueMouseWheel(notches);
+    settle();
+}
+
 void Session::click(int row, int column, MouseButton button) {
     mouseDown(row, column, button);
     mouseUp(row, column, button);

@@ -81,6 +81,8 @@ public:
     // The button goes down and, once the program has waited, up again.
     void click(int row, int column, MouseButton button = MouseButton::left);
     void rightClick(int row, int column) { click(row, column, MouseButton::right); }
+    // The mouse wheel turns by notches: positive towards the user (scrolling down).
+    void wheel(int notches);
 
     // Returns when the program waits for input (or has ended).
     void waitIdle();

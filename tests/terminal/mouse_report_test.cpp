@@ -87,12 +87,26 @@ TEST_F(MouseReports, TwoPressesInOneReadCountTwice) {
 TEST_F(MouseReports, WheelAndMiddleButtonLeaveButtonsAlone) {
     const MouseButtonsAndPosition before = driver.state();
     feed(sgr(64, 4, 4, 'M') + sgr(65, 4, 4, 'M'));
-    EXPECT_EQ(driver.state().x, before.x) << "wheel reports are ignored";
+    EXPECT_EQ(driver.state().x, before.x) << "a wheel report leaves the pointer where it is";
     EXPECT_EQ(driver.state().y, before.y);
     feed(sgr(1, 4, 4, 'M'));
     EXPECT_EQ(driver.state().buttons, 0);
     EXPECT_EQ(driver.pressInfo(MOUSE_LEFT).count, 0);
     EXPECT_EQ(driver.pressInfo(MOUSE_RIGHT).count, 0);
+}
+
+TEST_F(MouseReports, WheelNotchesAreCountedUntilTheProgramAsks) {
+    // Towards the user (65) counts up, away (64) counts down; the X10 form the same.
+    feed(sgr(65, 4, 4, 'M') + sgr(65, 4, 4, 'M') + sgr(65, 4, 4, 'M') + sgr(64, 4, 4, 'M'));
+    EXPECT_EQ(driver.wheelMotion(), 2);
+    EXPECT_EQ(driver.wheelMotion(), 0) << "reading clears the count";
+    feed(std::string("\x1b[M") + char(32 + 64) + char(33 + 3) + char(33 + 3));
+    EXPECT_EQ(driver.wheelMotion(), -1);
+    feed(sgr(65, 4, 4, 'm') + sgr(66, 4, 4, 'M'));
+    EXPECT_EQ(driver.wheelMotion(), 0) << "no notch in a release or a sideways wheel";
+    feed(sgr(65, 4, 4, 'M'));
+    driver.reset(nullptr);
+    EXPECT_EQ(driver.wheelMotion(), 0) << "a reset clears the count";
 }
 
 TEST_F(MouseReports, PositionsAreHeldInsideTheLimits) {

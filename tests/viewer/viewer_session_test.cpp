@@ -296,6 +296,28 @@ TEST_F(ViewerSession, AHeldButtonRepeatsPacedByTheRepeatDelay) {
     expectRestored();
 }
 
+TEST_F(ViewerSession, TheWheelMovesThreeLinesANotchInNormalModeOnly) {
+    Session& s = viewBytes(numberedLines(100));
+    s.wheel(1);
+    expectTopLine(4);
+    s.wheel(2);
+    expectTopLine(10);
+    s.wheel(-1);
+    expectTopLine(7);
+    s.wheel(-5);  // Up's rules: the start of the file, then the start again
+    expectTopLine(1);
+    s.press("End");
+    s.wheel(1);  // Down's rules: nothing once the end is on the screen
+    expectTopLine(78);
+    s.press("Esc");
+    session_.reset();
+    Session& single = viewBytes("one\ntwo\nthree\n");
+    single.wheel(1);
+    EXPECT_SCREEN_TEXT(single, 0, 0, "one ");
+    single.press("Esc");
+    expectRestored();
+}
+
 TEST_F(ViewerSession, AnEmptyFileShowsItsBoxBeepsAndLeaves) {
     std::ofstream(dir_ / "empty.txt");
     session_ = std::make_unique<Session>(viewerOptions(dir_));

@@ -113,6 +113,12 @@ void HeadlessConsole::queueMouseButton(int which, bool down, int row, int column
     queue(event);
 }
 
+void HeadlessConsole::queueMouseWheel(int notches) {
+    ScriptEvent event{ScriptEvent::Kind::wheel};
+    event.notches = notches;
+    queue(event);
+}
+
 void HeadlessConsole::queue(const ScriptEvent& event) {
     std::lock_guard lock(mutex_);
     script_.push_back(event);
@@ -132,6 +138,7 @@ bool HeadlessConsole::takeScriptLocked() {
         script_.pop_front();
         if (event.kind == ScriptEvent::Kind::move || event.moves) mouse_.movedTo(event.row, event.column);
         if (event.kind == ScriptEvent::Kind::button) mouse_.button(event.button, event.down);
+        if (event.kind == ScriptEvent::Kind::wheel) mouse_.wheel(event.notches);
     }
     scriptPending_.store(!script_.empty(), std::memory_order_release);
     return true;

@@ -91,6 +91,8 @@ public:
     void queueMouseButton(int which, bool down);
     // The pointer moves to the cell and the button goes down or up there, in one step.
     void queueMouseButton(int which, bool down, int row, int column);
+    // The wheel turns by notches (positive towards the user).
+    void queueMouseWheel(int notches);
 
     // ---- Harness side (the harness's thread).
     // From now on waits park instead of throwing.
@@ -115,12 +117,13 @@ protected:
 
 private:
     struct ScriptEvent {
-        enum class Kind { key, move, button } kind;
+        enum class Kind { key, move, button, wheel } kind;
         bool moves = false;  // a button event that moves the pointer first
         uint16_t key = 0;
         int row = 0, column = 0;
         int button = 0;
         bool down = false;
+        int notches = 0;
     };
 
     void queue(const ScriptEvent& event);

@@ -125,14 +125,23 @@ uint16_t modifiedCharacterWord(int code, unsigned mods) {
     return asciiKeyWord(ascii);
 }
 
+// A notch of the wheel: button code 64 turns it away from the user, 65 towards.
+InputEvent wheelEvent(int which, int row, int column) {
+    return mouseEvent(which == 0 ? MouseAction::wheelUp : MouseAction::wheelDown, MOUSE_LEFT, row, column);
+}
+
 // An SGR mouse report, CSI < b ; x ; y M (press or motion) or m (release).
 void decodeSgrMouse(const std::vector<int>& p, char final, std::vector<InputEvent>& out) {
     if (p.size() < 3) return;
     const int code = p[0];
     const int row = p[2] - 1;
     const int column = p[1] - 1;
-    if (code & (64 | 128)) return;  // the wheel and the extra buttons mean nothing to the driver
+    if (code & 128) return;  // the extra buttons mean nothing to the driver
     const int which = code & 3;
+    if (code & 64) {
+        if (final == 'M' && which <= 1) out.push_back(wheelEvent(which, row, column));
+        return;
+    }
     const int button = which == 0 ? MOUSE_LEFT : which == 2 ? MOUSE_RIGHT : -1;
     if (final == 'M' && !(code & 32) && button >= 0) {
         out.push_back(mouseEvent(MouseAction::press, button, row, column));
@@ -149,8 +158,12 @@ void decodeX10Mouse(std::string_view report, std::vector<InputEvent>& out) {
     const int code = static_cast<uint8_t>(report[0]) - 32;
     const int column = static_cast<uint8_t>(report[1]) - 33;
     const int row = static_cast<uint8_t>(report[2]) - 33;
-    if (code & (64 | 128)) return;
+    if (code & 128) return;
     const int which = code & 3;
+    if (code & 64) {
+        if (which <= 1) out.push_back(wheelEvent(which, row, column));
+        return;
+    }
     if (code & 32) {
         out.push_back(mouseEvent(MouseAction::move, MOUSE_LEFT, row, column));
     } else if (which == 3) {
@@ -366,6 +379,10 @@ InputDecoder::Step InputDecoder::decodeText(std::string_view in, size_t& used,
 }
 
 void applyMouseEvent(MouseDriver& driver, const MouseEvent& event) {
+    if (event.action == MouseAction::wheelUp || event.action == MouseAction::wheelDown) {
+        driver.wheel(event.action == MouseAction::wheelDown ? 1 : -1);
+        return;
+    }
     driver.movedTo(event.row, event.column);
     if (event.action == MouseAction::press) driver.button(event.button, true);
     if (event.action == MouseAction::release) driver.button(event.button, false);

@@ -13,7 +13,7 @@
 
 namespace kd {
 
-enum class MouseAction { press, release, move };
+enum class MouseAction { press, release, move, wheelUp, wheelDown };
 
 // One mouse report at a screen cell (row and column from 0).
 struct MouseEvent {
@@ -68,7 +68,7 @@ private:
 };
 
 // Feeds one mouse event into the driver: the pointer moves to the cell (the driver holds
-// it inside its limits), then the button goes down or up.
+// it inside its limits), then the button goes down or up; a wheel notch only counts.
 void applyMouseEvent(MouseDriver& driver, const MouseEvent& event);
 
 }  // namespace kd

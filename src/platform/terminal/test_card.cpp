@@ -74,6 +74,10 @@ void drawCard(Console& con) {
 std::string describe(const MouseEvent& event) {
     const char* button = event.button == MOUSE_RIGHT ? "right" : "left";
     const char* action = event.action == MouseAction::press ? " press" : " release";
+    if (event.action == MouseAction::wheelUp || event.action == MouseAction::wheelDown) {
+        button = "wheel";
+        action = event.action == MouseAction::wheelUp ? " up" : " down";
+    }
     return std::string(button) + action + " at " + std::to_string(event.row) + "," +
            std::to_string(event.column);
 }
