@@ -21,7 +21,6 @@ class ViewerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         freshScreen();
-        resetViewerState();
         dir_ = std::filesystem::temp_directory_path() /
                (std::string("kd-viewer-") + ::testing::UnitTest::GetInstance()->current_test_suite()->name() +
                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -13,7 +13,6 @@
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
-#include "shell/program_state.h"
 #include "support/session.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_state.h"
@@ -56,16 +55,9 @@ int viewerProgram() {
 }
 
 SessionOptions viewerOptions(const fs::path& directory) {
-    return SessionOptions{
-        .program = viewerProgram,
-        .enterDirectory =
-            [](const fs::path& dir) {
-                dos::setHostWorkingDirectory(dir.string());
-                dos::resetDosState();
-            },
-        .reset = [] { resetProgramState(); },
-        .directory = directory,
-    };
+    SessionOptions options = programOptions(directory);
+    options.program = viewerProgram;
+    return options;
 }
 
 // Numbered lines "line 1" ... "line count", each ended by a line feed.
