@@ -221,9 +221,6 @@ bool startFile() {
         delayHundredths(EMPTY_PAUSE);
         return false;
     }
-    v.atEnd = false;
-    v.fitsOneScreen = false;
-    v.windowStart = WINDOW_NOT_LOADED;
     goHome();
     if (drawTextArea().reachedEnd) {
         v.fitsOneScreen = true;
