@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <span>
 
 #include "core/settings.h"
 #include "platform/console.h"
@@ -59,6 +60,27 @@ void blankUnwritten(const WrittenCells& written) {
     }
 }
 
+// The columns a byte other than a line feed or a backspace takes: none for carriage
+// returns, Ctrl-Z and (with the filter on) other control bytes, up to the next multiple of
+// 8 for a tab, one for any other.
+int64_t columnsTaken(uint8_t byte, int64_t column) {
+    if (byte == CARRIAGE_RETURN || byte == CTRL_Z) return 0;
+    if (byte == TAB) return TAB_STEP - ((column % TAB_STEP) + TAB_STEP) % TAB_STEP;
+    if (byte < ' ' && settings.filterOn != 0) return 0;
+    return 1;
+}
+
+// Steps over the bytes of the window that a line running on past row 23 would write there,
+// where nothing is written, up to a line feed or a backspace (which may bring the writing
+// position back).
+void stepOverCutText(int& p, int64_t& column) {
+    const std::span<const uint8_t> ahead = bytesAhead(p);
+    size_t i = 0;
+    for (; i < ahead.size() && ahead[i] != LINE_FEED && ahead[i] != BACKSPACE; ++i)
+        column += columnsTaken(ahead[i], column);
+    p += static_cast<int>(i);
+}
+
 }  // namespace
 
 void clearTextArea() { onTextArea(SCREEN_COLUMNS - 1, clearWindow); }
@@ -92,24 +114,23 @@ DrawResult drawTextArea() {
             break;
         }
         const int64_t cell = int64_t{v.rowsDrawn} * SCREEN_COLUMNS + column;
-        if (byte == CARRIAGE_RETURN || byte == CTRL_Z) continue;
         if (byte == LINE_FEED) {
             if (v.showLineEnds) putTextCell(written, cell, LINE_END_MARK);
             column = 0;
             if (++v.rowsDrawn == TEXT_ROWS) break;
-        } else if (byte == TAB) {
-            const int64_t blanks = TAB_STEP - ((column % TAB_STEP) + TAB_STEP) % TAB_STEP;
-            for (int64_t i = 0; i < blanks; ++i) putTextCell(written, cell + i, ' ');
-            column += blanks;
         } else if (byte == BACKSPACE) {
             // Back one cell, but never before the screen's first.
             if (cell > 0) --column;
-        } else if (byte < ' ' && settings.filterOn != 0) {
-            continue;
         } else {
-            putTextCell(written, cell, v.showPrinterBoxChars ? translateBoxChar(byte) : byte);
-            ++column;
+            const int64_t taken = columnsTaken(byte, column);
+            if (byte == TAB) {
+                for (int64_t i = 0; i < taken; ++i) putTextCell(written, cell + i, ' ');
+            } else if (taken != 0) {
+                putTextCell(written, cell, v.showPrinterBoxChars ? translateBoxChar(byte) : byte);
+            }
+            column += taken;
         }
+        if (int64_t{v.rowsDrawn} * SCREEN_COLUMNS + column >= TEXT_CELLS) stepOverCutText(p, column);
     }
     blankUnwritten(written);
     s.attribute = attribute;

@@ -1,6 +1,8 @@
 #include "viewer/view_moves.h"
 
+#include <algorithm>
 #include <optional>
+#include <span>
 
 #include "core/settings.h"
 #include "platform/console.h"
@@ -38,6 +40,9 @@ void lineDown() {
     int p = v.topLine;
     uint8_t byte = 0;
     do {
+        // Straight to the next line feed in the window; nextByte moves the window on.
+        const std::span<const uint8_t> ahead = bytesAhead(p);
+        p += static_cast<int>(std::find(ahead.begin(), ahead.end(), LINE_FEED) - ahead.begin());
         if (!nextByte(p, byte)) return;
     } while (byte != LINE_FEED);
     v.topLine = p;
@@ -57,6 +62,9 @@ void lineUp() {
         return;
     }
     do {
+        // Straight back to the line feed before p in the window; previousByte moves it back.
+        const std::span<const uint8_t> behind = bytesBehind(p);
+        p = static_cast<int>(std::find(behind.rbegin(), behind.rend(), LINE_FEED).base() - behind.begin());
         if (!previousByte(p, byte)) {
             goHome();
             return;

@@ -58,6 +58,18 @@ bool previousByte(int& p, uint8_t& byte) {
     return true;
 }
 
+std::span<const uint8_t> bytesAhead(int p) {
+    const ViewerState& v = viewerState();
+    const int end = v.dataEnd != NO_DATA_END ? v.dataEnd : VIEW_WINDOW_SIZE;
+    if (p < 0 || p >= end) return {};
+    return {v.viewWindow.data() + p, static_cast<size_t>(end - p)};
+}
+
+std::span<const uint8_t> bytesBehind(int p) {
+    const ViewerState& v = viewerState();
+    return {v.viewWindow.data(), static_cast<size_t>(std::clamp(p, 0, VIEW_WINDOW_SIZE))};
+}
+
 void goHome() {
     ViewerState& v = viewerState();
     v.atEnd = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace kd {
 
@@ -16,6 +17,11 @@ bool nextByte(int& p, uint8_t& byte);
 // The byte before p, stepping p back; at the start of the window the window moves back a
 // step and the text area is cleared. False at the start of the file (p stays).
 bool previousByte(int& p, uint8_t& byte);
+
+// The bytes of the window from p to the end of its data, and those before p, for the
+// loops that step over many bytes at once; nextByte and previousByte move the window.
+std::span<const uint8_t> bytesAhead(int p);
+std::span<const uint8_t> bytesBehind(int p);
 
 // Shows the start of the file: the window at offset 0 (read unless already there), the top
 // line its first byte, the text area cleared.

@@ -27,6 +27,13 @@ struct DrawCase {
     bool reachedEnd = true;
 };
 
+// 23 blank rows, then the given row 23.
+std::vector<std::string> below23(const std::string& lastRow) {
+    std::vector<std::string> rows(TEXT_ROWS - 1);
+    rows.push_back(lastRow);
+    return rows;
+}
+
 std::vector<DrawCase> drawCases() {
     const std::string eighty(80, 'a');
     return {
@@ -73,6 +80,11 @@ std::vector<DrawCase> drawCases() {
          {},
          {eighty, "XYil!"}},
         {"24 line feeds fill the screen", std::string(30, '\n'), {}, {}, false},
+        {"backspaces bring a line cut at row 23 back into it",
+         std::string(23, '\n') + std::string(85, 'a') + "\t\r" + std::string(13, '\b') + "X\n",
+         {},
+         below23(std::string(75, 'a') + "Xaaaa"),
+         false},
     };
 }
 
