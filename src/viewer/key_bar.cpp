@@ -25,8 +25,8 @@ const std::string& legend() {
 }  // namespace
 
 void drawKeyBar() {
+    const KeptScreenState kept;
     ScreenState& s = screenState();
-    const ScreenState before = s;
     s.window = WindowRect{KEY_BAR_ROW, 0, KEY_BAR_ROW, 79};
     s.attribute = settings.markColour;
     clearWindow();
@@ -36,8 +36,6 @@ void drawKeyBar() {
     s.transparentSpaces = false;
     s.attribute = settings.markColour;
     drawTextAt(KEY_BAR_ROW, NAME_COLUMN, viewerState().viewFileName.c_str());
-    s = before;
-    locateCell();
 }
 
 KeyBarZone keyBarZoneAt(int column) {

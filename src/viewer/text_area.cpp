@@ -28,14 +28,11 @@ constexpr uint8_t LINE_END_MARK = 0x11;  // ◄
 // from left to right - 1, so their rectangle reaches one column past the screen.
 template <class Operation>
 void onTextArea(uint8_t right, Operation operation) {
+    const KeptScreenState kept;
     ScreenState& s = screenState();
-    const WindowRect window = s.window;
-    const uint8_t attribute = s.attribute;
     s.window = WindowRect{0, 0, TEXT_ROWS - 1, right};
     s.attribute = settings.normalColour;
     operation();
-    s.window = window;
-    s.attribute = attribute;
 }
 
 // The cells one draw has written.
@@ -97,9 +94,8 @@ DrawResult drawTextArea() {
         clearTextArea();
         v.windowMoved = false;
     }
-    ScreenState& s = screenState();
-    const uint8_t attribute = s.attribute;
-    s.attribute = settings.normalColour;
+    const KeptScreenState kept;
+    screenState().attribute = settings.normalColour;
     DrawResult result;
     WrittenCells written;
     v.rowsDrawn = 0;
@@ -133,7 +129,6 @@ DrawResult drawTextArea() {
         if (int64_t{v.rowsDrawn} * SCREEN_COLUMNS + column >= TEXT_CELLS) stepOverCutText(p, column);
     }
     blankUnwritten(written);
-    s.attribute = attribute;
     result.rowsDrawn = v.rowsDrawn;
     return result;
 }
