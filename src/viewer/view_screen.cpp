@@ -111,35 +111,27 @@ Turn keyTurn(KeyCode key) {
     return Turn::stay;
 }
 
+// A move of the key bar: a page move after two repeat delays, a line move before one.
+void movePaced(void (*move)(), int delaysBefore, int delaysAfter) {
+    for (int i = 0; i < delaysBefore; ++i) mouseRepeatDelay();
+    move();
+    drawScreen();
+    for (int i = 0; i < delaysAfter; ++i) mouseRepeatDelay();
+}
+
 // A left click on a key-bar item; the moving items act again on every turn the button is
 // held, paced by the repeat delay. Home and End, which show the same screen however often
 // they are repeated, wait for the release instead.
 void keyBarClick(KeyBarZone zone) {
     ViewerState& v = viewerState();
     switch (zone) {
-        case KeyBarZone::pageUp:
-            mouseRepeatDelay();
-            mouseRepeatDelay();
-            pageUp();
-            drawScreen();
-            return;
-        case KeyBarZone::lineUp:
-            lineUp();
-            drawScreen();
-            mouseRepeatDelay();
-            return;
+        case KeyBarZone::pageUp: movePaced(pageUp, 2, 0); return;
+        case KeyBarZone::lineUp: movePaced(lineUp, 0, 1); return;
         case KeyBarZone::lineDown:
-            if (v.atEnd) return;
-            lineDown();
-            drawScreen();
-            mouseRepeatDelay();
+            if (!v.atEnd) movePaced(lineDown, 0, 1);
             return;
         case KeyBarZone::pageDown:
-            if (v.atEnd) return;
-            mouseRepeatDelay();
-            mouseRepeatDelay();
-            pageDown();
-            drawScreen();
+            if (!v.atEnd) movePaced(pageDown, 2, 0);
             return;
         case KeyBarZone::home:
             goHome();
