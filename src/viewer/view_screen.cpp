@@ -30,7 +30,6 @@ constexpr int EMPTY_ROW = 12;
 constexpr int EMPTY_COLUMN = 35;
 constexpr int EMPTY_PAUSE = 200;
 constexpr uint8_t SCAN_V = 0x2F;
-constexpr size_t NAME_CHARACTERS = 12;
 constexpr int WHEEL_LINES = 3;
 
 enum class Turn { stay, leave };
@@ -198,6 +197,18 @@ void viewingLoop() {
     }
 }
 
+// Closes the viewed file however the viewing ends.
+struct ViewedFileCloser {
+    ViewedFileCloser() = default;
+    ViewedFileCloser(const ViewedFileCloser&) = delete;
+    ViewedFileCloser& operator=(const ViewedFileCloser&) = delete;
+    ~ViewedFileCloser() {
+        ViewerState& v = viewerState();
+        if (v.fileOpen) dos::closeFile(v.file);
+        v.fileOpen = false;
+    }
+};
+
 // Opens the file and shows its first screen; false when there is nothing to view.
 bool startFile() {
     ViewerState& v = viewerState();
@@ -224,12 +235,13 @@ bool startFile() {
 
 }  // namespace
 
-void viewFileNamed(const std::string& name) {
+void viewFile() {
     startViewing();
     ViewerState& v = viewerState();
-    v.viewFileName = name.substr(0, NAME_CHARACTERS);
+    v.viewFileName = readCellName(browserState().cursor);
     {
         Popup screen(FULL_SCREEN, settings.normalColour, PopupFrame::none);
+        const ViewedFileCloser closer;
         if (mouseState().mousePresent) {
             setPointerBox(POINTER_LEFT_COLUMN, POINTER_RIGHT_COLUMN, KEY_BAR_ROW, KEY_BAR_ROW);
             cellToPointer(KEY_BAR_ROW, POINTER_START_COLUMN);
@@ -237,15 +249,11 @@ void viewFileNamed(const std::string& name) {
         }
         drawKeyBar();
         if (startFile()) viewingLoop();
-        if (v.fileOpen) dos::closeFile(v.file);
-        v.fileOpen = false;
     }
     if (mouseState().mousePresent) {
         cellToPointer(console().cursorRow(), console().cursorColumn());
         movePointer();
     }
 }
-
-void viewFile() { viewFileNamed(readCellName(browserState().cursor)); }
 
 }  // namespace kd

@@ -2,15 +2,11 @@
 // time, and the dialog that sets the mouse scroll speed.
 #pragma once
 
-#include <string>
-
 namespace kd {
 
 // Views the file under the browser's cursor and returns, with the screen restored, when
 // the user leaves.
 void viewFile();
-// Views the named file (relative to the current directory) the same way.
-void viewFileNamed(const std::string& name);
 
 // The dialog that sets mouseScrollSpeed (0-100).
 void setMouseScrollSpeed();
