@@ -288,6 +288,22 @@ TEST_F(ViewerSession, AHeldButtonRepeatsPacedByTheRepeatDelay) {
     expectRestored();
 }
 
+TEST_F(ViewerSession, SwappedButtonsSelectWithTheRightAndLeaveWithTheLeft) {
+    Session& s = viewBytes(numberedLines(100));
+    EXPECT_EQ(mouseState().box.minY, 24 * 8) << "the pointer is held on the key bar";
+    EXPECT_EQ(mouseState().box.maxX, 77 * 8);
+    settings.mouseReversed = 1;
+    s.rightClick(24, 46);  // the physical right button acts as the left: [↓]
+    expectTopLine(2);
+    s.click(24, 46);  // the physical left button leaves
+    expectRestored();
+    const PointerBox box = mouseState().box;
+    EXPECT_EQ(box.minX, 8) << "back in the main screen's box";
+    EXPECT_EQ(box.maxX, 78 * 8);
+    EXPECT_EQ(box.minY, 3 * 8);
+    EXPECT_EQ(box.maxY, 24 * 8);
+}
+
 TEST_F(ViewerSession, TheWheelMovesThreeLinesANotchInNormalModeOnly) {
     Session& s = viewBytes(numberedLines(100));
     s.wheel(1);
