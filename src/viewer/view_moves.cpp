@@ -30,6 +30,40 @@ void showReadingBox(std::optional<Popup>& box) {
     console().keyWaiting();
 }
 
+// The file offset the last screen starts at: after the 24th line feed from the end, or
+// after the first when the file has fewer, or 0 without any. A long way back shows the
+// "Reading file ... " box meanwhile.
+uint64_t lastScreenOffset() {
+    ViewerState& v = viewerState();
+    if (!v.fileOpen) return 0;
+    const dos::DosResult<int64_t> end = dos::seekFile(v.file, 0, dos::SeekFrom::end);
+    if (!end.ok() || end.value <= 0) return 0;
+    std::optional<Popup> box;
+    std::optional<uint64_t> earliestLineFeed;
+    int lineFeeds = 0;
+    uint64_t position = static_cast<uint64_t>(end.value);
+    uint64_t scanned = 0;
+    // The window's bytes serve as the buffer; the caller reads the window afresh.
+    uint8_t* buffer = v.viewWindow.data();
+    while (position > 0) {
+        const uint64_t blockStart = position > VIEW_WINDOW_SIZE ? position - VIEW_WINDOW_SIZE : 0;
+        size_t got = 0;
+        if (dos::seekFile(v.file, static_cast<int64_t>(blockStart), dos::SeekFrom::start).ok()) {
+            const dos::DosResult<size_t> read = dos::readFile(v.file, buffer, position - blockStart);
+            if (read.ok()) got = read.value;
+        }
+        for (size_t i = got; i-- > 0;) {
+            if (buffer[i] != LINE_FEED) continue;
+            earliestLineFeed = blockStart + i;
+            if (++lineFeeds == TEXT_ROWS) return *earliestLineFeed + 1;
+        }
+        scanned += position - blockStart;
+        position = blockStart;
+        if (!box && scanned >= READING_BOX_AFTER_BYTES) showReadingBox(box);
+    }
+    return earliestLineFeed ? *earliestLineFeed + 1 : 0;
+}
+
 }  // namespace
 
 void lineDown() {
@@ -90,37 +124,6 @@ void pageUp() {
     for (int i = 0; i < TEXT_ROWS && !v.atStart; ++i) lineUp();
     v.noScroll = false;
     if (!v.atStart) clearTextArea();
-}
-
-uint64_t lastScreenOffset() {
-    ViewerState& v = viewerState();
-    if (!v.fileOpen) return 0;
-    const dos::DosResult<int64_t> end = dos::seekFile(v.file, 0, dos::SeekFrom::end);
-    if (!end.ok() || end.value <= 0) return 0;
-    std::optional<Popup> box;
-    std::optional<uint64_t> earliestLineFeed;
-    int lineFeeds = 0;
-    uint64_t position = static_cast<uint64_t>(end.value);
-    uint64_t scanned = 0;
-    // The window's bytes serve as the buffer; the caller reads the window afresh.
-    uint8_t* buffer = v.viewWindow.data();
-    while (position > 0) {
-        const uint64_t blockStart = position > VIEW_WINDOW_SIZE ? position - VIEW_WINDOW_SIZE : 0;
-        size_t got = 0;
-        if (dos::seekFile(v.file, static_cast<int64_t>(blockStart), dos::SeekFrom::start).ok()) {
-            const dos::DosResult<size_t> read = dos::readFile(v.file, buffer, position - blockStart);
-            if (read.ok()) got = read.value;
-        }
-        for (size_t i = got; i-- > 0;) {
-            if (buffer[i] != LINE_FEED) continue;
-            earliestLineFeed = blockStart + i;
-            if (++lineFeeds == TEXT_ROWS) return *earliestLineFeed + 1;
-        }
-        scanned += position - blockStart;
-        position = blockStart;
-        if (!box && scanned >= READING_BOX_AFTER_BYTES) showReadingBox(box);
-    }
-    return earliestLineFeed ? *earliestLineFeed + 1 : 0;
 }
 
 void goEnd() {

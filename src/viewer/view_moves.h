@@ -2,8 +2,6 @@
 // start and the end of the file. The caller draws after each.
 #pragma once
 
-#include <cstdint>
-
 namespace kd {
 
 // The top line becomes the next line; with no line feed before the end of the file,
@@ -18,9 +16,5 @@ void pageUp();
 // The last screen of the file, found by reading back from its end: the screen a walk page
 // by page to the end, a page up and a line down would reach.
 void goEnd();
-
-// The file offset the last screen starts at: after the 24th line feed from the end, or
-// after the first when the file has fewer, or 0 without any.
-uint64_t lastScreenOffset();
 
 }  // namespace kd
