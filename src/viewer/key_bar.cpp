@@ -12,6 +12,8 @@ namespace {
 
 constexpr int NAME_COLUMN = 1;
 constexpr int LEGEND_COLUMN = 19;
+// Between the name and the legend: "UTF8" when the file is read as UTF-8.
+constexpr int READING_COLUMN = 14;
 
 const std::string& legend() {
     static const std::string text = [] {
@@ -36,6 +38,7 @@ void drawKeyBar() {
     s.transparentSpaces = false;
     s.attribute = settings.markColour;
     drawTextAt(KEY_BAR_ROW, NAME_COLUMN, viewerState().viewFileName.c_str());
+    if (viewerState().reading == TextReading::utf8) drawTextAt(KEY_BAR_ROW, READING_COLUMN, "UTF8");
 }
 
 KeyBarZone keyBarZoneAt(int column) {

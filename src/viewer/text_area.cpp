@@ -6,6 +6,7 @@
 
 #include "core/settings.h"
 #include "platform/console.h"
+#include "platform/text_encoding.h"
 #include "print/box_chars.h"
 #include "screen/screen_writer.h"
 #include "viewer/view_window.h"
@@ -73,9 +74,35 @@ int64_t columnsTaken(uint8_t byte, int64_t column) {
 void stepOverCutText(int& p, int64_t& column) {
     const std::span<const uint8_t> ahead = bytesAhead(p);
     size_t i = 0;
-    for (; i < ahead.size() && ahead[i] != LINE_FEED && ahead[i] != BACKSPACE; ++i)
+    const bool utf8 = viewerState().reading == TextReading::utf8;
+    for (; i < ahead.size() && ahead[i] != LINE_FEED && ahead[i] != BACKSPACE; ++i) {
+        // A UTF-8 character takes one column, counted at its lead byte.
+        if (utf8 && (ahead[i] & 0xC0) == 0x80) continue;
         column += columnsTaken(ahead[i], column);
+    }
     p += static_cast<int>(i);
+}
+
+// The cell of a UTF-8 character whose lead byte was taken just before p: its continuation
+// bytes are taken too, never a byte that is not one (so no line feed is lost), and those
+// past a malformed start are given back to be read again.
+int takeUtf8Character(int& p, uint8_t lead) {
+    uint8_t sequence[4] = {lead};
+    const size_t expected = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    size_t length = 1;
+    while (length < expected) {
+        uint8_t next = 0;
+        if (!nextByte(p, next)) break;
+        if ((next & 0xC0) != 0x80) {
+            --p;  // the byte just taken stays for the draw; a slide keeps it in the window
+            break;
+        }
+        sequence[length++] = next;
+    }
+    int cell = 0;
+    const size_t taken = static_cast<size_t>(decodeUtf8Cell(sequence, length, cell));
+    p -= static_cast<int>(length - taken);
+    return cell;
 }
 
 }  // namespace
@@ -114,6 +141,14 @@ DrawResult drawTextArea() {
             if (v.showLineEnds) putTextCell(written, cell, LINE_END_MARK);
             column = 0;
             if (++v.rowsDrawn == TEXT_ROWS) break;
+        } else if (v.reading == TextReading::utf8 && byte >= 0x80) {
+            const int character = takeUtf8Character(p, byte);
+            if (character >= 0) {
+                putTextCell(
+                    written, cell,
+                    v.showPrinterBoxChars ? translateBoxChar(uint8_t(character)) : uint8_t(character));
+                ++column;
+            }
         } else if (byte == BACKSPACE) {
             // Back one cell, but never before the screen's first.
             if (cell > 0) --column;

@@ -1,6 +1,7 @@
 // The viewer's screen: opening the file, the loop of keys and mouse clicks, and leaving.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "browser/browser_state.h"
 #include "browser/page_grid.h"
@@ -8,6 +9,7 @@
 #include "core/settings.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/text_encoding.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
@@ -209,6 +211,20 @@ struct ViewedFileCloser {
     }
 };
 
+// How the file's text is read, from its first 64 KB.
+TextReading readingOf(dos::Handle file) {
+    if (!dos::seekFile(file, 0, dos::SeekFrom::start).ok()) return TextReading::cp437;
+    std::vector<uint8_t> sample(TEXT_SAMPLE_BYTES);
+    size_t filled = 0;
+    while (filled < sample.size()) {
+        const dos::DosResult<size_t> read =
+            dos::readFile(file, sample.data() + filled, sample.size() - filled);
+        if (!read.ok() || read.value == 0) break;
+        filled += read.value;
+    }
+    return chooseTextReading(sample.data(), filled);
+}
+
 // Opens the file and shows its first screen; false when there is nothing to view.
 bool startFile() {
     ViewerState& v = viewerState();
@@ -224,6 +240,7 @@ bool startFile() {
         delayHundredths(EMPTY_PAUSE);
         return false;
     }
+    v.reading = readingOf(v.file);
     goHome();
     if (drawTextArea().reachedEnd) {
         v.fitsOneScreen = true;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/text_encoding.h"
 
 namespace kd {
 
@@ -36,6 +37,8 @@ struct ViewerState {
     bool showLineEnds = false;
     bool showPrinterBoxChars = false;
     std::string viewFileName;
+    // How the file's text is read: a UTF-8 character is one cell.
+    TextReading reading = TextReading::cp437;
     dos::Handle file = 0;
     bool fileOpen = false;
 };

@@ -403,3 +403,69 @@ TEST_F(ViewerSession, ScrollSpeedDialogKeepsOrStoresTheValue) {
 
 }  // namespace
 }  // namespace kd::test
+
+namespace kd::test {
+namespace {
+
+// A UTF-8 file (here marked by its byte-order mark, which takes no cell) shows its
+// characters, one cell each: accents, box drawing, stand-ins, a bad sequence as "?" with
+// its line feed kept; the key bar says the file is read as UTF-8. Line moves land on whole
+// characters.
+TEST_F(ViewerSession, AUtf8FileShowsItsCharactersOneCellEach) {
+    const std::string text =
+        "\xEF\xBB\xBF"
+        "caf\xC3\xA9 \xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90 na\xC3\xAFve\n"
+        "\xE2\x94\x82\tx\xE2\x94\x82\n"
+        "\xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x80\x94 bad \xE2\x94\nnext\n" +
+        numberedLines(40);
+    Session& s = viewBytes(text);
+    EXPECT_SCREEN_TEXT(s, 0, 0, "café ┌─┐ naïve   ");
+    EXPECT_SCREEN_TEXT(s, 1, 0, "│       x│ ");
+    EXPECT_SCREEN_TEXT(s, 2, 0, "\"quoted\" - bad ? ");
+    EXPECT_SCREEN_TEXT(s, 3, 0, "next ");
+    EXPECT_SCREEN_TEXT(s, 24, 0, " viewed.txt   UTF8 [");
+    s.press("Down");
+    EXPECT_SCREEN_TEXT(s, 0, 0, "│       x│ ");
+    s.press("Up");
+    EXPECT_SCREEN_TEXT(s, 0, 0, "café ┌─┐ naïve   ");
+    s.press("Esc");
+    expectRestored();
+}
+
+// Characters whose bytes straddle the window's 5,120-byte step and its 10,240-byte end
+// show whole, going down to them and coming back up.
+TEST_F(ViewerSession, Utf8CharactersAcrossTheWindowsStepsShowWhole) {
+    // A byte-order mark, then lines of 80 bytes: line n (from 0) starts at 3 + 80 n.
+    auto lineWithCharacterAt = [](int offsetInLine) {
+        return std::string(offsetInLine, 'y') + "\xC3\xA9" + std::string(77 - offsetInLine, 'z') + "\n";
+    };
+    std::string text = "\xEF\xBB\xBF";
+    for (int n = 0; n < 200; ++n) {
+        if (n == 63)
+            text += lineWithCharacterAt(5119 - (3 + 80 * 63));  // é at 5119-5120
+        else if (n == 127)
+            text += lineWithCharacterAt(10239 - (3 + 80 * 127));  // é at 10239-10240
+        else
+            text += std::string(79, 'a' + n % 26) + "\n";
+    }
+    const std::string step = std::string(5119 - (3 + 80 * 63), 'y') + "é";
+    const std::string end = std::string(10239 - (3 + 80 * 127), 'y') + "é";
+    Session& s = viewBytes(text);
+    for (int i = 0; i < 63; ++i) s.press("Down");
+    EXPECT_SCREEN_TEXT(s, 0, 0, step);
+    for (int i = 0; i < 64; ++i) s.press("Down");
+    EXPECT_SCREEN_TEXT(s, 0, 0, end);
+    EXPECT_SCREEN_TEXT(s, 1, 0, std::string(79, 'a' + 128 % 26));
+    for (int i = 0; i < 64; ++i) s.press("Up");
+    EXPECT_SCREEN_TEXT(s, 0, 0, step);
+    EXPECT_SCREEN_TEXT(s, 23, 0, std::string(79, 'a' + 86 % 26));
+}
+
+TEST_F(ViewerSession, ACodePage437FileShowsItsBytesAndNoReading) {
+    Session& s = viewBytes("\xDA\xC4\xBF caf\x82\n\xB3 \xB3\n");
+    EXPECT_SCREEN_TEXT(s, 0, 0, "┌─┐ café ");
+    EXPECT_SCREEN_TEXT(s, 24, 0, " viewed.txt        [");
+}
+
+}  // namespace
+}  // namespace kd::test
