@@ -1,6 +1,8 @@
 #include "browser/browser_state.h"
 
 #include "browser/dir_table.h"
+#include "browser/drive_menu.h"
+#include "browser/file_operations.h"
 
 namespace kd {
 
@@ -17,6 +19,8 @@ void resetBrowser() {
     browserState() = BrowserState{};
     resetDirTable();
     resetCopyCounts();
+    resetDriveState();
+    lastCopyRanOutOfRoom() = false;
 }
 
 }  // namespace kd

@@ -2,6 +2,7 @@
 #include "browser/file_info.h"
 
 #include "browser/browser_state.h"
+#include "browser/drive_menu.h"
 #include "browser/page_grid.h"
 #include "browser/screen_area.h"
 #include "core/beep.h"
@@ -58,8 +59,10 @@ void showInfoLine() {
 
 void showFreeSpace() {
     clearArea(INFO_ROW, 65, INFO_ROW, 78, settings.highlightColour);
-    const auto space = dos::freeSpace(dos::DEFAULT_DRIVE_CODE);
-    if (space.ok()) writeAt(INFO_ROW, 69, settings.markColour, byteFigureText(space.value.bytesFree));
+    DriveState& drives = driveState();
+    drives.selectedDrive = dos::currentDrive();
+    queryFreeSpace();
+    writeAt(INFO_ROW, 69, settings.markColour, byteFigureText(drives.freeBytes));
 }
 
 void notPrintableNotice() {
