@@ -9,11 +9,11 @@
 #include "browser/page_grid.h"
 #include "browser/prompts.h"
 #include "browser/screen_area.h"
+#include "core/beep.h"
+#include "core/loop_signals.h"
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "screen/popup.h"
-#include "shell/beep.h"
-#include "shell/loop_signals.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {
@@ -94,7 +94,7 @@ MenuOutcome dirMenu() {
     const PullDownResult result = runPullDown(PullDownId::dir);
     if (result.exit != PullDownExit::chosen) return {result.exit, LoopStep::waitPass};
     directoryCommand(name);
-    directoryChanged = true;
+    loopSignals().directoryChanged = true;
     return {result.exit, LoopStep::fullPass};
 }
 
@@ -109,7 +109,7 @@ void makeDirectory() {
     const auto name = readLineAt(11, 9, DIRECTORY_NAME_CAPACITY);
     if (!name) return;
     if (dos::makeDirectory(*name).ok()) {
-        rescanRequested = true;
+        loopSignals().rescanRequested = true;
         return;
     }
     beep(BEEP_ERROR);

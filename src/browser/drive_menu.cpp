@@ -4,15 +4,15 @@
 #include <algorithm>
 
 #include "browser/screen_area.h"
+#include "core/beep.h"
+#include "core/loop_signals.h"
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/pull_down.h"
 #include "screen/screen_writer.h"
-#include "shell/beep.h"
-#include "shell/loop_signals.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {
@@ -88,7 +88,7 @@ void chooseDrive(uint8_t drive, uint8_t before, int barRow) {
         state.selectedDrive = before;
         selectDrive();
     }
-    driveChanged = true;
+    loopSignals().driveChanged = true;
 }
 
 void drawMenuText(bool withLegend) {

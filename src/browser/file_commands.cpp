@@ -7,8 +7,8 @@
 #include "core/command_table.h"
 #include "screen/keyboard.h"
 #include "screen/menu_table.h"
+#include "screen/notices.h"
 #include "screen/pull_down.h"
-#include "shell/notices.h"
 
 namespace kd {
 namespace {

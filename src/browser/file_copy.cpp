@@ -11,14 +11,14 @@
 #include "browser/page_grid.h"
 #include "browser/prompts.h"
 #include "browser/screen_area.h"
+#include "core/beep.h"
+#include "core/loop_signals.h"
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "platform/dos_copy.h"
 #include "platform/names.h"
 #include "screen/keyboard.h"
 #include "screen/popup.h"
-#include "shell/beep.h"
-#include "shell/loop_signals.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {
@@ -179,7 +179,7 @@ Next transferOne(const std::string& name, const Destination& destination, Transf
             beep(BEEP_ERROR);
             return askNextOrQuit("File NOT Deleted. " + name);
         }
-        rescanRequested = true;
+        loopSignals().rescanRequested = true;
     }
     toggleTag(cell);
     paintCell(cell, settings.normalColour);

@@ -7,13 +7,13 @@
 #include "browser/page_grid.h"
 #include "browser/prompts.h"
 #include "browser/screen_area.h"
+#include "core/beep.h"
+#include "core/loop_signals.h"
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/popup.h"
-#include "shell/beep.h"
-#include "shell/loop_signals.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {
@@ -43,7 +43,7 @@ uint16_t deleteEachTagged() {
         toggleTag(cell);
         paintCell(cell, settings.normalColour);
         if (dos::deleteFile(name).ok()) ++deleted;
-        rescanRequested = true;
+        loopSignals().rescanRequested = true;
         if (!stepCursorToNextCell()) break;
     }
     return deleted;

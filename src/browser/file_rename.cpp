@@ -6,11 +6,11 @@
 #include "browser/page_grid.h"
 #include "browser/prompts.h"
 #include "browser/screen_area.h"
+#include "core/beep.h"
+#include "core/loop_signals.h"
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "screen/popup.h"
-#include "shell/beep.h"
-#include "shell/loop_signals.h"
-#include "shell/settings.h"
 
 namespace kd {
 namespace {
@@ -42,7 +42,7 @@ void renameCursorEntry() {
     // The typed text goes to the rename as it stands; the DOS layer refuses what no name
     // may hold.
     if (typed && dos::renameFile(name, *typed).ok()) {
-        rescanRequested = true;
+        loopSignals().rescanRequested = true;
         return;
     }
     beep(BEEP_ERROR);
