@@ -1,0 +1,55 @@
+// The browser with the file operations' commands, run against the headless console on a
+// temporary directory mapped as drive D: (its root). The commands the browser hands back
+// (F, X, D and their neighbours) run through the menu table as the command loop runs them;
+// a key the browser answers with no command (F5, Alt-D, Alt-R) is run through the command
+// table when the test names it with pressCommand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "browser/page_grid.h"
+#include "platform/dos_fixture.h"
+#include "support/session.h"
+
+namespace kd::test {
+
+class FileOpsSession : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // More drive mappings after D:, as ";E=/path;F=/path".
+    virtual std::string extraDrives() const { return ""; }
+
+    // Starts the program; before changes the program state first.
+    Session& start(const std::function<void()>& before = {});
+    // Presses a key the browser leaves without a command, and runs the command of that key.
+    void pressCommand(const char* keyName);
+    // Moves the cursor onto the entry shown as name (Home, then Down), or fails the test.
+    void cursorTo(const std::string& name);
+    // Moves onto name and tags it with Space.
+    void tag(const std::string& name);
+    // The cell showing name, or row 0 when none does.
+    GridCell cellOf(const std::string& name) const;
+    // The mark character of the cell showing name.
+    std::string markOf(const std::string& name) const;
+
+    std::filesystem::path path(const std::string& relative) const { return dir_ / relative; }
+    void makeFile(const std::string& relative, const std::string& content = "x") const;
+    void makeDirectory(const std::string& relative) const;
+    std::string readFile(const std::string& relative) const;
+    bool exists(const std::string& relative) const;
+
+    std::filesystem::path dir_;
+    std::unique_ptr<Session> session_;
+
+private:
+    std::unique_ptr<ScopedEnv> drives_;
+};
+
+}  // namespace kd::test
