@@ -1,5 +1,7 @@
 // The file operations' part of the command loop: the File, X Drive and Dir pull-downs and
 // the F5, Alt-D and Alt-R keys.
+#include "browser/file_commands.h"
+
 #include "browser/browser_screen.h"
 #include "browser/directory_commands.h"
 #include "browser/drive_menu.h"

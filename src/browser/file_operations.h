@@ -30,8 +30,4 @@ bool stepCursorToNextCell();
 // The last file whose copying was started was given up because the disk filled.
 bool& lastCopyRanOutOfRoom();
 
-// Registers the File, X Drive and Dir pull-downs and F5, Alt-D and Alt-R with the command
-// loop.
-void registerFileCommands();
-
 }  // namespace kd

@@ -1,7 +1,7 @@
 #include "shell/shell_commands.h"
 
-#include "browser/browser_commands.h"
 #include "browser/browser_screen.h"
+#include "browser/file_commands.h"
 #include "browser/file_info.h"
 #include "core/command_table.h"
 #include "print/print_commands.h"
@@ -55,7 +55,7 @@ void registerProgramCommands() {
     resetCommandTable();
     resetMenuTable();
     registerShellCommands();
-    registerBrowserCommands();
+    registerFileCommands();
     registerPrintCommands();
     registerSetupCommands();
     registerViewerCommands();

@@ -184,7 +184,7 @@ TEST_F(FiveDrives, ATypedPathIsTakenFromTheRootOfTheDrive) {
 TEST_F(FileOpsSession, F5MakesADirectoryAndSaysSoWhenItCannot) {
     makeDirectory("OLD");
     Session& s = start();
-    pressCommand("F5");
+    s.press("F5");
     EXPECT_SCREEN_TEXT(s, 8, 9, "Enter name of the new directory to reside in ");
     EXPECT_SCREEN_TEXT(s, 9, 9, "D:\\");
     EXPECT_EQ(s.cursorRow(), 11);
@@ -192,13 +192,13 @@ TEST_F(FileOpsSession, F5MakesADirectoryAndSaysSoWhenItCannot) {
     s.press("Enter");
     EXPECT_TRUE(std::filesystem::is_directory(path("NEW")));
     EXPECT_NE(cellOf("NEW").row, 0) << s.dump();
-    pressCommand("F5");
+    s.press("F5");
     s.type("OLD");
     s.press("Enter");
     EXPECT_SCREEN_TEXT(s, 12, 9, " Can not make the directory: OLD");
     s.press("Enter");
     EXPECT_SCREEN_TEXT(s, 12, 9, "      ") << "the window is closed";
-    pressCommand("F5");
+    s.press("F5");
     s.type("a|b");
     s.press("Enter");
     EXPECT_SCREEN_TEXT(s, 12, 9, " Can not make the directory: a|b");

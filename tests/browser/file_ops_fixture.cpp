@@ -1,16 +1,8 @@
 #include "file_ops_fixture.h"
 
-#include <atomic>
 #include <fstream>
 
-#include "browser/browser_screen.h"
-#include "browser/dir_table.h"
-#include "browser/file_operations.h"
-#include "core/command_table.h"
-#include "core/loop_signals.h"
 #include "platform/dos.h"
-#include "platform/headless/key_names.h"
-#include "screen/menu_table.h"
 #include "screen/mouse.h"
 #include "shell/command_loop.h"
 #include "shell/program_state.h"
@@ -18,58 +10,13 @@
 namespace kd::test {
 namespace {
 
-std::atomic<Command> pendingCommand{NO_COMMAND};
-
-PullDownId menuOfLetter(uint8_t letter) {
-    switch (letter) {
-        case 'V': return PullDownId::view;
-        case 'P': return PullDownId::print;
-        case 'F': return PullDownId::file;
-        case 'X': return PullDownId::xDrive;
-        case 'D': return PullDownId::dir;
-        case 'S': return PullDownId::set;
-        case 'H': return PullDownId::help;
-        default: return PullDownId::quit;
-    }
-}
-
-// Opens a pull-down and its neighbours while they are left with Left or Right.
-LoopStep runMenuChain(PullDownId id) {
-    for (;;) {
-        const MenuOutcome outcome = runMenu(id);
-        if (outcome.exit == PullDownExit::chainLeft)
-            id = leftNeighbour(id);
-        else if (outcome.exit == PullDownExit::chainRight)
-            id = rightNeighbour(id);
-        else
-            return outcome.step;
-    }
-}
-
-// The command loop's passes as far as the file operations need them.
+// The command loop from its first full pass, with the program's commands registered.
 int fileOpsProgram() {
     resetMouse();
     setPointerShape();
     mainPointerBox();
-    registerFileCommands();
-    for (;;) {
-        do {
-            resetCopyCounts();
-            loopSignals().rescanRequested = false;
-            drawMainFrame();
-        } while (!readDirectory());
-        drawHomeScreen();
-        LoopStep step = LoopStep::waitPass;
-        while (step == LoopStep::waitPass && !loopSignals().rescanRequested) {
-            const uint8_t command = browseLoop();
-            if (const Command pending = pendingCommand.exchange(NO_COMMAND); pending != NO_COMMAND)
-                step = runCommand(pending);
-            else if (command == 'F' || command == 'X' || command == 'D')
-                step = runMenuChain(menuOfLetter(command));
-            else if (command == CHAR_ENTER && cursorEntryKind() != CursorEntry::file)
-                step = runMenuChain(PullDownId::dir);
-        }
-    }
+    commandLoop();
+    return 0;
 }
 
 }  // namespace
@@ -79,7 +26,6 @@ void FileOpsSession::SetUp() {
            (std::string("kd-fileops-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    pendingCommand = NO_COMMAND;
 }
 
 void FileOpsSession::TearDown() {
@@ -102,24 +48,12 @@ Session& FileOpsSession::start(const std::function<void()>& before) {
                 dos::setHostWorkingDirectory(dir.string());
                 dos::resetDosState();
             },
-        .reset =
-            [] {
-                resetProgramState();
-                resetCommandTable();
-                resetMenuTable();
-            },
+        .reset = [] { resetProgramState(); },
         .directory = dir_,
     });
     if (before) before();
     session_->start();
     return *session_;
-}
-
-void FileOpsSession::pressCommand(const char* keyName) {
-    const auto key = keyWordByName(keyName);
-    ASSERT_TRUE(key.has_value()) << keyName;
-    pendingCommand = commandOf(*key);
-    session_->press(keyName);
 }
 
 GridCell FileOpsSession::cellOf(const std::string& name) const {

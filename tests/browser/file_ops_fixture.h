@@ -1,8 +1,5 @@
-// The browser with the file operations' commands, run against the headless console on a
-// temporary directory mapped as drive D: (its root). The commands the browser hands back
-// (F, X, D and their neighbours) run through the menu table as the command loop runs them;
-// a key the browser answers with no command (F5, Alt-D, Alt-R) is run through the command
-// table when the test names it with pressCommand.
+// The command loop with the program's commands, run against the headless console on a
+// temporary directory mapped as drive D: (its root), for the file operations' screens.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,8 +25,6 @@ protected:
 
     // Starts the program; before changes the program state first.
     Session& start(const std::function<void()>& before = {});
-    // Presses a key the browser leaves without a command, and runs the command of that key.
-    void pressCommand(const char* keyName);
     // Moves the cursor onto the entry shown as name (Home, then Down), or fails the test.
     void cursorTo(const std::string& name);
     // Moves onto name and tags it with Space.

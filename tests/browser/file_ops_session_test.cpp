@@ -213,7 +213,7 @@ TEST_F(FileOpsSession, AltDDeletesTheCursorEntryAndMarksIt) {
     makeDirectory("EMPTY");
     Session& s = start();
     cursorTo("A.TXT");
-    pressCommand("Alt-D");
+    s.press("Alt-D");
     EXPECT_SCREEN_TEXT(s, 1, 8, " DELETE  FILE?  (y/n) ");
     EXPECT_SCREEN_TEXT(s, 1, 51, "A.TXT");
     EXPECT_SCREEN_ATTR(s, 1, 8, DELETED_COLOUR);
@@ -227,19 +227,19 @@ TEST_F(FileOpsSession, AltDDeletesTheCursorEntryAndMarksIt) {
     EXPECT_EQ(markOf("A.TXT"), "▒") << "a deleted entry cannot be tagged";
 
     cursorTo("EMPTY");
-    pressCommand("Alt-D");
+    s.press("Alt-D");
     s.press("y");
     EXPECT_FALSE(exists("EMPTY"));
     cursorTo("FULL");
     s.clearTones();
-    pressCommand("Alt-D");
+    s.press("Alt-D");
     s.press("y");
     EXPECT_TRUE(exists("FULL/X.TXT"));
     EXPECT_EQ(markOf("FULL"), "┤");
     EXPECT_EQ(s.tones().size(), 2u * 5)
         << "Alt-D's error beep, then done, error, done, error: two tones each";
     cursorTo("B.TXT");
-    pressCommand("Alt-D");
+    s.press("Alt-D");
     s.press("n");
     EXPECT_TRUE(exists("B.TXT"));
 }
@@ -250,7 +250,7 @@ TEST_F(FileOpsSession, AltRRenamesADirectoryAndALongName) {
     makeFile("Meeting notes.txt", "notes");
     Session& s = start();
     cursorTo("OLDDIR");
-    pressCommand("Alt-R");
+    s.press("Alt-R");
     EXPECT_SCREEN_TEXT(s, 9, 2, " RENAME ");
     EXPECT_SCREEN_TEXT(s, 10, 2, "<DIR> OLDDIR>");
     EXPECT_SCREEN_TEXT(s, 11, 2, "<DIR> ");
@@ -260,7 +260,7 @@ TEST_F(FileOpsSession, AltRRenamesADirectoryAndALongName) {
     EXPECT_NE(cellOf("NEWDIR").row, 0) << s.dump();
 
     cursorTo("MEETIN~1.TXT");
-    pressCommand("Alt-R");
+    s.press("Alt-R");
     EXPECT_SCREEN_TEXT(s, 10, 2, "MEETIN~1.TXT>");
     s.type("Minutes of the meeting.txt");
     s.press("Enter");
@@ -268,7 +268,7 @@ TEST_F(FileOpsSession, AltRRenamesADirectoryAndALongName) {
 
     cursorTo("MINUTE~1.TXT");
     s.clearTones();
-    pressCommand("Alt-R");
+    s.press("Alt-R");
     s.type("bad*name");
     s.press("Enter");
     EXPECT_FALSE(s.tones().empty()) << "a name no file may have is refused with the error beep";
