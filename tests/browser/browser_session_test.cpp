@@ -492,13 +492,14 @@ TEST_F(BrowserSession, EveryKeyStaysOrLeavesAsItsTableRowSays) {
         const char* key;
         int leavesWith;
     } rows[] = {
-        {"Right", STAYS}, {"Left", STAYS},  {"Up", STAYS}, {"Down", STAYS}, {"Home", STAYS}, {"End", STAYS},
-        {"PageDown", 0},  {"F1", 'H'},      {"F2", 0},     {"F4", 0},       {"F5", 0},       {"F9", 0},
-        {"F10", 0},       {"Alt-A", STAYS}, {"Alt-B", 0},  {"Alt-C", 0},    {"Alt-D", 0},    {"Alt-F", STAYS},
-        {"Alt-I", STAYS}, {"Alt-M", 0},     {"Alt-P", 0},  {"Alt-R", 0},    {"Alt-U", 0},    {"Alt-S", 0},
-        {"1", STAYS},     {"#", 0},         {"Ctrl-A", 0}, {"Ctrl-B", 0},   {"Ctrl-F", 0},   {"Ctrl-N", 0},
-        {"Ctrl-S", 0x13}, {"Space", STAYS}, {"Tab", 0},    {"Esc", 0x1B},   {"Enter", 0x0D}, {"d", 'D'},
-        {"x", 'X'},       {"Alt-Z", STAYS},
+        {"Right", STAYS}, {"Left", STAYS},   {"Up", STAYS},    {"Down", STAYS},  {"Home", STAYS},
+        {"End", STAYS},   {"PageDown", 0},   {"F1", 'H'},      {"F2", 0},        {"F4", 0},
+        {"F5", 0x3F00},   {"F9", 0},         {"F10", 0},       {"Alt-A", STAYS}, {"Alt-B", 0},
+        {"Alt-C", 0},     {"Alt-D", 0x2000}, {"Alt-F", STAYS}, {"Alt-I", STAYS}, {"Alt-M", 0},
+        {"Alt-P", 0},     {"Alt-R", 0x1300}, {"Alt-U", 0},     {"Alt-S", 0},     {"1", STAYS},
+        {"#", 0},         {"Ctrl-A", 0},     {"Ctrl-B", 0},    {"Ctrl-F", 0},    {"Ctrl-N", 0},
+        {"Ctrl-S", 0x13}, {"Space", STAYS},  {"Tab", 0},       {"Esc", 0x1B},    {"Enter", 0x0D},
+        {"d", 'D'},       {"x", 'X'},        {"Alt-Z", STAYS},
     };
     for (const auto& row : rows) {
         commands().clear();
@@ -526,7 +527,7 @@ TEST_F(BrowserSession, AltDSoundsTheErrorBeepFirst) {
     s.press("Alt-D");
     EXPECT_FALSE(s.tones().empty());
     ASSERT_EQ(commands().size(), 1u);
-    EXPECT_EQ(commands()[0], 0);
+    EXPECT_EQ(commands()[0], 0x2000) << "then the command of the file operations";
 }
 
 }  // namespace
