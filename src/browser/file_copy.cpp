@@ -127,9 +127,13 @@ Next writeError(uint16_t error) {
 // Whether the destination drive has room for the whole source beside the file it is to
 // replace (the old file goes only once the copy is complete). A drive that cannot say is
 // taken to have room: a copy that fills it is given up whole.
-bool roomFor(int64_t size, uint8_t drive) {
+bool roomFor(const std::string& source, uint8_t drive) {
+    const auto handle = dos::openFile(source, dos::OpenMode::read);
+    if (!handle.ok()) return true;
+    const auto size = dos::seekFile(handle.value, 0, dos::SeekFrom::end);
+    dos::closeFile(handle.value);
     const auto space = dos::freeSpace(static_cast<uint8_t>(drive + 1));
-    return !space.ok() || space.value.bytesFree >= static_cast<uint64_t>(size);
+    return !space.ok() || !size.ok() || space.value.bytesFree >= static_cast<uint64_t>(size.value);
 }
 
 // Copies or moves the file of the cursor cell (name) to the destination; the cell is
@@ -139,19 +143,16 @@ Next transferOne(const std::string& name, const Destination& destination, Transf
     const std::string target = destination.directory + name;
     showMessage((move ? "Moving  to: " : "Copying to: ") + target);
 
-    const auto source = dos::openFile(name, dos::OpenMode::read);
-    if (!source.ok()) return sourceFailure(source.error);
-    const auto size = dos::seekFile(source.value, 0, dos::SeekFrom::end);
-    dos::closeFile(source.value);
-    if (dos::sameFile(name, target)) {
-        selfCopyNotice();
-        return Next::goOn;
-    }
+    if (const auto source = dos::getAttributes(name); !source.ok()) return sourceFailure(source.error);
     if (dos::getAttributes(target).ok()) {
+        if (dos::sameFile(name, target)) {
+            selfCopyNotice();
+            return Next::goOn;
+        }
         const uint8_t answer = askOverwrite();
         if (answer == CHAR_ESC) return Next::stop;
         if (answer == 'N') return Next::goOn;
-        if (!roomFor(size.value, destination.drive)) {
+        if (!roomFor(name, destination.drive)) {
             noRoomNotice(transfer);
             return Next::goOn;
         }

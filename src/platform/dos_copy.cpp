@@ -62,8 +62,9 @@ std::string directoryOf(const std::string& hostPath) {
 // Creates a new hidden file in directory, opened for writing with the default permissions.
 int createTemporary(const std::string& directory, std::string& path) {
     static std::atomic<unsigned> serial{0};
+    const std::string prefix = ".kd-copy-" + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < TEMPORARY_NAME_TRIES; ++attempt) {
-        path = joinHost(directory, ".kd-copy-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
+        path = joinHost(directory, prefix + std::to_string(serial++));
         const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -135,6 +136,39 @@ CopyResult destinationOf(std::string_view destination, const struct stat& source
     return {};
 }
 
+// Writes the whole source into an open copy with its date, flushed when asked.
+CopyResult writeCopy(int input, int output, const struct stat& source, CopyStamp stamp, CopyFlush flush) {
+    if (const CopyResult copied = copyContents(input, output); !copied.ok()) return copied;
+    if (stamp == CopyStamp::source) {
+        const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+        if (futimens(output, times) != 0)
+            return failed(CopyFailure::write, errorFromErrno(errno, ACCESS_DENIED));
+    }
+    if (flush == CopyFlush::durable && fsync(output) != 0)
+        return failed(CopyFailure::write, errorFromErrno(errno, ACCESS_DENIED));
+    return {};
+}
+
+// A copy into a hidden temporary file beside the destination, renamed over it once whole
+// and closed without error.
+CopyResult copyThroughTemporary(int input, const struct stat& source, const std::string& directory,
+                                const std::string& target, CopyStamp stamp, CopyFlush flush) {
+    Temporary temporary;
+    Descriptor output(createTemporary(directory, temporary.path));
+    if (output.fd < 0) {
+        temporary.path.clear();
+        return failed(CopyFailure::create, errorFromErrno(errno, PATH_NOT_FOUND));
+    }
+    if (const CopyResult written = writeCopy(input, output.fd, source, stamp, flush); !written.ok())
+        return written;
+    if (!output.closeChecked())
+        return failed(isSpaceError(errno) ? CopyFailure::diskFull : CopyFailure::write, ACCESS_DENIED);
+    if (rename(temporary.path.c_str(), target.c_str()) != 0)
+        return failed(CopyFailure::write, errorFromErrno(errno, PATH_NOT_FOUND));
+    temporary.placed = true;
+    return {};
+}
+
 }  // namespace
 
 bool sameFile(std::string_view first, std::string_view second) {
@@ -153,37 +187,22 @@ CopyResult copyFile(std::string_view source, std::string_view destination, CopyS
     const auto from = resolvePath(source);
     if (!from.ok()) return failed(CopyFailure::source, from.error);
     if (!from.value.found) return failed(CopyFailure::source, FILE_NOT_FOUND);
+    // Not waiting at the open keeps a FIFO from holding the program; only plain files go on,
+    // and for them the flag changes nothing.
     Descriptor input(open(from.value.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (input.fd < 0) return failed(CopyFailure::source, errorFromErrno(errno, FILE_NOT_FOUND));
     struct stat st {};
     if (fstat(input.fd, &st) != 0 || !S_ISREG(st.st_mode)) return failed(CopyFailure::source, ACCESS_DENIED);
-    fcntl(input.fd, F_SETFL, fcntl(input.fd, F_GETFL) & ~O_NONBLOCK);
 
     std::string target;
     std::string shownDirectory;
     if (const CopyResult refused = destinationOf(destination, st, target, shownDirectory); !refused.ok())
         return refused;
 
-    Temporary temporary;
     const std::string directory = directoryOf(target);
-    Descriptor output(createTemporary(directory, temporary.path));
-    if (output.fd < 0) {
-        temporary.path.clear();
-        return failed(CopyFailure::create, errorFromErrno(errno, PATH_NOT_FOUND));
-    }
-    if (const CopyResult copied = copyContents(input.fd, output.fd); !copied.ok()) return copied;
-    if (stamp == CopyStamp::source) {
-        const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-        if (futimens(output.fd, times) != 0)
-            return failed(CopyFailure::write, errorFromErrno(errno, ACCESS_DENIED));
-    }
-    if (flush == CopyFlush::durable && fsync(output.fd) != 0)
-        return failed(CopyFailure::write, errorFromErrno(errno, ACCESS_DENIED));
-    if (!output.closeChecked())
-        return failed(isSpaceError(errno) ? CopyFailure::diskFull : CopyFailure::write, ACCESS_DENIED);
-    if (rename(temporary.path.c_str(), target.c_str()) != 0)
-        return failed(CopyFailure::write, errorFromErrno(errno, PATH_NOT_FOUND));
-    temporary.placed = true;
+    if (const CopyResult result = copyThroughTemporary(input.fd, st, directory, target, stamp, flush);
+        !result.ok())
+        return result;
     if (flush == CopyFlush::durable) flushDirectory(directory);
     invalidateNameTable(shownDirectory);
     if (directory != shownDirectory) invalidateNameTable(directory);

@@ -349,8 +349,12 @@ std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int
 
     if (found == kept.tables.end() && kept.tables.size() >= KEPT_TABLES) evictOldestTable(kept);
     KeptTable& entry = kept.tables[hostDirectory];
-    stopWatching(kept, entry);
-    entry.watch = watchDirectory(kept, hostDirectory);
+    // A watch on this very directory goes on telling of every change after the notices
+    // just read; a directory put in its place needs a watch of its own.
+    if (entry.watch < 0 || entry.device != st.st_dev || entry.inode != st.st_ino) {
+        stopWatching(kept, entry);
+        entry.watch = watchDirectory(kept, hostDirectory);
+    }
     timespec readAt{};
     clock_gettime(CLOCK_REALTIME, &readAt);
     std::vector<std::string> names;
