@@ -71,6 +71,25 @@ TEST_F(FiveDrives, ALetterWithNoDriveLeavesTheDriveAsItWasAndEscChoosesNothing) 
     EXPECT_SCREEN_TEXT(s, 7, LIST_COLUMN, "") << "the list is gone";
 }
 
+// The legend's arrows move the bar, its Enter chooses; the right button leaves.
+TEST_F(FiveDrives, TheMouseMovesTheBarAndChoosesOnTheLegend) {
+    Session& s = start([] { settings.mouseScrollSpeed = 99; });
+    s.press("x");
+    s.click(6, 35);  // [~↓~]
+    EXPECT_EQ(barRow(s), 8) << s.dump();
+    s.click(6, 41);  // [~↑~]
+    s.click(6, 41);
+    EXPECT_EQ(barRow(s), 11) << "up from the first drive to the last";
+    s.rightClick(6, 41);
+    EXPECT_EQ(titlePath(s), "D:\\");
+    EXPECT_SCREEN_TEXT(s, 7, LIST_COLUMN, "");
+    s.press("x");
+    s.click(6, 35);
+    s.click(6, 35);
+    s.click(6, 50);  // [~Enter~]
+    EXPECT_EQ(titlePath(s), "E:\\") << s.dump();
+}
+
 // Twenty drives, A: to T:: seventeen rows that scroll.
 class TwentyDrives : public FileOpsSession {
 protected:

@@ -116,6 +116,27 @@ TEST_F(FileOpsSession, TheCurrentDirectoryAsDestinationCopiesNothing) {
     EXPECT_EQ(readFile("Docs/A.TXT"), "a");
 }
 
+// A read-only file in the destination: Y at the question, then the write-protect message,
+// which ends the command with the old file as it was.
+TEST_F(FileOpsSession, AReadOnlyDestinationEndsTheCommandWithTheWriteProtectMessage) {
+    makeFile("A.TXT", "new");
+    makeFile("B.TXT", "b");
+    makeDirectory("SUB");
+    makeFile("SUB/A.TXT", "old");
+    chmod(path("SUB/A.TXT").c_str(), 0444);
+    Session& s = start();
+    tag("A.TXT");
+    tag("B.TXT");
+    copyTaggedTo(s, "c", "SUB");
+    s.press("y");
+    EXPECT_SCREEN_TEXT(s, 2, 3, "WRITE PROTECT ON / Too many Files");
+    s.press("Enter");
+    EXPECT_EQ(readFile("SUB/A.TXT"), "old");
+    EXPECT_FALSE(exists("SUB/B.TXT")) << "the command ended";
+    EXPECT_EQ(markOf("A.TXT"), "◄");
+    EXPECT_EQ(markOf("B.TXT"), "◄");
+}
+
 // The same file by other roads: a symbolic link and a hard link of the same name in the
 // destination. The source's bytes stay, and the file stays tagged.
 TEST_F(FileOpsSession, ACopyOntoTheSourceByAnotherRoadIsRefused) {
