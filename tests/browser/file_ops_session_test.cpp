@@ -1,6 +1,5 @@
 // Copy, move and delete of the tagged files, and delete and rename of the entry under the
 // cursor, on real files: the browser, its File pull-down and the keys as a user uses them.
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,12 +180,8 @@ TEST_F(FileOpsSession, AMoveDeletesTheSourcesAndReportsOneThatStays) {
 // the target, the disk-full notice.
 TEST_F(FileOpsSession, AFullDiskGivesUpTheFileWholeAndShowsTheDiskFullNotice) {
     makeDirectory("SMALL");
-    if (geteuid() != 0 || mount("tmpfs", path("SMALL").c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (needs root)";
-    struct Unmount {
-        std::string at;
-        ~Unmount() { umount(at.c_str()); }
-    } unmount{path("SMALL").string()};
+    const SmallDisk disk(path("SMALL").string());
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (needs root)";
     const std::string big(100 * 1024, 'b');
     makeFile("BIG.BIN", big);
     for (const char* item : {"c", "m"}) {

@@ -1,6 +1,5 @@
 // Copying a file so that no failure loses a byte: real files in a temporary directory, a
 // real 64 KB tmpfs for a full disk.
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,21 +35,6 @@ protected:
         const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
         ASSERT_EQ(utimensat(AT_FDCWD, host(relative).c_str(), times, 0), 0);
     }
-    // Mounts a 64 KB tmpfs on the directory, or skips the test.
-    bool mountSmallDisk(const std::string& relative) {
-        makeHostDir(relative);
-        if (geteuid() != 0 || mount("tmpfs", host(relative).c_str(), "tmpfs", 0, "size=64k") != 0)
-            return false;
-        mounted_ = host(relative);
-        return true;
-    }
-    void TearDown() override {
-        if (!mounted_.empty()) umount(mounted_.c_str());
-        DosTest::TearDown();
-    }
-
-private:
-    std::string mounted_;
 };
 
 TEST_F(CopyTest, ACopyHasTheBytesAndTheSourcesTimeToTheNanosecond) {
@@ -182,7 +166,9 @@ TEST_F(CopyTest, ACopyOfAnAliasGetsTheLongName) {
 }
 
 TEST_F(CopyTest, AFullDiskLeavesNoFileAndTheOldDestinationWhole) {
-    if (!mountSmallDisk("small")) GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (needs root)";
+    makeHostDir("small");
+    const SmallDisk disk(host("small"));
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (needs root)";
     writeHost("big.bin", std::string(100 * 1024, 'b'));
     writeHost("fits.bin", std::string(8 * 1024, 'f'));
     ASSERT_TRUE(dos::copyFile("fits.bin", "small\\old.bin", CopyStamp::source, CopyFlush::none).ok());
