@@ -45,8 +45,10 @@ std::string pathOfEntry(std::string_view name) {
 }
 
 // A typed path as the change of directory takes it: from the root of the current drive
-// unless it names a drive, without one trailing backslash.
+// unless it names a drive (a drive alone is its current directory), without one trailing
+// backslash.
 std::string typedPath(std::string text) {
+    if (hasDriveLetter(text) && text.size() == 2) text += '.';
     if (!hasDriveLetter(text) && (text.empty() || text[0] != '\\')) text.insert(0, "\\");
     if (text.size() > 1 && text.back() == '\\' && text[text.size() - 2] != ':') text.pop_back();
     return text;

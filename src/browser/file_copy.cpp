@@ -128,6 +128,7 @@ Next writeError(uint16_t error) {
 // replace (the old file goes only once the copy is complete). A drive that cannot say is
 // taken to have room: a copy that fills it is given up whole.
 bool roomFor(const std::string& source, uint8_t drive) {
+    if (drive == NO_DRIVE) return true;
     const auto handle = dos::openFile(source, dos::OpenMode::read);
     if (!handle.ok()) return true;
     const auto size = dos::seekFile(handle.value, 0, dos::SeekFrom::end);

@@ -185,7 +185,7 @@ TEST_F(FiveDrives, ATypedPathIsTakenFromTheRootOfTheDrive) {
     };
     const Case cases[] = {
         {"UTIL\\", "D:\\UTIL"},   {"\\UTIL", "D:\\UTIL"}, {"Project Files\\src", "D:\\PROJEC~1\\src"},
-        {"E:\\deep", "E:\\deep"}, {"NOWHERE", "D:\\"},
+        {"E:\\deep", "E:\\deep"}, {"e:", "E:\\"},         {"NOWHERE", "D:\\"},
     };
     for (const Case& c : cases) {
         Session& s = start();
