@@ -74,7 +74,8 @@ int createTemporary(const std::string& directory, std::string& path) {
 
 // Copies what is left of from into to with reads and writes.
 CopyResult copyByBuffer(int from, int to) {
-    const std::unique_ptr<char[]> buffer(new char[BUFFER_BYTES]);
+    // One buffer for the thread's copies, so that the read that finds the end costs nothing.
+    thread_local const std::unique_ptr<char[]> buffer(new char[BUFFER_BYTES]);
     for (;;) {
         const ssize_t got = read(from, buffer.get(), BUFFER_BYTES);
         if (got < 0 && errno == EINTR) continue;
@@ -92,16 +93,22 @@ CopyResult copyByBuffer(int from, int to) {
 }
 
 // Copies the whole of from into to: the kernel's copy call, falling back to reads and
-// writes from where it stopped when the file systems do not allow it or it fails.
-CopyResult copyContents(int from, int to) {
-    for (;;) {
+// writes from where it stopped when the file systems do not allow it, when it fails, or
+// when it ends before the size the source gave (a file whose size says nothing, as the
+// system's own report files, is read to its end).
+CopyResult copyContents(int from, int to, int64_t size) {
+    int64_t copied = 0;
+    while (copied < size) {
         const ssize_t moved = copy_file_range(from, nullptr, to, nullptr, KERNEL_CHUNK, 0);
-        if (moved > 0) continue;
-        if (moved == 0) return {};
-        if (errno == EINTR) continue;
-        if (isSpaceError(errno)) return failed(CopyFailure::diskFull, ACCESS_DENIED);
-        return copyByBuffer(from, to);
+        if (moved > 0) {
+            copied += moved;
+            continue;
+        }
+        if (moved < 0 && errno == EINTR) continue;
+        if (moved < 0 && isSpaceError(errno)) return failed(CopyFailure::diskFull, ACCESS_DENIED);
+        break;
     }
+    return copyByBuffer(from, to);
 }
 
 // Flushes a directory's entries to the disk; a file system that cannot is left as it is.
@@ -138,7 +145,7 @@ CopyResult destinationOf(std::string_view destination, const struct stat& source
 
 // Writes the whole source into an open copy with its date, flushed when asked.
 CopyResult writeCopy(int input, int output, const struct stat& source, CopyStamp stamp, CopyFlush flush) {
-    if (const CopyResult copied = copyContents(input, output); !copied.ok()) return copied;
+    if (const CopyResult copied = copyContents(input, output, source.st_size); !copied.ok()) return copied;
     if (stamp == CopyStamp::source) {
         const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
         if (futimens(output, times) != 0)

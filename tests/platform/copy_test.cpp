@@ -56,6 +56,16 @@ TEST_F(CopyTest, ACopyHasTheBytesAndTheSourcesTimeToTheNanosecond) {
     EXPECT_EQ(readHost("sub/now.bin"), content);
 }
 
+// A file whose size says nothing (the system's report files) is copied to its end.
+TEST_F(CopyTest, AFileWhoseSizeIsZeroIsReadToItsEnd) {
+    std::ifstream version("/proc/version");
+    const std::string expected(std::istreambuf_iterator<char>(version), {});
+    if (expected.empty()) GTEST_SKIP() << "no /proc/version here";
+    ASSERT_TRUE(
+        dos::copyFile("C:\\proc\\version", "D:\\VERSION.TXT", CopyStamp::copyTime, CopyFlush::none).ok());
+    EXPECT_EQ(readHost("VERSION.TXT"), expected);
+}
+
 TEST_F(CopyTest, AnEmptyFileAndAReadOnlySourceCopyAsWritableFiles) {
     writeHost("empty.txt", "");
     writeHost("locked.txt", "kept");
