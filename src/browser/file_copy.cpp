@@ -144,8 +144,10 @@ Next transferOne(const std::string& name, const Destination& destination, Transf
     const std::string target = destination.directory + name;
     showMessage((move ? "Moving  to: " : "Copying to: ") + target);
 
-    if (const auto source = dos::getAttributes(name); !source.ok()) return sourceFailure(source.error);
+    // A source that is gone is said so before any question; the copy finds it out itself
+    // when there is none to ask.
     if (dos::getAttributes(target).ok()) {
+        if (const auto source = dos::getAttributes(name); !source.ok()) return sourceFailure(source.error);
         if (dos::sameFile(name, target)) {
             selfCopyNotice();
             return Next::goOn;
