@@ -159,7 +159,8 @@ CopyResult writeCopy(int input, int output, const struct stat& source, CopyStamp
 // A copy into a hidden temporary file beside the destination, renamed over it once whole
 // and closed without error.
 CopyResult copyThroughTemporary(int input, const struct stat& source, const std::string& directory,
-                                const std::string& target, CopyStamp stamp, CopyFlush flush) {
+                                const std::string& target, CopyStamp stamp, CopyFlush flush,
+                                std::string& temporaryName) {
     Temporary temporary;
     Descriptor output(createTemporary(directory, temporary.path));
     if (output.fd < 0) {
@@ -173,6 +174,7 @@ CopyResult copyThroughTemporary(int input, const struct stat& source, const std:
     if (rename(temporary.path.c_str(), target.c_str()) != 0)
         return failed(CopyFailure::write, errorFromErrno(errno, PATH_NOT_FOUND));
     temporary.placed = true;
+    temporaryName = temporary.path.substr(temporary.path.rfind('/') + 1);
     return {};
 }
 
@@ -207,12 +209,19 @@ CopyResult copyFile(std::string_view source, std::string_view destination, CopyS
         return refused;
 
     const std::string directory = directoryOf(target);
-    if (const CopyResult result = copyThroughTemporary(input.fd, st, directory, target, stamp, flush);
+    std::string temporaryName;
+    if (const CopyResult result =
+            copyThroughTemporary(input.fd, st, directory, target, stamp, flush, temporaryName);
         !result.ok())
         return result;
     if (flush == CopyFlush::durable) flushDirectory(directory);
-    invalidateNameTable(shownDirectory);
-    if (directory != shownDirectory) invalidateNameTable(directory);
+    if (directory == shownDirectory) {
+        notePlacedEntry(directory, temporaryName, target.substr(target.rfind('/') + 1));
+    } else {
+        // The copy went through a symbolic link into another directory.
+        invalidateNameTable(shownDirectory);
+        invalidateNameTable(directory);
+    }
     return {};
 }
 

@@ -86,7 +86,7 @@ bool ownShortName(std::string_view hostName, std::string& shortName) {
 }
 
 struct KeptTable {
-    std::shared_ptr<const NameTable> table;
+    std::shared_ptr<NameTable> table;
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
@@ -112,8 +112,23 @@ NameTableCache& cache() {
 constexpr uint32_t NAME_CHANGES =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
+// The notices of a rename the layer made itself in a watched directory, which change
+// nothing its table does not already know.
+struct OwnPlacement {
+    int watch = -1;
+    std::string_view temporaryName;
+    std::string_view hostName;
+
+    bool covers(const inotify_event& event) const {
+        if (event.wd != watch || event.len == 0) return false;
+        const std::string_view name(event.name);
+        return (name == temporaryName && (event.mask & (IN_CREATE | IN_MOVED_FROM))) ||
+               (name == hostName && (event.mask & IN_MOVED_TO));
+    }
+};
+
 // Marks the tables of the directories that changed since the last look as stale.
-void readChangeNotices(NameTableCache& kept) {
+void readChangeNotices(NameTableCache& kept, const OwnPlacement* own = nullptr) {
     if (kept.notices < 0) return;
     alignas(inotify_event) char buffer[16384];
     ssize_t got;
@@ -121,6 +136,7 @@ void readChangeNotices(NameTableCache& kept) {
         for (char* at = buffer; at < buffer + got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(at);
             at += sizeof(inotify_event) + event->len;
+            if (own && own->covers(*event)) continue;
             if (event->mask & IN_Q_OVERFLOW) {
                 for (auto& [path, table] : kept.tables) table.stale = true;
                 continue;
@@ -236,6 +252,12 @@ std::string upperName(std::string_view name) {
 
 NameTable::NameTable(std::vector<std::string> hostNames, const NameTable* previous) {
     std::sort(hostNames.begin(), hostNames.end());
+    // Room for the names the layer adds itself (add) without moving the strings the indexes
+    // point into.
+    const size_t room = hostNames.size() + hostNames.size() / 2 + 16;
+    entries_.reserve(room);
+    foldedHosts_.reserve(room);
+    upperShorts_.reserve(room);
     entries_.resize(hostNames.size());
     std::unordered_set<std::string> taken;
     taken.reserve(hostNames.size());
@@ -285,8 +307,6 @@ NameTable::NameTable(std::vector<std::string> hostNames, const NameTable* previo
         while (!claim(i, aliasName(basis, number), true));
     }
 
-    foldedHosts_.reserve(entries_.size());
-    upperShorts_.reserve(entries_.size());
     byHost_.reserve(entries_.size());
     byShort_.reserve(entries_.size());
     byFoldedHost_.reserve(entries_.size());
@@ -299,6 +319,37 @@ NameTable::NameTable(std::vector<std::string> hostNames, const NameTable* previo
     }
     for (size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].isAlias) byFoldedHost_.emplace(foldedHosts_[i], static_cast<int>(i));
+}
+
+bool NameTable::add(std::string_view hostName) {
+    if (byHost_.count(hostName)) return true;
+    if (entries_.size() == entries_.capacity() || foldedHosts_.size() == foldedHosts_.capacity() ||
+        upperShorts_.size() == upperShorts_.capacity())
+        return false;
+    std::string shortName;
+    const bool isAlias = !ownShortName(hostName, shortName);
+    if (!isAlias && byShort_.count(upperName(shortName))) return false;
+    if (isAlias) {
+        // As a new table numbers a new alias: the first number its basis has free.
+        const AliasBasis basis = aliasBasis(hostName);
+        int number = 0;
+        do shortName = aliasName(basis, ++number);
+        while (byShort_.count(upperName(shortName)));
+    }
+    const int index = static_cast<int>(entries_.size());
+    entries_.push_back(NameEntry{std::string(hostName), shortName, isAlias});
+    foldedHosts_.push_back(foldName(hostName));
+    upperShorts_.push_back(upperName(shortName));
+    byHost_.emplace(entries_.back().hostName, index);
+    byShort_.emplace(upperShorts_.back(), index);
+    // A name ignoring case finds an entry shown under its own name before an alias, and
+    // among those of one kind the first host name in order, as a new table has it.
+    auto [held, inserted] = byFoldedHost_.emplace(foldedHosts_.back(), index);
+    if (!inserted) {
+        const NameEntry& before = entries_[static_cast<size_t>(held->second)];
+        if (before.isAlias != isAlias ? !isAlias : hostName < before.hostName) held->second = index;
+    }
+    return true;
 }
 
 int NameTable::findExact(std::string_view hostName) const {
@@ -365,7 +416,7 @@ std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int
         if (errnoOut) *errnoOut = error;
         return nullptr;
     }
-    entry.table = std::make_shared<const NameTable>(std::move(names), entry.table.get());
+    entry.table = std::make_shared<NameTable>(std::move(names), entry.table.get());
     entry.device = st.st_dev;
     entry.inode = st.st_ino;
     entry.modified = st.st_mtim;
@@ -380,6 +431,19 @@ std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int
 void invalidateNameTable(const std::string& hostDirectory) {
     auto found = cache().tables.find(hostDirectory);
     if (found != cache().tables.end()) found->second.stale = true;
+}
+
+void notePlacedEntry(const std::string& hostDirectory, std::string_view temporaryName,
+                     std::string_view hostName) {
+    NameTableCache& kept = cache();
+    auto found = kept.tables.find(hostDirectory);
+    if (found == kept.tables.end()) return;
+    KeptTable& entry = found->second;
+    const OwnPlacement own{entry.watch, temporaryName, hostName};
+    readChangeNotices(kept, entry.watch >= 0 ? &own : nullptr);
+    // A search holding the table goes on with the names it started with.
+    if (entry.stale || entry.watch < 0 || entry.table.use_count() != 1 || !entry.table->add(hostName))
+        entry.stale = true;
 }
 
 void resetNameTables() {

@@ -62,6 +62,10 @@ public:
     int findIgnoringCase(std::string_view hostName) const;
     // The index of the entry shown under this 8.3 name (any case), or -1.
     int findShort(std::string_view shortName) const;
+    // Takes one more host name at the end, with the 8.3 name a table built again with this
+    // one as its previous would give it. False, leaving the table as it was, when only a new
+    // table can settle it (its own 8.3 name is taken) or the table has no room left.
+    bool add(std::string_view hostName);
 
     // The indexes point into the table's own strings.
     NameTable(const NameTable&) = delete;
@@ -92,6 +96,13 @@ std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int
 // Forgets the kept table of a directory the layer itself has just changed, so the next
 // look-up reads it again (its names keep their 8.3 names).
 void invalidateNameTable(const std::string& hostDirectory);
+
+// The layer itself has just renamed its own new file temporaryName to hostName in a host
+// directory (a copy put in place). A kept table that knew the directory up to then takes
+// the name without the directory being read again; any other change since, or a table in
+// use by a search, has it read again at the next look-up.
+void notePlacedEntry(const std::string& hostDirectory, std::string_view temporaryName,
+                     std::string_view hostName);
 
 // Forgets every kept table and alias.
 void resetNameTables();

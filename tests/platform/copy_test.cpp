@@ -175,6 +175,40 @@ TEST_F(CopyTest, ACopyOfAnAliasGetsTheLongName) {
     EXPECT_EQ(readHost("archive/Quarterly report.txt"), "figures");
 }
 
+// The destination's names after copies are those a fresh reading of the directory gives,
+// though the copies do not have it read again; a change made outside is still seen.
+TEST_F(CopyTest, CopiesKeepTheDestinationsNamesTrue) {
+    writeHost("Long report.txt", "long");
+    writeHost("a.txt", "a");
+    writeHost("B.TXT", "b");
+    makeHostDir("dest");
+    writeHost("dest/Long record.txt", "there before");
+    auto sorted = [](std::vector<std::string> list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    ASSERT_EQ(names(search("dest\\*.*", 0)), std::vector<std::string>{"LONGRE~1.TXT"});
+    // A search left open holds the names it started with.
+    dos::FindData open{};
+    ASSERT_TRUE(dos::findFirst("dest\\*.*", 0, open).ok());
+    for (const char* name : {"LONGRE~1.TXT", "a.txt", "B.TXT"})
+        ASSERT_TRUE(
+            dos::copyFile(name, std::string("dest\\") + name, CopyStamp::source, CopyFlush::none).ok())
+            << name;
+    EXPECT_EQ(dos::findNext(open).error, dos::NO_MORE_FILES);
+    const auto afterCopies = sorted(names(search("dest\\*.*", 0)));
+    EXPECT_EQ(afterCopies, (std::vector<std::string>{"B.TXT", "LONGRE~1.TXT", "LONGRE~2.TXT", "a.txt"}));
+    EXPECT_EQ(readHost("dest/Long report.txt"), "long");
+    EXPECT_EQ(dos::getAttributes("dest\\LONGRE~2.TXT").value, dos::ATTR_ARCHIVE);
+    dos::resetNameTables();
+    EXPECT_EQ(sorted(names(search("dest\\*.*", 0))), afterCopies) << "as a fresh reading names them";
+
+    ASSERT_TRUE(dos::copyFile("a.txt", "dest\\second.txt", CopyStamp::source, CopyFlush::none).ok());
+    writeHost("dest/outside.txt", "made by another program");
+    EXPECT_TRUE(dos::getAttributes("dest\\OUTSIDE.TXT").ok());
+    EXPECT_TRUE(dos::getAttributes("dest\\SECOND.TXT").ok());
+}
+
 TEST_F(CopyTest, AFullDiskLeavesNoFileAndTheOldDestinationWhole) {
     makeHostDir("small");
     const SmallDisk disk(host("small"));
