@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #endif
 
 namespace kd::dos {
@@ -14,7 +15,7 @@ namespace kd::dos {
 #ifdef KORDANE_HAVE_LIBCUPS
 namespace {
 
-constexpr const char* JOB_TITLE = "Kordane";
+constexpr const char* DEFAULT_JOB_TITLE = "Kordane";
 
 class CupsStream : public DeviceStream {
 public:
@@ -46,20 +47,24 @@ public:
         return {failed_ ? static_cast<uint16_t>(GENERAL_FAILURE) : static_cast<uint16_t>(DOS_OK)};
     }
 
+    void setJobName(const std::string& name) override {
+        if (jobId_ == 0 && !name.empty()) title_ = name;
+    }
+
 private:
     bool startJob() {
         info_ = cupsCopyDestInfo(http_, dest_);
         int jobId = 0;
         if (!info_ ||
-            cupsCreateDestJob(http_, dest_, info_, &jobId, JOB_TITLE, 0, nullptr) != IPP_STATUS_OK ||
+            cupsCreateDestJob(http_, dest_, info_, &jobId, title_.c_str(), 0, nullptr) != IPP_STATUS_OK ||
             jobId == 0) {
             failed_ = true;
             release();
             return false;
         }
         jobId_ = jobId;
-        if (cupsStartDestDocument(http_, dest_, info_, jobId_, JOB_TITLE, CUPS_FORMAT_RAW, 0, nullptr, 1) !=
-            HTTP_STATUS_CONTINUE) {
+        if (cupsStartDestDocument(http_, dest_, info_, jobId_, title_.c_str(), CUPS_FORMAT_RAW, 0, nullptr,
+                                  1) != HTTP_STATUS_CONTINUE) {
             failed_ = true;
             return false;
         }
@@ -72,6 +77,7 @@ private:
     }
 
     cups_dest_t* dest_;
+    std::string title_ = DEFAULT_JOB_TITLE;
     // The scheduler's own connection (CUPS_SERVER, the local socket): a destination's
     // advertised URI may name a port nobody listens on.
     http_t* http_ = CUPS_HTTP_DEFAULT;

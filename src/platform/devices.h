@@ -20,6 +20,8 @@ public:
     virtual DosResult<size_t> write(const void* buffer, size_t count) = 0;
     // Ends what the writes started (the print job, the file); called once, at close.
     virtual DosStatus finish() = 0;
+    // Names the print job the first write will start; devices without jobs ignore it.
+    virtual void setJobName(const std::string&) {}
 };
 
 // True for a device name standing alone, in any case, with or without one colon

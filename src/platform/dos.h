@@ -108,6 +108,10 @@ DosResult<Handle> duplicateHandle(Handle handle);
 // True when the handle reaches a character device rather than a disk file.
 bool isDeviceHandle(Handle handle);
 
+// Names the print job that the next byte written to a device handle starts (the title a
+// CUPS queue shows); a file or a device without jobs ignores it.
+void setDeviceJobName(Handle handle, std::string_view name);
+
 // A file's date and time as DOS packs them.
 struct PackedStamp {
     uint16_t date = 0;

@@ -260,6 +260,11 @@ bool isDeviceHandle(Handle handle) {
     return file && (file->device || !file->standardDevice.empty() || file->isCharDevice);
 }
 
+void setDeviceJobName(Handle handle, std::string_view name) {
+    OpenFile* file = fileOf(handle);
+    if (file && file->device) file->device->setJobName(std::string(name));
+}
+
 DosResult<PackedStamp> getFileStamp(Handle handle) {
     OpenFile* file = fileOf(handle);
     if (!file) return {{}, INVALID_HANDLE};

@@ -67,12 +67,17 @@ public:
         return {printed ? static_cast<uint16_t>(DOS_OK) : static_cast<uint16_t>(GENERAL_FAILURE)};
     }
 
+    void setJobName(const std::string& name) override {
+        if (pid_ < 0) title_ = name;
+    }
+
 private:
     bool start() {
         int ends[2];
         if (pipe2(ends, O_CLOEXEC) != 0) return !(failed_ = true);
         std::vector<std::string> words = {"lp"};
         if (!queue_.empty()) words.insert(words.end(), {"-d", queue_});
+        if (!title_.empty()) words.insert(words.end(), {"-t", title_});
         words.insert(words.end(), {"-o", "raw"});
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
@@ -97,6 +102,7 @@ private:
     }
 
     std::string queue_;
+    std::string title_;
     pid_t pid_ = -1;
     int pipe_ = -1;
     bool failed_ = false;

@@ -1,5 +1,10 @@
 #include "print/print_host.h"
 
+#include <memory>
+
+#include "browser/file_stats.h"
+#include "print/print_job_state.h"
+
 namespace kd {
 namespace {
 
@@ -15,6 +20,17 @@ QuietHost quietHost;
 PrintHost* installedHost = &quietHost;
 
 }  // namespace
+
+void PrintHost::measureLeftMargin(const char*, dos::Handle handle) {
+    FormatterState& f = printJobState().formatter;
+    auto buffer = std::make_unique<uint8_t[]>(STATS_READ_BYTES);
+    const dos::DosResult<size_t> read = dos::readFile(handle, buffer.get(), STATS_READ_BYTES);
+    dos::seekFile(handle, 0, dos::SeekFrom::start);
+    if (!read.ok()) return;
+    const FileStats stats = analyseText(buffer.get(), read.value);
+    f.hasLeftMargin = stats.hasLeftMargin;
+    f.leftMarginWidth = shownLeftMargin(stats);
+}
 
 void setPrintHost(PrintHost* host) { installedHost = host ? host : &quietHost; }
 

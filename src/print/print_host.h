@@ -1,9 +1,12 @@
-// What the formatter and the text writer ask of the print run around them: the Esc check
-// after processed bytes, the page number display and the single-sheet prompt. The print
-// job installs its own; without one, nothing is shown and nothing stops the run.
+// What the print sequence asks of the print run around it: the Esc check after processed
+// bytes, the page number display, the single-sheet prompt, the print window of a file copy
+// and the measuring of a file's left margin. The print job installs its own; without one,
+// nothing is shown and nothing stops the run.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/dos.h"
 
 namespace kd {
 
@@ -18,6 +21,13 @@ public:
     virtual void showPageNumber(uint32_t pageNumber) = 0;
     // Asks for the next sheet; true when the user answered Esc.
     virtual bool promptNextSheet() = 0;
+    // A file copy is about to be printed (its file is open) and has ended; the screen's
+    // host shows the print window between the two.
+    virtual void beginCopy(const char*) {}
+    virtual void endCopy() {}
+    // measureFile's figures for deleteLeftMargin, from the open file's first bytes; the
+    // file is read again from its start afterwards.
+    virtual void measureLeftMargin(const char* fileName, dos::Handle handle);
 };
 
 // Installs the host of the running job (nullptr: the quiet host).

@@ -35,7 +35,8 @@ void writeInBulk(uint8_t* text, size_t length) {
         if (writeToDevice(text, count, done)) return;
         device.outputFault = FAULT_NOT_READY;
         device.writeFailed = true;
-        if (!askPrintErrorRetry()) {
+        // A redirected run reports a file it could not write in full once it has ended.
+        if (job.redirecting || !askPrintErrorRetry()) {
             job.printStop = STOP_THIS_FILE;
             return;
         }

@@ -1,0 +1,80 @@
+#include "print/preview.h"
+
+#include "browser/screen_area.h"
+#include "print/print_job.h"
+#include "print/print_job_state.h"
+#include "print/print_window.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/popup.h"
+#include "screen/screen_writer.h"
+#include "core/settings.h"
+
+namespace kd {
+namespace {
+
+constexpr WindowRect PREVIEW_WINDOW{15, 0, 22, 79};
+constexpr int FIRST_COUNT_ROW = 18;
+constexpr int COUNT_COLUMN = 45;
+constexpr int PRINT_MODES = 4;
+constexpr uint8_t DOUBLE_HORIZONTAL = 0xCD;  // ═
+
+void drawTemplate() {
+    const uint8_t colour = settings.todayColour;
+    writeAt(16, 1, colour, printJobState().fileName, 12);
+    writeAt(16, 13, colour, " In print mode   \xBA                 will print     ");
+    writeAt(17, 1, colour, std::string(78, char(DOUBLE_HORIZONTAL)));
+    for (int mode = 0; mode < PRINT_MODES; ++mode) {
+        std::string line = "                       0     \xBA                  1 page(s). ";
+        line[23] = char('0' + mode);
+        writeAt(FIRST_COUNT_ROW + mode, 1, colour, line);
+    }
+}
+
+// Waits for a key (read and dropped) or the right button; the left button does nothing.
+void waitToClose() {
+    for (;;) {
+        forgetPresses();
+        if (waitKeyOrClick() != 0) return;
+        readMouseOrPresses();
+        const bool right = mouseState().rightDown;
+        waitMouseRelease();
+        if (right) return;
+    }
+}
+
+}  // namespace
+
+void previewPageCounts() {
+    PrintJob& job = printJobState();
+    const uint8_t printMode = settings.printMode;
+    job.countingOnly = true;
+    job.printStop = STOP_NONE;
+    job.pastLastPage = false;
+    {
+        Popup window(PREVIEW_WINDOW, settings.todayColour);
+        drawTemplate();
+        ScreenHostScope host;
+        for (int mode = 0; mode < PRINT_MODES; ++mode) {
+            settings.printMode = uint8_t(mode);
+            job.pageNumber = 1;
+            job.firstPage = 1;
+            job.singleFileRun = true;
+            host.host.previewRow = FIRST_COUNT_ROW + mode;
+            printJob();
+            // A file that ends right after a page end has not begun another page.
+            if (mode == 0 && job.formatter.pageJustEnded && job.pageNumber > 1) {
+                --job.pageNumber;
+                writeFivePositions(FIRST_COUNT_ROW, COUNT_COLUMN, settings.todayColour, job.pageNumber);
+            }
+            if (job.printStop == STOP_THIS_FILE) break;
+        }
+        waitToClose();
+    }
+    settings.printMode = printMode;
+    job.countingOnly = false;
+    job.printStop = STOP_NONE;
+    job.pageNumber = 1;
+}
+
+}  // namespace kd

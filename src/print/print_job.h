@@ -1,0 +1,18 @@
+// The print job: which files a run prints and how often -- the tagged cells of the page
+// in grid order, each as often as its copy count says, or the one file under the cursor
+// -- with the tags going as each file is taken.
+#pragma once
+
+#include <string>
+
+namespace kd {
+
+// Runs one print run into the open output handle. Its effects on printStop, writeFailed
+// and outputFault tell the caller how it ended. The cursor is left on the first cell.
+void printJob();
+
+// The name of the first file the run will print: the first tagged cell in grid order, or
+// the cell under the cursor (read without changing the page).
+std::string firstFileOfRun();
+
+}  // namespace kd

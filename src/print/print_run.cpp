@@ -1,0 +1,158 @@
+#include "print/print_run.h"
+
+#include <string>
+
+#include "browser/browser_screen.h"
+#include "browser/browser_state.h"
+#include "browser/screen_area.h"
+#include "platform/devices.h"
+#include "platform/dos.h"
+#include "print/output_device.h"
+#include "print/output_staging.h"
+#include "print/print_file_copy.h"
+#include "print/print_job.h"
+#include "print/print_job_state.h"
+#include "print/print_window.h"
+#include "screen/keyboard.h"
+#include "screen/line_editor.h"
+#include "screen/popup.h"
+#include "screen/screen_writer.h"
+#include "core/beep.h"
+#include "core/loop_signals.h"
+#include "screen/notices.h"
+#include "core/settings.h"
+
+namespace kd {
+namespace {
+
+constexpr WindowRect REDIRECT_WINDOW{0, 0, 4, 79};
+constexpr uint8_t WRITE_ERROR_COLOUR = 0x4E;  // yellow on red
+constexpr int WRITE_ERROR_PAUSE = 90;
+constexpr int REDIRECT_NAME_CAPACITY = FILE_NAME_BYTES - 1;
+
+// What every run leaves behind for the next: no range, page 1, no faults.
+void clearRunState() {
+    PrintJob& job = printJobState();
+    OutputDevice& device = printerOutput();
+    job.pageRangeRequest = false;
+    job.pageRangeSet = false;
+    job.firstPage = 1;
+    job.pageNumber = 1;
+    job.printStop = STOP_NONE;
+    job.taggedFound = false;
+    job.singleFileRun = false;
+    job.pastLastPage = false;
+    job.skippingPages = false;
+    device.outputFault = FAULT_NONE;
+    device.writeFailed = false;
+}
+
+// Puts the browser back under what the run drew: its frame, the title line, the cursor.
+void redrawBrowser(const GridCell& cursor) {
+    browserState().cursor = cursor;
+    drawBrowserFrame();
+    drawTitleLine();
+}
+
+// The failure of a redirect target, shown in the dialog for 90 hundredths.
+void showWriteError(uint16_t error) {
+    writeAt(2, 8, WRITE_ERROR_COLOUR, error == dos::ACCESS_DENIED ? WRITE_PROTECT_TEXT : WRITE_ERROR_TEXT);
+    beep(BEEP_ERROR);
+    delayHundredths(WRITE_ERROR_PAUSE);
+}
+
+// Y goes on; N and Esc keep the file as it is.
+bool askOverwrite() {
+    writeAt(3, 9, settings.todayColour, FILE_EXISTS_QUESTION);
+    for (;;) {
+        const KeyCode key = readKey();
+        const uint8_t letter = toUpper(keyChar(key));
+        if (letter == 'Y') return true;
+        if (letter == 'N' || letter == CHAR_ESC || keyScan(key) == SCAN_ESC) return false;
+    }
+}
+
+// The redirect dialog: the name, the overwrite question, the new file. False when
+// cancelled or refused; otherwise the file is the output handle.
+bool openRedirectFile() {
+    Popup window(REDIRECT_WINDOW, settings.normalColour);
+    drawTextAt(0, 2, REDIRECT_PROMPT);
+    screenState().attribute = settings.todayColour;
+    moveTo(2, 1);
+    placeCursor();
+    showCursor();
+    LineStorage<REDIRECT_NAME_CAPACITY> storage;
+    const LineBuffer line = storage.buffer();
+    const EditResult entry = editLine(line);
+    hideCursor();
+    if (entry.cancelled || entry.count == 0) return false;
+    const std::string name = line.textString();
+    // A directory or a device is never opened in place of a file.
+    const dos::DosResult<uint8_t> attributes = dos::getAttributes(name);
+    if (dos::isDeviceName(name) || (attributes.ok() && (attributes.value & dos::ATTR_DIRECTORY))) {
+        showWriteError(dos::ACCESS_DENIED);
+        return false;
+    }
+    if (attributes.ok() && !askOverwrite()) return false;
+    const dos::DosResult<dos::Handle> created = dos::createFile(name, dos::ATTR_NORMAL);
+    if (!created.ok()) {
+        showWriteError(created.error);
+        return false;
+    }
+    printerOutput().outputHandle = created.value;
+    return true;
+}
+
+}  // namespace
+
+void printRun() {
+    OutputDevice& device = printerOutput();
+    const GridCell cursor = browserState().cursor;
+    screenState().attribute = settings.highlightColour;
+    const bool opened = openOutputDevice();
+    if (opened) {
+        // A print job on a queue is named after the first file of the run.
+        dos::setDeviceJobName(device.outputHandle, firstFileOfRun());
+        ScreenHostScope host;
+        printJob();
+        endPrintRun();
+        if (!closeOutputDevice()) device.outputFault = FAULT_NOT_READY;
+    }
+    const bool failed = device.outputFault == FAULT_NOT_READY;
+    // A run that failed is never announced as done.
+    if (!failed) beep(BEEP_DONE);
+    redrawBrowser(cursor);
+    if (failed) {
+        showPrinterNotReady();
+        redrawBrowser(cursor);
+    }
+    clearRunState();
+}
+
+void redirectToFile() {
+    PrintJob& job = printJobState();
+    OutputDevice& device = printerOutput();
+    const GridCell cursor = browserState().cursor;
+    const uint8_t singleSheet = settings.singleSheet;
+    job.redirecting = true;
+    job.pageNumber = 1;
+    settings.singleSheet = 0;
+    if (openRedirectFile()) {
+        {
+            ScreenHostScope host;
+            printJob();
+        }
+        job.pageNumber = 1;
+        endPrintRun();
+        const bool complete = closeOutputDevice() && !device.writeFailed && device.outputFault == FAULT_NONE;
+        rescanRequested = true;
+        redrawBrowser(cursor);
+        if (!complete) showDiskFullNotice();
+    }
+    settings.singleSheet = singleSheet;
+    browserState().cursor = cursor;
+    job.redirecting = false;
+    clearRunState();
+}
+
+}  // namespace kd

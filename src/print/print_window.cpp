@@ -1,0 +1,114 @@
+#include "print/print_window.h"
+
+#include <cstdio>
+
+#include "browser/file_stats.h"
+#include "browser/screen_area.h"
+#include "print/print_job_state.h"
+#include "print/progress_bar.h"
+#include "screen/keyboard.h"
+#include "screen/mouse.h"
+#include "screen/screen_writer.h"
+#include "core/beep.h"
+#include "core/settings.h"
+
+namespace kd {
+namespace {
+
+constexpr WindowRect PRINT_WINDOW{1, 1, 3, 78};
+constexpr WindowRect ESC_DIALOG{11, 0, 13, 79};
+constexpr WindowRect SHEET_DIALOG{7, 7, 18, 63};
+constexpr int ESC_DIALOG_PAUSE = 50;
+constexpr int PAGE_ROW = 2;
+constexpr int PAGE_COLUMN = 30;
+constexpr int PREVIEW_COUNT_COLUMN = 45;
+constexpr int SHEET_TEXT_COLUMN = 9;
+constexpr int SHEET_RULE_LENGTH = 34;
+constexpr uint8_t LIGHT_SHADE = 0xB0;  // ░
+
+bool isEsc(KeyCode key) { return keyChar(key) == CHAR_ESC || keyScan(key) == SCAN_ESC; }
+
+// The Esc dialog: Esc ends the run, T this file, C goes on; other keys are ignored.
+PrintStop askWhatToStop() {
+    Popup dialog(ESC_DIALOG, settings.highlightColour);
+    drawTextAt(12, 10, ESC_DIALOG_TEXT);
+    delayHundredths(ESC_DIALOG_PAUSE);
+    for (;;) {
+        const KeyCode key = readKey();
+        if (isEsc(key)) return STOP_ALL;
+        const uint8_t letter = toUpper(keyChar(key));
+        if (letter == 'C') return STOP_NONE;
+        if (letter == 'T') {
+            beep(BEEP_ERROR);
+            return STOP_THIS_FILE;
+        }
+    }
+}
+
+}  // namespace
+
+void writeFivePositions(int row, int column, uint8_t attribute, uint32_t value) {
+    char text[12];
+    std::snprintf(text, sizeof text, "%5u", unsigned(value % 100000));
+    writeAt(row, column, attribute, text);
+}
+
+bool ScreenPrintHost::checkForEsc() {
+    PrintJob& job = printJobState();
+    if (!keyWaiting()) return false;
+    // Any key but Esc is thrown away.
+    if (!isEsc(readKey())) return true;
+    job.printStop = job.countingOnly ? STOP_THIS_FILE : askWhatToStop();
+    return true;
+}
+
+void ScreenPrintHost::showPageNumber(uint32_t pageNumber) {
+    if (printJobState().countingOnly)
+        writeFivePositions(previewRow, PREVIEW_COUNT_COLUMN, settings.todayColour, pageNumber);
+    else
+        writeFivePositions(PAGE_ROW, PAGE_COLUMN, settings.highlightColour, pageNumber);
+}
+
+bool ScreenPrintHost::promptNextSheet() {
+    PrintJob& job = printJobState();
+    Popup dialog(SHEET_DIALOG, settings.highlightColour);
+    const uint8_t colour = settings.highlightColour;
+    const std::string rule(SHEET_RULE_LENGTH, char(LIGHT_SHADE));
+    writeAt(8, SHEET_TEXT_COLUMN, colour, rule);
+    writeAt(9, SHEET_TEXT_COLUMN, colour, "S I N G L E   S H E E T   F E E D");
+    writeAt(10, SHEET_TEXT_COLUMN, colour, rule);
+    writeAt(12, SHEET_TEXT_COLUMN, colour, "Insert page:       and press a key.");
+    if (!job.firstSheet) ++job.sheetCounter;
+    job.firstSheet = false;
+    writeFivePositions(12, 21, colour, job.sheetCounter);
+    const KeyCode key = waitKeyOrClick();
+    if (key == 0) waitMouseRelease();
+    return key != 0 && isEsc(key);
+}
+
+void ScreenPrintHost::beginCopy(const char* fileName) {
+    const PrintJob& job = printJobState();
+    window_.reset();
+    window_.emplace(PRINT_WINDOW, settings.highlightColour);
+    startProgress(fileName);
+    const uint8_t colour = settings.highlightColour;
+    writeAt(2, 3, colour, fileName, 77);
+    writeAt(2, 20, colour, " PAGE # : ");
+    writeFivePositions(PAGE_ROW, PAGE_COLUMN, colour, job.firstPage);
+    writeAt(2, 45, colour,
+            job.redirecting ? " Writing.. Press [Esc] to abort" : " Printing. Press [Esc] to abort");
+}
+
+void ScreenPrintHost::endCopy() {
+    progressBar().active = false;
+    window_.reset();
+}
+
+void ScreenPrintHost::measureLeftMargin(const char* fileName, dos::Handle) {
+    FormatterState& f = printJobState().formatter;
+    if (!measureFile(fileName)) return;
+    f.hasLeftMargin = fileStats().hasLeftMargin;
+    f.leftMarginWidth = fileStats().leftMarginWidth;
+}
+
+}  // namespace kd

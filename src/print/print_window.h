@@ -1,0 +1,44 @@
+// The print job on the screen: the print window with its page number and progress bar,
+// the Esc dialog, the single-sheet prompt, and the page counts of the preview.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "print/print_host.h"
+#include "screen/popup.h"
+
+namespace kd {
+
+constexpr const char* ESC_DIALOG_TEXT = "[Esc] Abort ALL     [T]his file  or     [C]ontinue";
+
+class ScreenPrintHost : public PrintHost {
+public:
+    bool checkForEsc() override;
+    void showPageNumber(uint32_t pageNumber) override;
+    bool promptNextSheet() override;
+    void beginCopy(const char* fileName) override;
+    void endCopy() override;
+    void measureLeftMargin(const char* fileName, dos::Handle handle) override;
+
+    // While only counting, the row of the preview on which page counts are written.
+    int previewRow = 0;
+
+private:
+    std::optional<Popup> window_;
+};
+
+// Installs a screen host for as long as it lives.
+class ScreenHostScope {
+public:
+    ScreenHostScope() { setPrintHost(&host); }
+    ~ScreenHostScope() { setPrintHost(nullptr); }
+    ScreenHostScope(const ScreenHostScope&) = delete;
+    ScreenHostScope& operator=(const ScreenHostScope&) = delete;
+    ScreenPrintHost host;
+};
+
+// Writes a number in five positions, right-aligned with blanks.
+void writeFivePositions(int row, int column, uint8_t attribute, uint32_t value);
+
+}  // namespace kd
