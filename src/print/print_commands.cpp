@@ -21,7 +21,7 @@
 namespace kd {
 namespace {
 
-LoopStep afterRun() { return rescanRequested ? LoopStep::fullPass : LoopStep::waitPass; }
+LoopStep afterRun() { return loopSignals().rescanRequested ? LoopStep::fullPass : LoopStep::waitPass; }
 
 // R: only a file can be printed into a file.
 LoopStep redirectCommand() {

@@ -262,7 +262,7 @@ MenuOutcome runPrintMenu() {
         else
             notPrintableNotice();
     }
-    return MenuOutcome{outcome.exit, rescanRequested ? LoopStep::fullPass : LoopStep::waitPass};
+    return MenuOutcome{outcome.exit, loopSignals().rescanRequested ? LoopStep::fullPass : LoopStep::waitPass};
 }
 
 }  // namespace kd

@@ -145,7 +145,7 @@ void redirectToFile() {
         job.pageNumber = 1;
         endPrintRun();
         const bool complete = closeOutputDevice() && !device.writeFailed && device.outputFault == FAULT_NONE;
-        rescanRequested = true;
+        loopSignals().rescanRequested = true;
         redrawBrowser(cursor);
         if (!complete) showDiskFullNotice();
     }
