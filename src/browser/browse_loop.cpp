@@ -140,9 +140,10 @@ Outcome characterKey(uint8_t character) {
             drawTitleLine();
             return STAY;
         case '#':
+            // The count goes back to 1; a tagged cell then asks for its number of copies.
             toggleTag(cursor());
             toggleTag(cursor());
-            return leaveWith(NO_COMMAND);
+            return cellTagged(cursor()) ? screenKey('#', leaveWith(NO_COMMAND)) : leaveWith(NO_COMMAND);
         case CHAR_CTRL_F: toggleFilter(); return leaveWith(NO_COMMAND);
         case CHAR_CTRL_P: loopSignals().printNowRequested = true; return leaveWith(character);
         case CHAR_CTRL_R: loopSignals().redrawRequested = true; return leaveWith(character);
@@ -203,8 +204,11 @@ Outcome mouseButton() {
             waitMouseRelease();
             return STAY;
         }
-        const uint8_t letter = menuBarLetter(menuBarCommandAt(pointer.column));
+        const MenuBarCommand item = menuBarCommandAt(pointer.column);
+        const uint8_t letter = menuBarLetter(item);
         waitMouseRelease();
+        // The left end of the menu bar, where the margins stand, opens the layout options.
+        if (item == MenuBarCommand::margins) return screenKey(extendedCommand(SCAN_F2), STAY);
         return letter == 0 ? STAY : characterKey(letter);
     }
     if (pointer.row == 24) {

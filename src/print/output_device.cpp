@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "browser/screen_area.h"
+#include "core/beep.h"
+#include "core/settings.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "print/output_staging.h"
 #include "screen/line_editor.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
-#include "core/beep.h"
-#include "core/settings.h"
 
 namespace kd {
 namespace {

@@ -1,6 +1,7 @@
 #include "print/preview.h"
 
 #include "browser/screen_area.h"
+#include "core/settings.h"
 #include "print/print_job.h"
 #include "print/print_job_state.h"
 #include "print/print_window.h"
@@ -8,7 +9,6 @@
 #include "screen/mouse.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
-#include "core/settings.h"
 
 namespace kd {
 namespace {

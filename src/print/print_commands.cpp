@@ -7,6 +7,7 @@
 #include "browser/file_info.h"
 #include "browser/page_grid.h"
 #include "core/command_table.h"
+#include "core/loop_signals.h"
 #include "print/layout_options.h"
 #include "print/output_device.h"
 #include "print/preview.h"
@@ -16,7 +17,6 @@
 #include "print/print_run.h"
 #include "screen/keyboard.h"
 #include "screen/menu_table.h"
-#include "core/loop_signals.h"
 
 namespace kd {
 namespace {

@@ -6,6 +6,8 @@
 #include "browser/browser_state.h"
 #include "browser/page_grid.h"
 #include "browser/screen_area.h"
+#include "core/beep.h"
+#include "core/settings.h"
 #include "print/print_job_state.h"
 #include "print/print_window.h"
 #include "screen/keyboard.h"
@@ -13,8 +15,6 @@
 #include "screen/mouse.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
-#include "core/beep.h"
-#include "core/settings.h"
 
 namespace kd {
 namespace {

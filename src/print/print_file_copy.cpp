@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "browser/file_stats.h"
+#include "core/settings.h"
 #include "platform/dos.h"
 #include "platform/names.h"
 #include "print/line_formatter.h"
@@ -10,7 +11,6 @@
 #include "print/page_header.h"
 #include "print/print_host.h"
 #include "print/print_job_state.h"
-#include "core/settings.h"
 
 namespace kd {
 namespace {

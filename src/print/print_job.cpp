@@ -6,11 +6,11 @@
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
 #include "browser/page_grid.h"
+#include "core/beep.h"
+#include "core/settings.h"
 #include "print/print_dialogs.h"
 #include "print/print_file_copy.h"
 #include "print/print_job_state.h"
-#include "core/beep.h"
-#include "core/settings.h"
 
 namespace kd {
 namespace {

@@ -5,6 +5,8 @@
 #include "browser/file_info.h"
 #include "browser/page_grid.h"
 #include "browser/screen_area.h"
+#include "core/loop_signals.h"
+#include "core/settings.h"
 #include "print/layout_options.h"
 #include "print/output_device.h"
 #include "print/output_staging.h"
@@ -13,8 +15,6 @@
 #include "print/print_run.h"
 #include "screen/pull_down.h"
 #include "screen/screen_writer.h"
-#include "core/loop_signals.h"
-#include "core/settings.h"
 
 namespace kd {
 namespace {

@@ -5,6 +5,9 @@
 #include "browser/browser_screen.h"
 #include "browser/browser_state.h"
 #include "browser/screen_area.h"
+#include "core/beep.h"
+#include "core/loop_signals.h"
+#include "core/settings.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "print/output_device.h"
@@ -15,12 +18,9 @@
 #include "print/print_window.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
+#include "screen/notices.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
-#include "core/beep.h"
-#include "core/loop_signals.h"
-#include "screen/notices.h"
-#include "core/settings.h"
 
 namespace kd {
 namespace {

@@ -4,13 +4,13 @@
 
 #include "browser/file_stats.h"
 #include "browser/screen_area.h"
+#include "core/beep.h"
+#include "core/settings.h"
 #include "print/print_job_state.h"
 #include "print/progress_bar.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
-#include "core/beep.h"
-#include "core/settings.h"
 
 namespace kd {
 namespace {

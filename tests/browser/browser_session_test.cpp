@@ -380,10 +380,12 @@ TEST_F(BrowserSession, MouseOnTheFrameAndStatusLineActsByColumn) {
     s.rightClick(4, 30);
     EXPECT_SCREEN_TEXT(s, 7, markOf(1), "◄");
     EXPECT_SCREEN_ATTR(s, 7, 1, settings.cursorColour);
-    // The margins' part of the menu bar and the separators of the status line give no
-    // command and change nothing.
+    // The margins' part of the menu bar, rows 0 to 3, asks for the layout options as F2 does.
     s.click(3, 5);
     s.click(1, 10);
+    EXPECT_EQ(commands(), (std::vector<int>{0x3C00, 0x3C00}));
+    commands().clear();
+    // The separators of the status line give no command and change nothing.
     for (int column : {3, 13, 27, 41, 69, 71, 73, 75, 77}) s.click(24, column);
     EXPECT_TRUE(commands().empty());
     EXPECT_SCREEN_TEXT(s, 24, 0,
@@ -488,18 +490,19 @@ TEST_F(BrowserSession, EveryKeyStaysOrLeavesAsItsTableRowSays) {
     makeFile("A.TXT");
     Session& s = start();
     constexpr int STAYS = -1;
+    // F2 and Alt-P leave with their own commands, whose screens the print subsystem opens.
     const struct {
         const char* key;
         int leavesWith;
     } rows[] = {
-        {"Right", STAYS}, {"Left", STAYS},   {"Up", STAYS},    {"Down", STAYS},  {"Home", STAYS},
-        {"End", STAYS},   {"PageDown", 0},   {"F1", 'H'},      {"F2", 0},        {"F4", 0},
-        {"F5", 0x3F00},   {"F9", 0},         {"F10", 0},       {"Alt-A", STAYS}, {"Alt-B", 0},
-        {"Alt-C", 0},     {"Alt-D", 0x2000}, {"Alt-F", STAYS}, {"Alt-I", STAYS}, {"Alt-M", 0},
-        {"Alt-P", 0},     {"Alt-R", 0x1300}, {"Alt-U", 0},     {"Alt-S", 0},     {"1", STAYS},
-        {"#", 0},         {"Ctrl-A", 0},     {"Ctrl-B", 0},    {"Ctrl-F", 0},    {"Ctrl-N", 0},
-        {"Ctrl-S", 0x13}, {"Space", STAYS},  {"Tab", 0},       {"Esc", 0x1B},    {"Enter", 0x0D},
-        {"d", 'D'},       {"x", 'X'},        {"Alt-Z", STAYS},
+        {"Right", STAYS},  {"Left", STAYS},   {"Up", STAYS},    {"Down", STAYS},  {"Home", STAYS},
+        {"End", STAYS},    {"PageDown", 0},   {"F1", 'H'},      {"F2", 0x3C00},   {"F4", 0},
+        {"F5", 0x3F00},    {"F9", 0},         {"F10", 0},       {"Alt-A", STAYS}, {"Alt-B", 0},
+        {"Alt-C", 0},      {"Alt-D", 0x2000}, {"Alt-F", STAYS}, {"Alt-I", STAYS}, {"Alt-M", 0},
+        {"Alt-P", 0x1900}, {"Alt-R", 0x1300}, {"Alt-U", 0},     {"Alt-S", 0},     {"1", STAYS},
+        {"#", 0},          {"Ctrl-A", 0},     {"Ctrl-B", 0},    {"Ctrl-F", 0},    {"Ctrl-N", 0},
+        {"Ctrl-S", 0x13},  {"Space", STAYS},  {"Tab", 0},       {"Esc", 0x1B},    {"Enter", 0x0D},
+        {"d", 'D'},        {"x", 'X'},        {"Alt-Z", STAYS},
     };
     for (const auto& row : rows) {
         commands().clear();
