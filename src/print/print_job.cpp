@@ -100,7 +100,9 @@ void printJob() {
     for (;;) {
         std::string name;
         bool found = false;
-        if (!job.pageRangeRequest) {
+        if (job.pageRangeRequest) {
+            job.skippingPages = true;
+        } else {
             job.printStop = STOP_NONE;
             found = onGrid(cursor()) && findNextTagged(name);
         }

@@ -1,0 +1,183 @@
+// Print runs on the whole program with a file as the output device: the tagged files in
+// grid order with their copies, Esc during a run, page ranges, single sheets, an empty file.
+#include <string>
+
+#include "core/settings.h"
+#include "platform/headless/headless_console.h"
+#include "print/print_window.h"
+#include "print_session.h"
+#include "screen/keyboard.h"
+
+namespace kd::test {
+namespace {
+
+constexpr const char* SHEET_TITLE = "S I N G L E   S H E E T   F E E D";
+constexpr int FIRST_FILE = 2;  // the entries "." and ".." come first
+
+TEST_F(PrintSession, TaggedFilesPrintInGridOrderAsOftenAsTheirCountsAndLoseTheirTagsOneByOne) {
+    // Twelve files fill rows 7-18, under the sheet prompt; the three printed stand below it.
+    for (int i = 1; i <= 12; ++i) file("d" + std::to_string(100 + i) + ".txt", "");
+    file("p1.txt", "A\n");
+    file("p2.txt", "B\n");
+    file("p3.txt", "C\n");
+    constexpr int P1 = FIRST_FILE + 12;
+    // The first-sheet prompt of every copy holds the run, so the tags can be seen going.
+    config.singleSheet = 1;
+    Session& s = start();
+    for (int i = 0; i < 3; ++i) tag(P1 + i);
+    cursorTo(P1 + 1);
+    s.press("#");
+    ASSERT_SCREEN_TEXT(s, 2, 6, "How many copies?");
+    enter("2");
+    EXPECT_SCREEN_TEXT(s, 0, 1, "Copies:     2");
+    s.press("p");
+    s.press("p");
+    // Before each copy: the file in the print window, its count, and the tags still on.
+    const struct {
+        const char* name;
+        const char* copies;
+        const char* tags;  // p1, p2, p3: T tagged, - not
+    } copies[] = {{"p1.txt", "    1", "-TT"},
+                  {"p2.txt", "    2", "--T"},
+                  {"p2.txt", "    2", "--T"},
+                  {"p3.txt", "    1", "---"}};
+    for (const auto& copy : copies) {
+        ASSERT_SCREEN_TEXT(s, 9, 9, SHEET_TITLE);
+        EXPECT_SCREEN_TEXT(s, 12, 21, "    1");
+        EXPECT_SCREEN_TEXT(s, 2, 3, copy.name);
+        EXPECT_SCREEN_TEXT(s, 0, 1, std::string("Copies:") + " " + copy.copies);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(taggedOnScreen(P1 + i), copy.tags[i] == 'T') << copy.name << " p" << i + 1 << "\n"
+                                                                   << s.dump();
+        s.press("Space");
+    }
+    EXPECT_NE(s.text(9, 9, 34), SHEET_TITLE);
+    EXPECT_EQ(printed(), "A\r\n\r\fB\r\n\r\fB\r\n\r\fC\r\n\r\f");
+}
+
+TEST_F(PrintSession, EscThenTEndsTheFileWithoutItsSecondCopyAndTheNextFollows) {
+    file("a.txt", numberedLines(400));
+    file("b.txt", "B\n");
+    Session& s = start();
+    tag(FIRST_FILE);
+    cursorTo(FIRST_FILE);
+    s.press("#");
+    enter("2");
+    tag(FIRST_FILE + 1);
+    s.press("p");
+    // Esc waits behind the key that starts the run and stops it at its first byte.
+    s.console().queueKey('p');
+    s.console().queueKey(KEY_ESC);
+    s.waitIdle();
+    ASSERT_SCREEN_TEXT(s, 12, 10, ESC_DIALOG_TEXT);
+    s.press("t");
+    const std::string bytes = printed();
+    const std::string fullCopy = printedLines(1, 400);
+    const std::string tail = "\r\fB\r\n\r\f";
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
+    const std::string partOfA = bytes.substr(0, bytes.size() - tail.size());
+    EXPECT_LT(partOfA.size(), fullCopy.size());
+    EXPECT_EQ(fullCopy.compare(0, partOfA.size(), partOfA), 0) << "a's text: " << partOfA.substr(0, 40);
+    EXPECT_FALSE(taggedOnScreen(FIRST_FILE));
+    EXPECT_FALSE(taggedOnScreen(FIRST_FILE + 1));
+}
+
+TEST_F(PrintSession, EscThenEscEjectsOnePageSendsTheEndCodeAndKeepsTheOtherTags) {
+    file("a.txt", "A\n");
+    file("b.txt", "B\n");
+    setCode(config, PrinterCodeSlot::initCode, {27, '@'});
+    setCode(config, PrinterCodeSlot::endCode, {27, 'Z'});
+    Session& s = start();
+    tag(FIRST_FILE);
+    tag(FIRST_FILE + 1);
+    s.press("p");
+    s.console().queueKey('p');
+    s.console().queueKey(KEY_ESC);
+    s.waitIdle();
+    ASSERT_SCREEN_TEXT(s, 12, 10, ESC_DIALOG_TEXT);
+    s.press("Esc");
+    EXPECT_EQ(printed(), "\x1b@A\f\x1bZ");
+    EXPECT_FALSE(taggedOnScreen(FIRST_FILE));
+    EXPECT_TRUE(taggedOnScreen(FIRST_FILE + 1));
+}
+
+TEST_F(PrintSession, CtrlPFromPage2WithAnEmptyLastPagePrintsOnlyPage2) {
+    file("p.txt", numberedLines(120));
+    config.printMode = 1;
+    Session& s = start();
+    cursorTo(FIRST_FILE);
+    s.press("Ctrl-P");
+    ASSERT_SCREEN_TEXT(s, 7, 1, "p.txt");
+    s.press("Enter");
+    ASSERT_SCREEN_TEXT(s, 11, 27, "Start at page:");
+    enter("2");
+    ASSERT_SCREEN_TEXT(s, 14, 27, "Last page    :");
+    s.press("Enter");
+    // Page 1 holds lines 1-57 (its count starts at 1), page 2 lines 58-115; a page begins
+    // with the line end of the one before, and its form feed ends the run's text.
+    EXPECT_EQ(printed(), "\r\n" + printedLines(58, 115) + "\f\r\n\r");
+}
+
+TEST_F(PrintSession, AnEmptyFileWithHeadersOffGetsTheCodesACarriageReturnAndOneFormFeed) {
+    file("empty.txt", "");
+    setCode(config, PrinterCodeSlot::initCode, {27, '@'});
+    setCode(config, PrinterCodeSlot::endCode, {27, 'Z'});
+    Session& s = start();
+    cursorTo(FIRST_FILE);
+    s.press("p");
+    s.press("p");
+    ASSERT_SCREEN_TEXT(s, 7, 1, "empty.txt");
+    s.press("Enter");
+    EXPECT_EQ(printed(), "\x1b@\r\f\x1bZ");
+}
+
+TEST_F(PrintSession, SingleSheetsAreAskedForBeforeEachOfThreePagesAndNotAfterTheLast) {
+    file("p.txt", numberedLines(120));
+    config.printMode = 1;
+    config.singleSheet = 1;
+    Session& s = start();
+    cursorTo(FIRST_FILE);
+    s.press("p");
+    s.press("p");
+    s.press("Enter");
+    for (const char* sheet : {"    1", "    2", "    3"}) {
+        ASSERT_SCREEN_TEXT(s, 9, 9, SHEET_TITLE);
+        EXPECT_SCREEN_TEXT(s, 12, 9, "Insert page:");
+        EXPECT_SCREEN_TEXT(s, 12, 21, sheet);
+        s.press("Space");
+    }
+    EXPECT_NE(s.text(9, 9, 34), SHEET_TITLE) << s.dump();
+    EXPECT_EQ(printed(), printedLines(1, 57) + "\f\r\n" + printedLines(58, 115) + "\f\r\n" +
+                             printedLines(116, 120) + "\r\n\r\f");
+}
+
+TEST_F(PrintSession, ANamedFileIsCreatedByTheFirstRunAndAppendedToByTheNext) {
+    file("a.txt", "A\n");
+    Session& s = start();
+    for (int run = 0; run < 2; ++run) {
+        cursorTo(FIRST_FILE);
+        s.press("p");
+        ASSERT_SCREEN_TEXT(s, 4, 25, device);
+        s.press("p");
+        s.press("Enter");
+    }
+    EXPECT_EQ(printed(), "A\r\n\r\fA\r\n\r\f");
+}
+
+TEST_F(PrintSession, ADeviceThatCannotBeOpenedShowsPrinterNotReadyAndPrintsNothing) {
+    file("a.txt", "A\n");
+    // A directory is no file to print into.
+    fs::create_directories(device);
+    Session& s = start();
+    tag(FIRST_FILE);
+    s.press("p");
+    s.press("p");
+    ASSERT_SCREEN_TEXT(s, 2, 2, " Printer not ready. Press a key");
+    EXPECT_SCREEN_ATTR(s, 2, 2, 0x40);
+    s.press("Space");
+    EXPECT_TRUE(taggedOnScreen(FIRST_FILE)) << "the tag stays";
+}
+
+}  // namespace
+}  // namespace kd::test

@@ -1,0 +1,130 @@
+#include "print_session.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/dos.h"
+#include "shell/program.h"
+#include "shell/program_state.h"
+
+namespace kd::test {
+
+void PrintSession::SetUp() {
+    const char* old = std::getenv("KORDDATA");
+    hadKordData_ = old != nullptr;
+    if (old) oldKordData_ = old;
+    // Short, so that the device's path fits the 40 characters of outputDevice.
+    char pattern[] = "/tmp/kdps-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    listed = root / "files";
+    fs::create_directories(listed);
+    fs::create_directories(root / "data");
+    setenv("KORDDATA", (root / "data").c_str(), 1);
+    device = (root / "out.prn").string();
+    config = builtInSettings();
+    config.pauseAtTitle = 0;
+    config.outputPort = OUTPUT_NAMED;
+    std::memset(config.outputDevice, 0, OUTPUT_DEVICE_BYTES);
+    std::memcpy(config.outputDevice, device.data(), device.size());
+    config.outputDeviceLength = uint8_t(device.size());
+}
+
+void PrintSession::TearDown() {
+    session.reset();
+    dos::setHostWorkingDirectory("");
+    dos::resetDosState();
+    fs::remove_all(root);
+    if (hadKordData_)
+        setenv("KORDDATA", oldKordData_.c_str(), 1);
+    else
+        unsetenv("KORDDATA");
+}
+
+std::string PrintSession::file(const std::string& name, const std::string& bytes) {
+    const fs::path path = listed / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+Session& PrintSession::start() {
+    const fs::path settingsFile = root / "data" / "kord6.dat";
+    {
+        std::ofstream out(settingsFile, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(config.bytes()), SETTINGS_BYTES);
+    }
+    chmod(settingsFile.c_str(), 0600);
+    session = std::make_unique<Session>(SessionOptions{
+        .program = [] { return runProgram(); },
+        .enterDirectory =
+            [](const fs::path& d) {
+                dos::setHostWorkingDirectory(d.string());
+                dos::resetDosState();
+            },
+        .reset = [] { resetProgramState(); },
+        .directory = listed,
+    });
+    session->start();
+    EXPECT_SCREEN_TEXT(*session, 3, 16, " View ");
+    return *session;
+}
+
+std::string PrintSession::printed() const {
+    std::ifstream in(device, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void PrintSession::cursorTo(int index) {
+    session->press("Home");
+    for (int i = 0; i < index; ++i) session->press("Down");
+}
+
+void PrintSession::tag(int index) {
+    cursorTo(index);
+    session->press("Space");
+}
+
+bool PrintSession::taggedOnScreen(int index) const {
+    const std::string mark = session->text(5 + index, 13, 1);
+    return mark == "◄" || mark == "←";
+}
+
+void PrintSession::enter(const std::string& text) {
+    session->type(text);
+    session->press("Enter");
+}
+
+void setCode(Settings& s, PrinterCodeSlot slot, std::initializer_list<int> bytes) {
+    PrinterCode& code = s.printerCode(slot);
+    std::memset(code.bytes, PRINTER_CODE_END, sizeof code.bytes);
+    int i = 0;
+    for (int byte : bytes) code.bytes[i++] = uint8_t(byte);
+}
+
+std::string numberedLines(int count) {
+    std::string text;
+    char line[16];
+    for (int i = 1; i <= count; ++i) {
+        std::snprintf(line, sizeof line, "L%03d\n", i);
+        text += line;
+    }
+    return text;
+}
+
+std::string printedLines(int first, int last) {
+    std::string text;
+    char line[16];
+    for (int i = first; i <= last; ++i) {
+        std::snprintf(line, sizeof line, "L%03d", i);
+        if (i > first) text += "\r\n";
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace kd::test
