@@ -33,16 +33,20 @@ FileCopyResult formatSource(ByteSource& source, size_t chunkSize) {
     }
 }
 
-// The text still held, then what the copy's end asks for.
+// The text still held, then what the copy's end asks for. A device that failed gets
+// nothing more; a run ended with Esc, Esc gets the form feed that ejects the page.
 void endFileCopy(FileCopyEnd end) {
     finishFileText();
-    if (end == FileCopyEnd::printerEnd) {
-        putOutputByte(CARRIAGE_RETURN);
-        flushCodeBuffer();
-    }
-    if (end != FileCopyEnd::textOnly && finalFormFeedDue()) {
-        sendFormFeed(FormFeed::code);
-        flushCodeBuffer();
+    if (!printerOutput().writeFailed && end != FileCopyEnd::textOnly) {
+        const bool stopAll = printJobState().printStop == STOP_ALL;
+        if (end == FileCopyEnd::printerEnd && !stopAll) {
+            putOutputByte(CARRIAGE_RETURN);
+            flushCodeBuffer();
+        }
+        if (stopAll || finalFormFeedDue()) {
+            sendFormFeed(FormFeed::code);
+            flushCodeBuffer();
+        }
     }
     printJobState().pageNumber = 1;
 }

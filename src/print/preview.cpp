@@ -61,12 +61,12 @@ void previewPageCounts() {
             job.firstPage = 1;
             job.singleFileRun = true;
             host.host.previewRow = FIRST_COUNT_ROW + mode;
+            host.host.lastPageShown = 1;
             printJob();
             // A file that ends right after a page end has not begun another page.
-            if (mode == 0 && job.formatter.pageJustEnded && job.pageNumber > 1) {
-                --job.pageNumber;
-                writeFivePositions(FIRST_COUNT_ROW, COUNT_COLUMN, settings.todayColour, job.pageNumber);
-            }
+            const uint32_t pages = host.host.lastPageShown;
+            if (mode == 0 && job.formatter.pageJustEnded && pages > 1)
+                writeFivePositions(FIRST_COUNT_ROW, COUNT_COLUMN, settings.todayColour, pages - 1);
             if (job.printStop == STOP_THIS_FILE) break;
         }
         waitToClose();

@@ -9,8 +9,8 @@
 #include "core/beep.h"
 #include "core/settings.h"
 #include "print/print_dialogs.h"
-#include "print/print_file_copy.h"
 #include "print/print_job_state.h"
+#include "print/run_sequence.h"
 
 namespace kd {
 namespace {
@@ -27,7 +27,7 @@ void setFileName(const std::string& name) {
 
 // Prints one copy of fileName, with the error beep when it failed.
 CopyEnd printOneCopy() {
-    const CopyOutcome outcome = printFileCopy(printJobState().fileName);
+    const CopyOutcome outcome = printNamedFile(printJobState().fileName);
     if (outcome.end == CopyEnd::failed) beep(BEEP_ERROR);
     return outcome.end;
 }
@@ -57,7 +57,6 @@ bool printTaggedFile(const std::string& name) {
         cursor() = searchCell;
         if (end == CopyEnd::failed) retag(taken, copies);
         if (end != CopyEnd::finished) return false;
-        job.pageNumber = 1;
         --job.copiesLeft;
         if (job.copiesLeft <= 0 || job.printStop != STOP_NONE) return true;
     }
@@ -93,7 +92,7 @@ void printJob() {
     beginPrintRun();
     if (job.countingOnly) {
         job.copiesLeft = 1;
-        printFileCopy(job.fileName);
+        printNamedFile(job.fileName);
         cursor() = GridCell{};
         return;
     }

@@ -63,6 +63,7 @@ bool ScreenPrintHost::checkForEsc() {
 }
 
 void ScreenPrintHost::showPageNumber(uint32_t pageNumber) {
+    lastPageShown = pageNumber;
     if (printJobState().countingOnly)
         writeFivePositions(previewRow, PREVIEW_COUNT_COLUMN, settings.todayColour, pageNumber);
     else

@@ -23,6 +23,8 @@ public:
 
     // While only counting, the row of the preview on which page counts are written.
     int previewRow = 0;
+    // The page number shown last: the count of a run once it has ended.
+    uint32_t lastPageShown = 1;
 
 private:
     std::optional<Popup> window_;
