@@ -1,0 +1,131 @@
+// R on the whole program: the redirect dialog, the overwrite question, the refused names,
+// the bytes of a redirected run against `kordane --format`, and a disk that fills up.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "print/print_run.h"
+#include "print_session.h"
+#include "support/cups_server.h"
+
+namespace kd::test {
+namespace {
+
+constexpr int FIRST_FILE = 2;
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class RedirectSession : public PrintSession {
+protected:
+    // R on the entry at index, then the name typed in the dialog.
+    void redirectTo(const std::string& name, int index = FIRST_FILE) {
+        cursorTo(index);
+        session->press("r");
+        ASSERT_SCREEN_TEXT(*session, 0, 2, REDIRECT_PROMPT);
+        enter(name);
+    }
+};
+
+TEST_F(RedirectSession, AnExistingFileAnsweredNoStaysAsItWasAndNothingIsWritten) {
+    file("a.txt", "A\n");
+    file("keep.txt", "precious");
+    Session& s = start();
+    redirectTo("keep.txt");
+    ASSERT_SCREEN_TEXT(s, 3, 9, FILE_EXISTS_QUESTION);
+    s.press("x");  // other keys are ignored
+    ASSERT_SCREEN_TEXT(s, 3, 9, FILE_EXISTS_QUESTION);
+    s.press("n");
+    EXPECT_NE(s.text(0, 2, 20), std::string(REDIRECT_PROMPT).substr(0, 20));
+    EXPECT_EQ(contentOf(listed / "keep.txt"), "precious");
+    EXPECT_EQ(printed(), "");
+}
+
+TEST_F(RedirectSession, AnExistingFileAnsweredYesIsWrittenAnew) {
+    file("a.txt", "A\n");
+    file("keep.txt", "old text that is longer");
+    Session& s = start();
+    redirectTo("keep.txt");
+    s.press("y");
+    // Redirected with skipCodesOnRedirect 1 (the default): no carriage return and no final
+    // form feed after the text.
+    EXPECT_EQ(contentOf(listed / "keep.txt"), "A\r\n");
+}
+
+TEST_F(RedirectSession, ADirectoryOrADeviceIsRefusedWithTheWriteErrorText) {
+    file("a.txt", "A\n");
+    fs::create_directories(listed / "sub");
+    Session& s = start();
+    // Directories are listed before files.
+    for (const char* name : {"sub", "nul", "LPT1"}) {
+        redirectTo(name, FIRST_FILE + 1);
+        // The message stays for 90 hundredths, which the virtual clock lets pass at once:
+        // the window is gone, nothing was created or opened.
+        EXPECT_NE(s.text(0, 2, 20), std::string(REDIRECT_PROMPT).substr(0, 20)) << name;
+        EXPECT_FALSE(s.tones().empty()) << name;
+        s.clearTones();
+    }
+    EXPECT_TRUE(fs::is_directory(listed / "sub"));
+    EXPECT_FALSE(fs::exists(listed / "nul"));
+}
+
+TEST_F(RedirectSession, WithSkipCodesTheFileHoldsNoCodesNoFinalFeedsAndTheBytesOfFormat) {
+    file("a.txt", numberedLines(5));
+    file("b.txt", numberedLines(2));
+    config.printMode = 1;
+    config.pageLength = 5;
+    config.skipLines = 2;
+    config.printLines = 3;
+    config.skipCodesOnRedirect = 1;
+    setCode(config, PrinterCodeSlot::initCode, {27, '@'});
+    setCode(config, PrinterCodeSlot::endCode, {27, 'Z'});
+    Session& s = start();
+    tag(FIRST_FILE);
+    tag(FIRST_FILE + 1);
+    redirectTo("out.txt");
+    ASSERT_TRUE(fs::exists(listed / "out.txt")) << s.dump();
+    const std::string bytes = contentOf(listed / "out.txt");
+    // Page ends inside the files stay: each file's first page holds two lines (its count
+    // starts at 1), the next ones three.
+    EXPECT_EQ(bytes,
+              printedLines(1, 2) + "\f\r\n" + printedLines(3, 5) + "\f\r\n" + printedLines(1, 2) + "\f\r\n");
+    std::string formatted;
+    const int status =
+        runProgram({KORDANE_BINARY, "--format", (listed / "a.txt").string(), (listed / "b.txt").string()},
+                   {"KORDDATA=" + (root / "data").string()}, &formatted);
+    EXPECT_EQ(status, 0) << formatted;
+    EXPECT_EQ(formatted, bytes) << "a redirected run writes what --format writes";
+    // The new file is listed at the next pass.
+    EXPECT_SCREEN_TEXT(s, 5 + FIRST_FILE + 2, 1, "out.txt");
+}
+
+TEST_F(RedirectSession, ADiskThatFillsUpShowsTheDiskFullBoxAndEndsTheRun) {
+    const fs::path small = root / "small";
+    fs::create_directories(small);
+    std::string why;
+    if (runProgram({"mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", small.string()}, {}, &why) != 0)
+        GTEST_SKIP() << "cannot mount a 64 KB tmpfs here: " << why;
+    // 220 KB of text cannot fit; b.txt must not be written after the failure.
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "0123456789\n";
+    file("a.txt", big);
+    file("b.txt", "B\n");
+    Session& s = start();
+    tag(FIRST_FILE);
+    tag(FIRST_FILE + 1);
+    redirectTo((small / "out.txt").string());
+    EXPECT_SCREEN_TEXT(s, 2, 4, " DISK FULL! Save not complete.");
+    s.press("Space");
+    const std::string bytes = contentOf(small / "out.txt");
+    EXPECT_GT(bytes.size(), 0u);
+    EXPECT_LE(bytes.size(), 64u * 1024);
+    EXPECT_EQ(bytes.find('B'), std::string::npos) << "the run ended at the failure";
+    runProgram({"umount", small.string()}, {}, nullptr);
+}
+
+}  // namespace
+}  // namespace kd::test
