@@ -1,7 +1,5 @@
 #include "print/print_host.h"
 
-#include <memory>
-
 #include "browser/file_stats.h"
 #include "print/print_job_state.h"
 
@@ -23,11 +21,10 @@ PrintHost* installedHost = &quietHost;
 
 void PrintHost::measureLeftMargin(const char*, dos::Handle handle) {
     FormatterState& f = printJobState().formatter;
-    auto buffer = std::make_unique<uint8_t[]>(STATS_READ_BYTES);
-    const dos::DosResult<size_t> read = dos::readFile(handle, buffer.get(), STATS_READ_BYTES);
+    FileStats stats;
+    const bool read = analyseFileStart(handle, stats);
     dos::seekFile(handle, 0, dos::SeekFrom::start);
-    if (!read.ok()) return;
-    const FileStats stats = analyseText(buffer.get(), read.value);
+    if (!read) return;
     f.hasLeftMargin = stats.hasLeftMargin;
     f.leftMarginWidth = shownLeftMargin(stats);
 }

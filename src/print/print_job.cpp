@@ -15,8 +15,6 @@
 namespace kd {
 namespace {
 
-GridCell& cursor() { return browserState().cursor; }
-
 bool onGrid(const GridCell& cell) { return cell.column <= GRID_LAST_COLUMN && !cellEmpty(cell); }
 
 void setFileName(const std::string& name) {

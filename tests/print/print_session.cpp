@@ -9,8 +9,6 @@
 #include <iterator>
 
 #include "platform/dos.h"
-#include "shell/program.h"
-#include "shell/program_state.h"
 
 namespace kd::test {
 
@@ -59,16 +57,7 @@ Session& PrintSession::start() {
         out.write(reinterpret_cast<const char*>(config.bytes()), SETTINGS_BYTES);
     }
     chmod(settingsFile.c_str(), 0600);
-    session = std::make_unique<Session>(SessionOptions{
-        .program = [] { return runProgram(); },
-        .enterDirectory =
-            [](const fs::path& d) {
-                dos::setHostWorkingDirectory(d.string());
-                dos::resetDosState();
-            },
-        .reset = [] { resetProgramState(); },
-        .directory = listed,
-    });
+    session = std::make_unique<Session>(programOptions(listed));
     session->start();
     EXPECT_SCREEN_TEXT(*session, 3, 16, " View ");
     return *session;
