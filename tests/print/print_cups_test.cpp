@@ -1,0 +1,113 @@
+// Printing to LPT1 for real: the device mapped to a raw queue of a private CUPS scheduler.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "print_session.h"
+#include "support/cups_server.h"
+
+namespace kd::test {
+namespace {
+
+constexpr int FIRST_FILE = 2;
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class CupsPrintSession : public PrintSession {
+protected:
+    void SetUp() override {
+        PrintSession::SetUp();
+        if (!CupsServer::available()) GTEST_SKIP() << "cupsd, lpstat or lpadmin is not installed";
+        server = std::make_unique<CupsServer>();
+        std::string whyNot;
+        if (!server->start(whyNot)) GTEST_SKIP() << "cannot start a private cupsd: " << whyNot;
+        capture = (root / "capture.bin").string();
+        ASSERT_TRUE(server->addRawQueue("rawq", capture));
+        setenv("CUPS_SERVER", server->socketPath().c_str(), 1);
+        setenv("KORDDEVICES", "LPT1=cups:rawq", 1);
+        config.outputPort = OUTPUT_LPT1;
+    }
+    void TearDown() override {
+        session.reset();
+        if (server) server->stop();
+        unsetenv("CUPS_SERVER");
+        unsetenv("KORDDEVICES");
+        PrintSession::TearDown();
+    }
+
+    // What `kordane --format` writes for one file with the settings file of the session.
+    std::string formatted(const std::string& path) {
+        std::string output;
+        EXPECT_EQ(
+            runProgram({KORDANE_BINARY, "--format", path}, {"KORDDATA=" + (root / "data").string()}, &output),
+            0)
+            << output;
+        return output;
+    }
+
+    std::unique_ptr<CupsServer> server;
+    std::string capture;
+};
+
+TEST_F(CupsPrintSession, TwoTaggedFilesBecomeOneJobNamedAfterTheFirstHoldingTheRunsBytes) {
+    const std::string a = file("a.txt", "first file\nwith two lines\n");
+    const std::string b = file("b.txt", "second\n");
+    setCode(config, PrinterCodeSlot::initCode, {27, '@'});
+    setCode(config, PrinterCodeSlot::endCode, {27, 'E'});
+    Session& s = start();
+    const int before = server->jobCount();
+    tag(FIRST_FILE);
+    tag(FIRST_FILE + 1);
+    s.press("p");
+    ASSERT_SCREEN_TEXT(s, 4, 25, "Lpt1");
+    s.press("p");
+    ASSERT_TRUE(server->waitUntilJobsDone());
+    EXPECT_EQ(server->jobCount(), before + 1);
+    EXPECT_EQ(contentOf(capture + ".titles"), "a.txt\n");
+    // --format writes a redirected run; with skipCodesOnRedirect 1 that is each file's text
+    // alone. A print run adds the codes, and after each file a carriage return and the final
+    // form feed.
+    const std::string expected = "\x1b@" + formatted(a) + "\r\f" + formatted(b) + "\r\f" +
+                                 "\x1b"
+                                 "E";
+    EXPECT_EQ(contentOf(capture), expected);
+}
+
+TEST_F(CupsPrintSession, WithTheSchedulerStoppedThePrinterIsNotReadyAndNoTagIsLost) {
+    file("a.txt", "A\n");
+    file("b.txt", "B\n");
+    Session& s = start();
+    tag(FIRST_FILE);
+    tag(FIRST_FILE + 1);
+    server->stop();
+    s.press("p");
+    s.press("p");
+    ASSERT_SCREEN_TEXT(s, 2, 2, " Printer not ready. Press a key");
+    s.press("Space");
+    EXPECT_TRUE(taggedOnScreen(FIRST_FILE));
+    EXPECT_TRUE(taggedOnScreen(FIRST_FILE + 1));
+    EXPECT_FALSE(fs::exists(capture));
+}
+
+TEST_F(CupsPrintSession, ARunThatWritesNothingCreatesNoJob) {
+    file("a.txt", "A\n");
+    Session& s = start();
+    const int before = server->jobCount();
+    cursorTo(FIRST_FILE);
+    s.press("p");
+    s.press("p");
+    s.press("Esc");  // the confirmation declined
+    // The port step of the menu and Ctrl-P's only check the queue.
+    s.press("Ctrl-P");
+    s.press("Esc");
+    EXPECT_EQ(server->jobCount(), before);
+    EXPECT_FALSE(fs::exists(capture));
+}
+
+}  // namespace
+}  // namespace kd::test
