@@ -1,6 +1,7 @@
 #include "print/text_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/settings.h"
 #include "platform/console.h"
@@ -17,10 +18,21 @@ namespace {
 
 constexpr WindowRect PRINT_ERROR_WINDOW{5, 20, 7, 60};
 
-// Closes up the page markers of text[0..length); returns the length left.
+// Closes up the page markers of text[0..length); returns the length left. The markers are
+// found with memchr, so text without one (most chunks) is only scanned.
 size_t removePageMarkers(uint8_t* text, size_t length) {
     uint8_t* const end = text + length;
-    return static_cast<size_t>(std::remove(text, end, PAGE_MARKER) - text);
+    auto* marker = static_cast<uint8_t*>(std::memchr(text, PAGE_MARKER, length));
+    if (!marker) return length;
+    uint8_t* out = marker;
+    for (uint8_t* from = marker + 1; from < end;) {
+        auto* next = static_cast<uint8_t*>(std::memchr(from, PAGE_MARKER, size_t(end - from)));
+        uint8_t* const stop = next ? next : end;
+        std::memmove(out, from, size_t(stop - from));
+        out += stop - from;
+        from = stop + 1;
+    }
+    return size_t(out - text);
 }
 
 // One write of the whole text; on a failure the dialog asks whether to go on writing.
