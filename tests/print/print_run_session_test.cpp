@@ -179,5 +179,28 @@ TEST_F(PrintSession, ADeviceThatCannotBeOpenedShowsPrinterNotReadyAndPrintsNothi
     EXPECT_TRUE(taggedOnScreen(FIRST_FILE)) << "the tag stays";
 }
 
+TEST_F(PrintSession, CopiesAreCappedAt99AndARangeThatIsNoNumberIsAskedAgain) {
+    file("p.txt", numberedLines(120));
+    config.printMode = 1;
+    Session& s = start();
+    tag(FIRST_FILE);
+    s.press("#");
+    enter("150");
+    EXPECT_SCREEN_TEXT(s, 0, 1, "Copies:    99");
+    s.press("#");
+    enter("x");  // not a number: the count goes back to 1 and stays
+    EXPECT_SCREEN_TEXT(s, 0, 1, "Copies:     1");
+    s.press("Space");  // untagged: Ctrl-P prints the cursor's file
+    s.press("Ctrl-P");
+    s.press("Enter");
+    enter("x");
+    ASSERT_SCREEN_TEXT(s, 11, 27, "Start at page:");
+    enter("3");
+    enter("2");  // below the first page: asked again
+    ASSERT_SCREEN_TEXT(s, 14, 27, "Last page    :");
+    enter("3");
+    EXPECT_EQ(printed(), "\r\n" + printedLines(116, 120) + "\r\n\r\f");
+}
+
 }  // namespace
 }  // namespace kd::test
