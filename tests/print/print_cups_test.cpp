@@ -13,11 +13,6 @@ namespace {
 
 constexpr int FIRST_FILE = 2;
 
-std::string contentOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class CupsPrintSession : public PrintSession {
 protected:
     void SetUp() override {

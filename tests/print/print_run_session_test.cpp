@@ -3,10 +3,7 @@
 #include <string>
 
 #include "core/settings.h"
-#include "platform/headless/headless_console.h"
-#include "print/print_window.h"
 #include "print_session.h"
-#include "screen/keyboard.h"
 
 namespace kd::test {
 namespace {
@@ -64,12 +61,7 @@ TEST_F(PrintSession, EscThenTEndsTheFileWithoutItsSecondCopyAndTheNextFollows) {
     s.press("#");
     enter("2");
     tag(FIRST_FILE + 1);
-    s.press("p");
-    // Esc waits behind the key that starts the run and stops it at its first byte.
-    s.console().queueKey('p');
-    s.console().queueKey(KEY_ESC);
-    s.waitIdle();
-    ASSERT_SCREEN_TEXT(s, 12, 10, ESC_DIALOG_TEXT);
+    printWithEscWaiting();
     s.press("t");
     const std::string bytes = printed();
     const std::string fullCopy = printedLines(1, 400);
@@ -91,11 +83,7 @@ TEST_F(PrintSession, EscThenEscEjectsOnePageSendsTheEndCodeAndKeepsTheOtherTags)
     Session& s = start();
     tag(FIRST_FILE);
     tag(FIRST_FILE + 1);
-    s.press("p");
-    s.console().queueKey('p');
-    s.console().queueKey(KEY_ESC);
-    s.waitIdle();
-    ASSERT_SCREEN_TEXT(s, 12, 10, ESC_DIALOG_TEXT);
+    printWithEscWaiting();
     s.press("Esc");
     EXPECT_EQ(printed(), "\x1b@A\f\x1bZ");
     EXPECT_FALSE(taggedOnScreen(FIRST_FILE));

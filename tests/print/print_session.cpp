@@ -9,6 +9,8 @@
 #include <iterator>
 
 #include "platform/dos.h"
+#include "print/print_window.h"
+#include "screen/keyboard.h"
 
 namespace kd::test {
 
@@ -63,9 +65,19 @@ Session& PrintSession::start() {
     return *session;
 }
 
-std::string PrintSession::printed() const {
-    std::ifstream in(device, std::ios::binary);
+std::string PrintSession::contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string PrintSession::printed() const { return contentOf(device); }
+
+void PrintSession::printWithEscWaiting() {
+    session->press("p");
+    session->console().queueKey('p');
+    session->console().queueKey(KEY_ESC);
+    session->waitIdle();
+    ASSERT_SCREEN_TEXT(*session, 12, 10, ESC_DIALOG_TEXT);
 }
 
 void PrintSession::cursorTo(int index) {

@@ -36,6 +36,11 @@ protected:
     bool taggedOnScreen(int index) const;
     // The keys of text typed one at a time, then Enter.
     void enter(const std::string& text);
+    // P, P with an Esc waiting behind the second P: the run stops at its first byte and the
+    // Esc dialog asks what to stop.
+    void printWithEscWaiting();
+    // The bytes a file holds; empty when it does not exist.
+    static std::string contentOf(const fs::path& path);
 
     Settings config;     // the settings the program starts with
     fs::path root;       // holds the listed directory, the settings and the device

@@ -15,11 +15,6 @@ namespace {
 
 constexpr int FIRST_FILE = 2;
 
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class RedirectSession : public PrintSession {
 protected:
     // R on the entry at index, then the name typed in the dialog.
