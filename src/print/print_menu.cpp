@@ -1,5 +1,8 @@
 #include "print/print_menu.h"
 
+#include <cstdio>
+#include <string>
+
 #include "browser/browser_screen.h"
 #include "browser/browser_state.h"
 #include "browser/file_info.h"
