@@ -1,5 +1,6 @@
 #include "print/preview.h"
 
+#include "browser/browser_state.h"
 #include "browser/screen_area.h"
 #include "core/settings.h"
 #include "print/print_job.h"
@@ -48,6 +49,7 @@ void waitToClose() {
 void previewPageCounts() {
     PrintJob& job = printJobState();
     const uint8_t printMode = settings.printMode;
+    const GridCell cursor = browserState().cursor;
     job.countingOnly = true;
     job.printStop = STOP_NONE;
     job.pastLastPage = false;
@@ -72,6 +74,7 @@ void previewPageCounts() {
         waitToClose();
     }
     settings.printMode = printMode;
+    browserState().cursor = cursor;
     job.countingOnly = false;
     job.printStop = STOP_NONE;
     job.pageNumber = 1;

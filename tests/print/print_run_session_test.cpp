@@ -11,6 +11,14 @@ namespace {
 constexpr const char* SHEET_TITLE = "S I N G L E   S H E E T   F E E D";
 constexpr int FIRST_FILE = 2;  // the entries "." and ".." come first
 
+// Row 3 of the print window once a whole file is formatted: the track's end, 74 cells done,
+// the head where the other end of the track was.
+std::string fullProgressBar() {
+    std::string bar = "░";
+    for (int i = 0; i < 74; ++i) bar += "─";
+    return bar + "█";
+}
+
 TEST_F(PrintSession, TaggedFilesPrintInGridOrderAsOftenAsTheirCountsAndLoseTheirTagsOneByOne) {
     // Twelve files fill rows 7-18, under the sheet prompt; the three printed stand below it.
     for (int i = 1; i <= 12; ++i) file("d" + std::to_string(100 + i) + ".txt", "");
@@ -133,6 +141,14 @@ TEST_F(PrintSession, SingleSheetsAreAskedForBeforeEachOfThreePagesAndNotAfterThe
         ASSERT_SCREEN_TEXT(s, 9, 9, SHEET_TITLE);
         EXPECT_SCREEN_TEXT(s, 12, 9, "Insert page:");
         EXPECT_SCREEN_TEXT(s, 12, 21, sheet);
+        // The print window above: the file and the banner; before the first sheet page 1,
+        // afterwards the bar of the file's one chunk, formatted whole before it is written.
+        EXPECT_SCREEN_TEXT(s, 2, 3, "p.txt");
+        EXPECT_SCREEN_TEXT(s, 2, 45, " Printing. Press [Esc] to abort");
+        if (sheet[4] == '1')
+            EXPECT_SCREEN_TEXT(s, 2, 20, " PAGE # :     1");
+        else
+            EXPECT_SCREEN_TEXT(s, 3, 2, fullProgressBar());
         s.press("Space");
     }
     EXPECT_NE(s.text(9, 9, 34), SHEET_TITLE) << s.dump();

@@ -174,6 +174,10 @@ TEST_F(PrintSession, PreviewCountsEachModeAndWritesNothing) {
         "2     ║                  3 page(s).", "3     ║                  3 page(s)."};
     for (int mode = 0; mode < 4; ++mode) EXPECT_SCREEN_TEXT(s, 18 + mode, 24, counts[mode]);
     s.press("Space");
+    // The cursor stays where the preview found it.
+    s.press("Alt-P");
+    EXPECT_SCREEN_TEXT(s, 16, 1, "lines.txt");
+    s.press("Space");
     cursorTo(FIRST_FILE);
     s.press("Alt-P");
     // Two form feeds in mode 0 are two pages, not three.
