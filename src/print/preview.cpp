@@ -1,6 +1,7 @@
 #include "print/preview.h"
 
 #include "browser/browser_state.h"
+#include "browser/page_grid.h"
 #include "browser/screen_area.h"
 #include "core/settings.h"
 #include "print/print_job.h"
@@ -50,6 +51,7 @@ void previewPageCounts() {
     PrintJob& job = printJobState();
     const uint8_t printMode = settings.printMode;
     const GridCell cursor = browserState().cursor;
+    setPrintFileName(readCellName(cursor));
     job.countingOnly = true;
     job.printStop = STOP_NONE;
     job.pastLastPage = false;

@@ -4,8 +4,8 @@
 
 namespace kd {
 
-// Counts the pages of the file named in the job's fileName (read from the cursor cell by
-// the caller) and shows them until a key or the right button.
+// Counts the pages of the file under the browser cursor (its name becomes the job's
+// fileName) and shows them until a key or the right button.
 void previewPageCounts();
 
 }  // namespace kd

@@ -1,7 +1,5 @@
 #include "print/print_commands.h"
 
-#include <cstdio>
-
 #include "browser/browser_screen.h"
 #include "browser/browser_state.h"
 #include "browser/file_info.h"
@@ -12,6 +10,7 @@
 #include "print/output_device.h"
 #include "print/preview.h"
 #include "print/print_dialogs.h"
+#include "print/print_job.h"
 #include "print/print_job_state.h"
 #include "print/print_menu.h"
 #include "print/print_run.h"
@@ -48,8 +47,6 @@ LoopStep layoutCommand() {
 }
 
 LoopStep previewCommand() {
-    const std::string name = readCellName(browserState().cursor);
-    std::snprintf(printJobState().fileName, FILE_NAME_BYTES, "%s", name.c_str());
     previewPageCounts();
     return LoopStep::waitPass;
 }

@@ -17,12 +17,6 @@ namespace {
 
 bool onGrid(const GridCell& cell) { return cell.column <= GRID_LAST_COLUMN && !cellEmpty(cell); }
 
-void setFileName(const std::string& name) {
-    PrintJob& job = printJobState();
-    std::memset(job.fileName, 0, FILE_NAME_BYTES);
-    std::memcpy(job.fileName, name.data(), std::min(name.size(), FILE_NAME_BYTES - 1));
-}
-
 // Prints one copy of fileName, with the error beep when it failed.
 CopyEnd printOneCopy() {
     const CopyOutcome outcome = printNamedFile(printJobState().fileName);
@@ -49,7 +43,7 @@ bool printTaggedFile(const std::string& name) {
     paintCell(taken, settings.normalColour);
     const GridCell searchCell = nextCellInFillOrder(taken);
     cursor() = searchCell;
-    setFileName(name);
+    setPrintFileName(name);
     for (;;) {
         const CopyEnd end = printOneCopy();
         cursor() = searchCell;
@@ -64,7 +58,7 @@ bool printTaggedFile(const std::string& name) {
 void printSingleFile(const GridCell& userCursor) {
     PrintJob& job = printJobState();
     cursor() = userCursor;
-    setFileName(readCellName(userCursor));
+    setPrintFileName(readCellName(userCursor));
     if (!job.redirecting && !job.countingOnly && !confirmPrintFile()) return;
     if (job.pageRangeRequest && !askPageRange()) return;
     job.singleFileRun = true;
@@ -73,6 +67,12 @@ void printSingleFile(const GridCell& userCursor) {
 }
 
 }  // namespace
+
+void setPrintFileName(const std::string& name) {
+    PrintJob& job = printJobState();
+    std::memset(job.fileName, 0, FILE_NAME_BYTES);
+    std::memcpy(job.fileName, name.data(), std::min(name.size(), FILE_NAME_BYTES - 1));
+}
 
 std::string firstFileOfRun() {
     for (GridCell cell{}; onGrid(cell); cell = nextCellInFillOrder(cell)) {

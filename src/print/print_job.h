@@ -11,6 +11,9 @@ namespace kd {
 // and outputFault tell the caller how it ended. The cursor is left on the first cell.
 void printJob();
 
+// Makes name (cut at 65 characters) the job's fileName.
+void setPrintFileName(const std::string& name);
+
 // The name of the first file the run will print: the first tagged cell in grid order, or
 // the cell under the cursor (read without changing the page).
 std::string firstFileOfRun();

@@ -1,6 +1,5 @@
 #include "print/print_menu.h"
 
-#include <cstdio>
 #include <string>
 
 #include "browser/browser_screen.h"
@@ -14,6 +13,7 @@
 #include "print/output_device.h"
 #include "print/output_staging.h"
 #include "print/preview.h"
+#include "print/print_job.h"
 #include "print/print_job_state.h"
 #include "print/print_run.h"
 #include "screen/pull_down.h"
@@ -220,9 +220,7 @@ void toggleSpecial() {
 PrintMenuOutcome printMenu() {
     refreshOutputPort();
     printerOutput().outputFault = FAULT_NONE;
-    PrintJob& job = printJobState();
-    const std::string name = readCellName(browserState().cursor);
-    snprintf(job.fileName, FILE_NAME_BYTES, "%s", name.c_str());
+    setPrintFileName(readCellName(browserState().cursor));
     PullDown menu(pullDownLayout(PullDownId::print));
     menu.setClickHandler([&menu](int row, int column) { return clickOnSwitchRow(menu, row, column); });
     PrintMenuOutcome outcome;
