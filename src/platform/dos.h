@@ -108,6 +108,10 @@ DosResult<Handle> duplicateHandle(Handle handle);
 // True when the handle reaches a character device rather than a disk file.
 bool isDeviceHandle(Handle handle);
 
+// True when two handles reach the same file on the disk (one written while the other is
+// read would never reach its end).
+bool sameFile(Handle first, Handle second);
+
 // Names the print job that the next byte written to a device handle starts (the title a
 // CUPS queue shows); a file or a device without jobs ignores it.
 void setDeviceJobName(Handle handle, std::string_view name);

@@ -260,6 +260,15 @@ bool isDeviceHandle(Handle handle) {
     return file && (file->device || !file->standardDevice.empty() || file->isCharDevice);
 }
 
+bool sameFile(Handle first, Handle second) {
+    const OpenFile* a = fileOf(first);
+    const OpenFile* b = fileOf(second);
+    struct stat sa {
+    }, sb{};
+    if (!a || !b || a->fd < 0 || b->fd < 0 || fstat(a->fd, &sa) != 0 || fstat(b->fd, &sb) != 0) return false;
+    return S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 void setDeviceJobName(Handle handle, std::string_view name) {
     OpenFile* file = fileOf(handle);
     if (file && file->device) file->device->setJobName(std::string(name));

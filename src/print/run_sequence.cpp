@@ -68,6 +68,11 @@ CopyOutcome printNamedFile(const std::string& fileName) {
     if (!opened.ok())
         return {CopyEnd::failed, "cannot open (DOS error " + std::to_string(opened.error) + ")"};
     const dos::Handle handle = opened.value;
+    // A file printed into itself would grow as fast as it is read.
+    if (!job.countingOnly && dos::sameFile(handle, printerOutput().outputHandle)) {
+        dos::closeFile(handle);
+        return {CopyEnd::failed, "is the output file itself"};
+    }
     if (settings.deleteLeftMargin == 1) takeLeftMargin(fileName, handle);
     const bool shown = !job.countingOnly;
     if (shown) host.beginCopy(fileName.c_str());

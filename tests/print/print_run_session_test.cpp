@@ -1,5 +1,7 @@
 // Print runs on the whole program with a file as the output device: the tagged files in
 // grid order with their copies, Esc during a run, page ranges, single sheets, an empty file.
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/settings.h"
@@ -204,6 +206,27 @@ TEST_F(PrintSession, CopiesAreCappedAt99AndARangeThatIsNoNumberIsAskedAgain) {
     ASSERT_SCREEN_TEXT(s, 14, 27, "Last page    :");
     enter("3");
     EXPECT_EQ(printed(), "\r\n" + printedLines(116, 120) + "\r\n\r\f");
+}
+
+TEST_F(PrintSession, AFileIsNeverPrintedIntoItself) {
+    // The output device is the second tagged file: it would grow as fast as it is read.
+    const std::string self = file("b.txt", "B\n");
+    file("a.txt", "A\n");
+    file("c.txt", "C\n");
+    device = self;
+    std::memset(config.outputDevice, 0, OUTPUT_DEVICE_BYTES);
+    std::memcpy(config.outputDevice, device.data(), std::min<size_t>(device.size(), OUTPUT_DEVICE_BYTES - 1));
+    config.outputDeviceLength = uint8_t(device.size());
+    ASSERT_LT(device.size(), size_t(OUTPUT_DEVICE_BYTES));
+    Session& s = start();
+    for (int i = 0; i < 3; ++i) tag(FIRST_FILE + i);
+    s.clearTones();
+    s.press("p");
+    s.press("p");
+    EXPECT_EQ(printed(), "B\nA\r\n\r\f") << "a is appended, b is refused and the run ends";
+    EXPECT_FALSE(s.tones().empty()) << "the error beep";
+    EXPECT_TRUE(taggedOnScreen(FIRST_FILE + 1)) << "b keeps its tag";
+    EXPECT_TRUE(taggedOnScreen(FIRST_FILE + 2)) << "c was not reached";
 }
 
 }  // namespace
