@@ -119,5 +119,22 @@ TEST_F(CupsTest, TheLpPipeSendsTheBytesRawToo) {
     EXPECT_FALSE(missing.value->finish().ok()) << "lp fails for a queue that does not exist";
 }
 
+TEST_F(CupsTest, AJobIsNamedAsTheHandleWasToldBeforeItsFirstByte) {
+    ScopedEnv devices("KORDDEVICES", "LPT1=cups:rawq");
+    auto h = dos::openFile("LPT1", OpenMode::write);
+    ASSERT_TRUE(h.ok());
+    dos::setDeviceJobName(h.value, "report.txt");
+    ASSERT_TRUE(dos::writeFile(h.value, "x", 1).ok());
+    dos::setDeviceJobName(h.value, "too late");
+    ASSERT_TRUE(dos::closeFile(h.value).ok());
+    auto pipe = dos::openLpPipe("rawq");
+    ASSERT_TRUE(pipe.ok());
+    pipe.value->setJobName("piped.txt");
+    pipe.value->write("y", 1);
+    ASSERT_TRUE(pipe.value->finish().ok());
+    ASSERT_TRUE(server_->waitUntilJobsDone());
+    EXPECT_EQ(readHost("capture.bin.titles"), "report.txt\npiped.txt\n");
+}
+
 }  // namespace
 }  // namespace kd::test
