@@ -1,9 +1,9 @@
 #include "print/layout_options.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "browser/screen_area.h"
+#include "print/print_window.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
@@ -32,12 +32,6 @@ constexpr int DIALOG_ENTRY_COLUMN = 34;
 
 enum SwitchRow { SMART_ROW = 16, STRIP_ROW = 18, TRIM_ROW = 20, DELETE_ROW = 22 };
 
-void writeFigure(int row, int column, uint16_t value, int width, uint8_t attribute) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%*u", width, unsigned(value));
-    writeAt(row, column, attribute, text);
-}
-
 void drawSwitch(int row, uint8_t value) {
     writeAt(row, SWITCH_COLUMN, settings.normalColour, value ? " ON  " : " OFF ");
 }
@@ -57,12 +51,12 @@ void drawLayoutScreen() {
     writeAt(STRIP_ROW, TEXT_COLUMN, colour, "[L]inefeed strip");
     writeAt(TRIM_ROW, TEXT_COLUMN, colour, "[T]rim leading spaces");
     writeAt(DELETE_ROW, TEXT_COLUMN, colour, "[D]elete left margin");
-    writeFigure(10, FIGURE_COLUMN, settings.compressLeftMargin, 3, colour);
-    writeFigure(10, SECOND_FIGURE_COLUMN, settings.compressRightMargin, 5, colour);
-    writeFigure(12, FIGURE_COLUMN, settings.leftMargin, 3, colour);
-    writeFigure(12, SECOND_FIGURE_COLUMN, settings.rightMargin, 5, colour);
-    writeFigure(14, FIGURE_COLUMN, settings.pageLength, 3, colour);
-    writeFigure(14, SKIP_COLUMN, settings.skipLines, 3, colour);
+    writeNumberAt(10, FIGURE_COLUMN, colour, settings.compressLeftMargin, 3);
+    writeNumberAt(10, SECOND_FIGURE_COLUMN, colour, settings.compressRightMargin, 5);
+    writeNumberAt(12, FIGURE_COLUMN, colour, settings.leftMargin, 3);
+    writeNumberAt(12, SECOND_FIGURE_COLUMN, colour, settings.rightMargin, 5);
+    writeNumberAt(14, FIGURE_COLUMN, colour, settings.pageLength, 3);
+    writeNumberAt(14, SKIP_COLUMN, colour, settings.skipLines, 3);
     drawSwitch(SMART_ROW, settings.smartMode);
     drawSwitch(STRIP_ROW, settings.linefeedStrip);
     drawSwitch(TRIM_ROW, settings.trimLeadingSpaces);
@@ -99,7 +93,7 @@ struct Entry {
 // value, then reads at most width characters.
 Entry ask(const char* question, bool onSecondLine, uint16_t current, int valueWidth, uint8_t width) {
     const uint8_t colour = settings.normalColour;
-    writeFigure(DIALOG_VALUE_ROW, DIALOG_VALUE_COLUMN, current, valueWidth, colour);
+    writeNumberAt(DIALOG_VALUE_ROW, DIALOG_VALUE_COLUMN, colour, current, valueWidth);
     writeAt(onSecondLine ? 12 : 11, DIALOG_TEXT_COLUMN, colour, question);
     writeAt(14, DIALOG_TEXT_COLUMN, colour, "Set at:");
     writeAt(15, DIALOG_TEXT_COLUMN, colour, "[Esc] to leave");

@@ -70,7 +70,7 @@ void previewPageCounts() {
             // A file that ends right after a page end has not begun another page.
             const uint32_t pages = host.host.lastPageShown;
             if (mode == 0 && job.formatter.pageJustEnded && pages > 1)
-                writeFivePositions(FIRST_COUNT_ROW, COUNT_COLUMN, settings.todayColour, pages - 1);
+                writeNumberAt(FIRST_COUNT_ROW, COUNT_COLUMN, settings.todayColour, pages - 1, 5);
             if (job.printStop == STOP_THIS_FILE) break;
         }
         waitToClose();

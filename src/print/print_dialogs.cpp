@@ -161,7 +161,7 @@ void showCopies() {
     const uint8_t copies = copyCounts()[cellIndex(browserState().cursor)];
     clearArea(0, 0, 0, 16, settings.markColour);
     writeAt(0, 1, settings.markColour, "Copies:");
-    writeFivePositions(0, 9, settings.markColour, copies);
+    writeNumberAt(0, 9, settings.markColour, copies, 5);
     printJobState().copiesLeft = copies;
 }
 

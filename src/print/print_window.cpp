@@ -47,9 +47,9 @@ PrintStop askWhatToStop() {
 
 }  // namespace
 
-void writeFivePositions(int row, int column, uint8_t attribute, uint32_t value) {
+void writeNumberAt(int row, int column, uint8_t attribute, uint32_t value, int width) {
     char text[12];
-    std::snprintf(text, sizeof text, "%5u", unsigned(value % 100000));
+    std::snprintf(text, sizeof text, "%*u", width, unsigned(value % 100000));
     writeAt(row, column, attribute, text);
 }
 
@@ -65,9 +65,9 @@ bool ScreenPrintHost::checkForEsc() {
 void ScreenPrintHost::showPageNumber(uint32_t pageNumber) {
     lastPageShown = pageNumber;
     if (printJobState().countingOnly)
-        writeFivePositions(previewRow, PREVIEW_COUNT_COLUMN, settings.todayColour, pageNumber);
+        writeNumberAt(previewRow, PREVIEW_COUNT_COLUMN, settings.todayColour, pageNumber, 5);
     else
-        writeFivePositions(PAGE_ROW, PAGE_COLUMN, settings.highlightColour, pageNumber);
+        writeNumberAt(PAGE_ROW, PAGE_COLUMN, settings.highlightColour, pageNumber, 5);
 }
 
 bool ScreenPrintHost::promptNextSheet() {
@@ -81,7 +81,7 @@ bool ScreenPrintHost::promptNextSheet() {
     writeAt(12, SHEET_TEXT_COLUMN, colour, "Insert page:       and press a key.");
     if (!job.firstSheet) ++job.sheetCounter;
     job.firstSheet = false;
-    writeFivePositions(12, 21, colour, job.sheetCounter);
+    writeNumberAt(12, 21, colour, job.sheetCounter, 5);
     const KeyCode key = waitKeyOrClick();
     if (key == 0) waitMouseRelease();
     return key != 0 && isEsc(key);
@@ -95,7 +95,7 @@ void ScreenPrintHost::beginCopy(const char* fileName) {
     const uint8_t colour = settings.highlightColour;
     writeAt(2, 3, colour, fileName, 77);
     writeAt(2, 20, colour, " PAGE # : ");
-    writeFivePositions(PAGE_ROW, PAGE_COLUMN, colour, job.firstPage);
+    writeNumberAt(PAGE_ROW, PAGE_COLUMN, colour, job.firstPage, 5);
     writeAt(2, 45, colour,
             job.redirecting ? " Writing.. Press [Esc] to abort" : " Printing. Press [Esc] to abort");
 }

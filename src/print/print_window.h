@@ -40,7 +40,7 @@ public:
     ScreenPrintHost host;
 };
 
-// Writes a number in five positions, right-aligned with blanks.
-void writeFivePositions(int row, int column, uint8_t attribute, uint32_t value);
+// Writes a number in width positions (at most five digits shown), right-aligned with blanks.
+void writeNumberAt(int row, int column, uint8_t attribute, uint32_t value, int width);
 
 }  // namespace kd
