@@ -23,6 +23,11 @@ TEST(PrintEndToEnd, TagPrintPrintLeavesTheRunInTheDeviceFile) {
     char pattern[] = "/tmp/kdpe-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path root = pattern;
+    // Removed however the test ends.
+    struct RemoveAll {
+        fs::path path;
+        ~RemoveAll() { fs::remove_all(path); }
+    } cleanup{root};
     const fs::path files = root / "files";
     const fs::path data = root / "data";
     fs::create_directories(files);
@@ -67,7 +72,6 @@ TEST(PrintEndToEnd, TagPrintPrintLeavesTheRunInTheDeviceFile) {
     }
     std::ifstream in(device, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "alpha\r\nbeta\r\n\r\fgamma\r\n\r\f");
-    fs::remove_all(root);
 }
 
 }  // namespace
