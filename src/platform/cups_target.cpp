@@ -1,6 +1,8 @@
-// A CUPS queue reached through libcups, sent raw: opening checks that the destination
-// exists and accepts jobs; the first byte written creates the job; closing finishes it.
+// A CUPS queue reached through libcups, sent raw or as a PDF: opening checks that the
+// destination exists and accepts jobs; the first byte written creates the job; closing
+// finishes it.
 #include "platform/devices.h"
+#include "platform/pdf/paper_size.h"
 
 #ifdef KORDANE_HAVE_LIBCUPS
 #include <cups/cups.h>
@@ -10,16 +12,15 @@
 #include <string>
 #endif
 
-namespace kd::dos {
-
 #ifdef KORDANE_HAVE_LIBCUPS
+namespace kd::dos {
 namespace {
 
 constexpr const char* DEFAULT_JOB_TITLE = "Kordane";
 
 class CupsStream : public DeviceStream {
 public:
-    explicit CupsStream(cups_dest_t* dest) : dest_(dest) {}
+    CupsStream(cups_dest_t* dest, const char* format) : dest_(dest), format_(format) {}
     ~CupsStream() override {
         finish();
         cupsFreeDests(1, dest_);
@@ -63,8 +64,8 @@ private:
             return false;
         }
         jobId_ = jobId;
-        if (cupsStartDestDocument(http_, dest_, info_, jobId_, title_.c_str(), CUPS_FORMAT_RAW, 0, nullptr,
-                                  1) != HTTP_STATUS_CONTINUE) {
+        if (cupsStartDestDocument(http_, dest_, info_, jobId_, title_.c_str(), format_, 0, nullptr, 1) !=
+            HTTP_STATUS_CONTINUE) {
             failed_ = true;
             return false;
         }
@@ -78,6 +79,7 @@ private:
 
     cups_dest_t* dest_;
     std::string title_ = DEFAULT_JOB_TITLE;
+    const char* format_;
     // The scheduler's own connection (CUPS_SERVER, the local socket): a destination's
     // advertised URI may name a port nobody listens on.
     http_t* http_ = CUPS_HTTP_DEFAULT;
@@ -88,7 +90,7 @@ private:
 
 }  // namespace
 
-DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue) {
+DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue, DocumentFormat format) {
     // Each opening asks the scheduler named now (CUPS_SERVER, client.conf) on a fresh
     // connection, so a scheduler that was restarted or moved is found again.
     cupsSetServer(nullptr);
@@ -101,15 +103,54 @@ DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue
         cupsFreeDests(1, dest);
         return {nullptr, ACCESS_DENIED};
     }
-    return {std::make_unique<CupsStream>(dest), DOS_OK};
+    const char* type = format == DocumentFormat::pdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
+    return {std::make_unique<CupsStream>(dest, type), DOS_OK};
 }
+
+}  // namespace kd::dos
+
+namespace kd::pdf {
+
+bool cupsDefaultMedia(const std::string& queue, PaperSize& paper) {
+    cupsSetServer(nullptr);
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr);
+    if (!dest) return false;
+    const char* media = cupsGetOption("media", dest->num_options, dest->options);
+    pwg_media_t* size = nullptr;
+    if (media) size = pwgMediaForPWG(media);
+    if (media && !size) size = pwgMediaForLegacy(media);
+    if (media && !size) size = pwgMediaForPPD(media);
+    if (!size) {
+        if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+            cups_size_t fromInfo{};
+            if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &fromInfo) == 1)
+                size = pwgMediaForSize(fromInfo.width, fromInfo.length);
+            cupsFreeDestInfo(info);
+        }
+    }
+    cupsFreeDests(1, dest);
+    if (!size || size->width <= 0 || size->length <= 0) return false;
+    // PWG sizes are in hundredths of a millimetre.
+    paper = {size->width * 72.0 / 2540, size->length * 72.0 / 2540};
+    return true;
+}
+
+}  // namespace kd::pdf
 
 #else
 
-DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue) {
-    return openLpPipe(queue);
+namespace kd::dos {
+
+DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue, DocumentFormat format) {
+    return openLpPipe(queue, format);
 }
 
-#endif
-
 }  // namespace kd::dos
+
+namespace kd::pdf {
+
+bool cupsDefaultMedia(const std::string&, PaperSize&) { return false; }
+
+}  // namespace kd::pdf
+
+#endif

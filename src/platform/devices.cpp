@@ -13,6 +13,7 @@ namespace {
 constexpr std::array<std::string_view, 11> DEVICE_NAMES = {"NUL",  "PRN",  "LPT1", "LPT2", "LPT3", "AUX",
                                                            "COM1", "COM2", "COM3", "COM4", "CON"};
 constexpr std::string_view CUPS_PREFIX = "cups:";
+constexpr std::string_view PDF_PREFIX = "pdf:";
 constexpr std::string_view NUL_TARGET = "nul";
 
 // A device name without its colon, upper-cased; "" when it is no device name.
@@ -113,6 +114,7 @@ DosResult<std::unique_ptr<DeviceStream>> openDeviceTarget(const std::string& tar
     if (target.empty()) return {nullptr, ACCESS_DENIED};
     if (target == NUL_TARGET) return {std::make_unique<NullStream>(), DOS_OK};
     if (target.rfind(CUPS_PREFIX, 0) == 0) return openCupsTarget(target.substr(CUPS_PREFIX.size()));
+    if (target.rfind(PDF_PREFIX, 0) == 0) return openPdfTarget(target.substr(PDF_PREFIX.size()));
     return openPathTarget(target);
 }
 

@@ -1,6 +1,7 @@
 // DOS character devices (NUL, PRN, LPT1-3, AUX, COM1-4, CON) and what they reach on
-// the host: a CUPS queue sent raw, a device node or file, or nothing. KORDDEVICES maps
-// them, as in "LPT1=cups:;LPT2=cups:Office;COM1=/dev/ttyUSB0".
+// the host: a CUPS queue sent raw, a device node or file, the same bytes rendered to PDF
+// pages, or nothing. KORDDEVICES maps them, as in
+// "LPT1=cups:;LPT2=cups:Office;LPT3=pdf:cups:;COM1=/dev/ttyUSB0".
 #pragma once
 
 #include <cstddef>
@@ -40,9 +41,23 @@ DosResult<std::unique_ptr<DeviceStream>> openDevice(std::string_view deviceName)
 // Opens a target as openDevice does.
 DosResult<std::unique_ptr<DeviceStream>> openDeviceTarget(const std::string& target);
 
+// What a CUPS job holds: the program's bytes sent raw, or a rendered PDF.
+enum class DocumentFormat { raw, pdf };
+
 // A CUPS queue ("" for the default destination), through libcups when the program was
-// built with it and otherwise through `lp -d NAME -o raw`.
-DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue);
-DosResult<std::unique_ptr<DeviceStream>> openLpPipe(const std::string& queue);
+// built with it and otherwise through `lp -d NAME` (with `-o raw` for raw jobs).
+DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue,
+                                                        DocumentFormat format = DocumentFormat::raw);
+DosResult<std::unique_ptr<DeviceStream>> openLpPipe(const std::string& queue,
+                                                    DocumentFormat format = DocumentFormat::raw);
+
+// The target "pdf:cups:", "pdf:cups:NAME" or "pdf:PATH" (after "pdf:"): the same bytes
+// rendered to PDF pages, sent as one CUPS job or written to a new file when the device
+// is closed. Opening checks the destination and creates no job and no file.
+DosResult<std::unique_ptr<DeviceStream>> openPdfTarget(const std::string& destination);
+
+// A handle whose bytes are rendered to PDF pages on standard output (kordane --format
+// --pdf); the document is finished when the handle is closed.
+DosResult<Handle> openPdfOnStandardOutput();
 
 }  // namespace kd::dos

@@ -110,13 +110,21 @@ DosResult<Handle> allocate(std::shared_ptr<OpenFile> file) {
     return {0, TOO_MANY_FILES};
 }
 
+}  // namespace
+
+DosResult<Handle> openStreamHandle(std::unique_ptr<DeviceStream> stream) {
+    auto file = std::make_shared<OpenFile>();
+    file->device = std::move(stream);
+    file->mode = OpenMode::write;
+    return allocate(std::move(file));
+}
+
+namespace {
+
 DosResult<Handle> openDeviceHandle(std::string_view name) {
     auto device = openDevice(name);
     if (!device.ok()) return {0, device.error};
-    auto file = std::make_shared<OpenFile>();
-    file->device = std::move(device.value);
-    file->mode = OpenMode::write;
-    return allocate(std::move(file));
+    return openStreamHandle(std::move(device.value));
 }
 
 // Opens a host file as a handle; character devices only for writing, and without

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/devices.h"
 #include "platform/dos.h"
 
 namespace kd::dos {
@@ -56,6 +57,9 @@ bool isWithin(const std::string& path, const std::string& root);
 
 // The host directory the program starts in.
 std::string startDirectory();
+
+// Gives an open device stream a handle for writing; closing the handle finishes it.
+DosResult<Handle> openStreamHandle(std::unique_ptr<DeviceStream> stream);
 
 // Each part's reset, called by resetDosState.
 void resetDrives();

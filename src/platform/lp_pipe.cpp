@@ -1,6 +1,6 @@
 // A CUPS queue reached through the lp command, for builds without libcups: the
-// program's bytes go raw into `lp -d NAME -o raw`, started without a shell at the first
-// byte written.
+// program's bytes go into `lp -d NAME -o raw` (a PDF without -o raw), started without a
+// shell at the first byte written.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -37,7 +37,7 @@ bool onPath(const std::string& program) {
 
 class LpPipeStream : public DeviceStream {
 public:
-    explicit LpPipeStream(std::string queue) : queue_(std::move(queue)) {}
+    LpPipeStream(std::string queue, DocumentFormat format) : queue_(std::move(queue)), format_(format) {}
     ~LpPipeStream() override { finish(); }
 
     DosResult<size_t> write(const void* buffer, size_t count) override {
@@ -78,7 +78,7 @@ private:
         std::vector<std::string> words = {"lp"};
         if (!queue_.empty()) words.insert(words.end(), {"-d", queue_});
         if (!title_.empty()) words.insert(words.end(), {"-t", title_});
-        words.insert(words.end(), {"-o", "raw"});
+        if (format_ == DocumentFormat::raw) words.insert(words.end(), {"-o", "raw"});
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
@@ -103,6 +103,7 @@ private:
 
     std::string queue_;
     std::string title_;
+    DocumentFormat format_;
     pid_t pid_ = -1;
     int pipe_ = -1;
     bool failed_ = false;
@@ -110,11 +111,11 @@ private:
 
 }  // namespace
 
-DosResult<std::unique_ptr<DeviceStream>> openLpPipe(const std::string& queue) {
+DosResult<std::unique_ptr<DeviceStream>> openLpPipe(const std::string& queue, DocumentFormat format) {
     if (!onPath("lp")) return {nullptr, ACCESS_DENIED};
     // A write into a pipe whose reader has gone must fail, not end the program.
     signal(SIGPIPE, SIG_IGN);
-    return {std::make_unique<LpPipeStream>(queue), DOS_OK};
+    return {std::make_unique<LpPipeStream>(queue, format), DOS_OK};
 }
 
 }  // namespace kd::dos

@@ -7,6 +7,7 @@
 
 #include "core/settings.h"
 #include "core/settings_file.h"
+#include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/terminal/cell_style.h"
 #include "print/format_run.h"
@@ -16,10 +17,11 @@
 namespace kd {
 namespace {
 
-constexpr const char* USAGE = "usage: kordane --format [--mode N] FILE...  (N: print mode 0-3)\n";
+constexpr const char* USAGE = "usage: kordane --format [--pdf] [--mode N] FILE...  (N: print mode 0-3)\n";
 
 struct FormatArguments {
     int mode = -1;  // -1: the settings' printMode
+    bool pdf = false;
     std::vector<std::string> files;
 };
 
@@ -31,6 +33,8 @@ bool parseArguments(int argc, char** argv, FormatArguments& arguments) {
             const char* value = argv[++i];
             if (std::strlen(value) != 1 || value[0] < '0' || value[0] > '3') return false;
             arguments.mode = value[0] - '0';
+        } else if (std::strcmp(argument, "--pdf") == 0) {
+            arguments.pdf = true;
         } else {
             arguments.files.push_back(argument);
         }
@@ -56,10 +60,23 @@ int runFormatCommand(int argc, char** argv) {
     loadStartupSettings();
     if (arguments.mode >= 0) settings.printMode = uint8_t(arguments.mode);
     printerOutput().outputHandle = dos::STDOUT_HANDLE;
+    if (arguments.pdf) {
+        // The same bytes, rendered to PDF pages behind the handle.
+        const dos::DosResult<dos::Handle> pdf = dos::openPdfOnStandardOutput();
+        if (!pdf.ok()) {
+            std::fputs(
+                "kordane: cannot render PDF: no monospace font with every code page 437 character "
+                "(DejaVu Sans Mono, package fonts-dejavu-core)\n",
+                stderr);
+            return 1;
+        }
+        printerOutput().outputHandle = pdf.value;
+    }
     const std::vector<FormatFailure> failures = formatFiles(arguments.files);
     for (const FormatFailure& failure : failures)
         std::fprintf(stderr, "kordane: %s: %s\n", failure.fileName.c_str(), failure.reason.c_str());
-    if (printerOutput().writeFailed) {
+    const bool finished = !arguments.pdf || dos::closeFile(printerOutput().outputHandle).ok();
+    if (printerOutput().writeFailed || !finished) {
         std::fputs("kordane: standard output could not be written\n", stderr);
         return 1;
     }

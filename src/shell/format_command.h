@@ -1,5 +1,6 @@
-// kordane --format [--mode N] FILE...: the bytes a redirected print of the files would
-// write, on standard output, with the settings loaded as at start-up and no screen.
+// kordane --format [--pdf] [--mode N] FILE...: the bytes a redirected print of the files
+// would write, on standard output, with the settings loaded as at start-up and no screen;
+// with --pdf those bytes rendered to PDF pages as a pdf: printer device prints them.
 #pragma once
 
 namespace kd {

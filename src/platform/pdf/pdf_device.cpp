@@ -1,0 +1,169 @@
+// The pdf: device targets: the printer stream interpreted and drawn as PDF pages behind
+// the device handle, so a print run writes the same bytes as to a raw printer. The
+// document goes to a new file, to standard output, or as one CUPS job when the handle closes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/devices.h"
+#include "platform/dos_internal.h"
+#include "platform/pdf/paper_size.h"
+#include "platform/pdf/pdf_pages.h"
+#include "platform/pdf/printer_stream.h"
+
+namespace kd::dos {
+namespace {
+
+constexpr std::string_view CUPS_DESTINATION = "cups:";
+constexpr size_t SEND_CHUNK = 64 * 1024;
+
+// Writes all the bytes to a descriptor.
+bool writeAll(int fd, const unsigned char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t put = ::write(fd, bytes, count);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        bytes += put;
+        count -= size_t(put);
+    }
+    return true;
+}
+
+// An unnamed file in the temporary directory, gone when it is closed.
+int openScratchFile() {
+    const char* dir = getenv("TMPDIR");
+    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/kordane-pdf-XXXXXX";
+    const int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0) unlink(pattern.c_str());
+    return fd;
+}
+
+// Where the finished document goes.
+enum class PdfOutput { file, standardOutput, cups };
+
+class PdfStream : public DeviceStream {
+public:
+    PdfStream(PdfOutput output, std::string path, std::unique_ptr<DeviceStream> job, pdf::PaperSize paper)
+        : output_(output), path_(std::move(path)), job_(std::move(job)), paper_(paper) {}
+    ~PdfStream() override {
+        finish();
+        if (fd_ >= 0) close(fd_);
+    }
+
+    DosResult<size_t> write(const void* buffer, size_t count) override {
+        if (failed_ || (!pages_ && !start())) return {0, GENERAL_FAILURE};
+        printer_->feed(static_cast<const uint8_t*>(buffer), count);
+        if (pages_->failed()) {
+            failed_ = true;
+            return {0, GENERAL_FAILURE};
+        }
+        return {count, DOS_OK};
+    }
+
+    DosStatus finish() override {
+        if (finished_) return status();
+        finished_ = true;
+        if (pages_) {
+            printer_->finish();
+            failed_ = !pages_->finish() || failed_;
+            if (output_ == PdfOutput::cups && !failed_) failed_ = !sendToCups();
+        }
+        if (job_ && !job_->finish().ok()) failed_ = true;
+        if (fd_ >= 0 && close(fd_) != 0) failed_ = true;
+        fd_ = -1;
+        return status();
+    }
+
+private:
+    DosStatus status() const {
+        return {failed_ ? static_cast<uint16_t>(GENERAL_FAILURE) : static_cast<uint16_t>(DOS_OK)};
+    }
+
+    // The first byte of the job: the document is begun on its output.
+    bool start() {
+        if (output_ == PdfOutput::standardOutput) {
+            fd_ = fcntl(1, F_DUPFD_CLOEXEC, 3);
+        } else if (output_ == PdfOutput::cups) {
+            fd_ = openScratchFile();
+        } else {
+            // A run makes a new file; a device node is written as it is.
+            const bool node = path_.rfind("/dev/", 0) == 0;
+            const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (node ? 0 : O_CREAT | O_TRUNC);
+            fd_ = open(path_.c_str(), flags, 0666);
+        }
+        std::string whyNot;
+        if (fd_ >= 0) {
+            const int fd = fd_;
+            pages_ = pdf::PdfPages::open(
+                [fd](const unsigned char* bytes, size_t count) { return writeAll(fd, bytes, count); }, paper_,
+                whyNot);
+        }
+        if (!pages_) return !(failed_ = true);
+        printer_ =
+            std::make_unique<pdf::PrinterStream>(*pages_, int32_t(paper_.height / 72 * pdf::UNITS_PER_INCH));
+        return true;
+    }
+
+    // The finished document, read back from its scratch file, as the CUPS job's data.
+    bool sendToCups() {
+        if (lseek(fd_, 0, SEEK_SET) != 0) return false;
+        std::unique_ptr<char[]> chunk(new char[SEND_CHUNK]);
+        for (;;) {
+            const ssize_t got = read(fd_, chunk.get(), SEND_CHUNK);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) return false;
+            if (got == 0) return true;
+            if (!job_->write(chunk.get(), size_t(got)).ok()) return false;
+        }
+    }
+
+    PdfOutput output_;
+    std::string path_;
+    std::unique_ptr<DeviceStream> job_;
+    pdf::PaperSize paper_;
+    int fd_ = -1;
+    std::unique_ptr<pdf::PdfPages> pages_;
+    std::unique_ptr<pdf::PrinterStream> printer_;
+    bool failed_ = false;
+    bool finished_ = false;
+};
+
+// True when a new file of that name can be made, or the one there written.
+bool canWriteFile(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode) && access(path.c_str(), W_OK) == 0;
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+DosResult<std::unique_ptr<DeviceStream>> openPdfTarget(const std::string& destination) {
+    std::string whyNot;
+    if (!pdf::pdfFontAvailable(whyNot)) return {nullptr, ACCESS_DENIED};
+    if (destination.rfind(CUPS_DESTINATION, 0) == 0) {
+        const std::string queue = destination.substr(CUPS_DESTINATION.size());
+        auto job = openCupsTarget(queue, DocumentFormat::pdf);
+        if (!job.ok()) return {nullptr, job.error};
+        pdf::PaperSize paper{};
+        if (!pdf::cupsDefaultMedia(queue, paper)) paper = pdf::systemPaperSize();
+        return {std::make_unique<PdfStream>(PdfOutput::cups, "", std::move(job.value), paper), DOS_OK};
+    }
+    if (destination.empty() || destination[0] != '/' || !canWriteFile(destination))
+        return {nullptr, ACCESS_DENIED};
+    return {std::make_unique<PdfStream>(PdfOutput::file, destination, nullptr, pdf::systemPaperSize()),
+            DOS_OK};
+}
+
+DosResult<Handle> openPdfOnStandardOutput() {
+    std::string whyNot;
+    if (!pdf::pdfFontAvailable(whyNot)) return {0, ACCESS_DENIED};
+    return openStreamHandle(
+        std::make_unique<PdfStream>(PdfOutput::standardOutput, "", nullptr, pdf::systemPaperSize()));
+}
+
+}  // namespace kd::dos
