@@ -65,6 +65,8 @@ bool loadWeight(int weight, FontWeight& font, std::string& whyNot) {
     cairo_matrix_init_identity(&identity);
     cairo_matrix_init_identity(&size);
     cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);  // the true advance, not 1 em
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_scaled_font_t* scaled = cairo_scaled_font_create(font.face, &size, &identity, options);
     cairo_font_options_destroy(options);
     for (int code = 1; code < 256; ++code) {
