@@ -71,7 +71,10 @@ void PrinterStream::runEscape() {
             state_.formLength = n == 0 ? std::max(1, int32_t(n2)) * UNITS_PER_INCH
                                        : n * std::max(state_.lineSpacing, SIXTH_INCH / 6);
             return;
-        case 'l': state_.leftMargin = std::min(n * state_.pitch(), state_.lineWidth - state_.pitch()); return;
+        case 'l':
+            state_.leftMargin = std::min(n * state_.pitch(), state_.lineWidth - state_.pitch());
+            state_.x = std::max(state_.x, state_.leftMargin);
+            return;
         case 'Q':
             if (n * state_.pitch() > state_.leftMargin)
                 state_.lineWidth = std::min(n * state_.pitch(), FORM_WIDTH);
