@@ -1,0 +1,205 @@
+// kordane --format --pdf: the printout the formatter lays out, rendered to PDF pages and
+// read back with poppler: its text, columns, page count, fonts and paper.
+#include <fstream>
+#include <regex>
+
+#include "pdf_fixture.h"
+#include "print/format_run.h"
+#include "print/print_host.h"
+#include "print/print_job_state.h"
+#include "shell/program_state.h"
+
+namespace kd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The pitch of a 10 cpi character on Letter: the 11-inch form is fitted inside the
+// sheet's sixth-of-an-inch margins, 768 of 792 points.
+constexpr const char* LETTER_PICA_POINTS = "6.9818";
+
+// Records the running page count the formatter shows, as the preview window does.
+class CountingHost : public PrintHost {
+public:
+    bool checkForEsc() override { return false; }
+    void showPageNumber(uint32_t pageNumber) override { shown = pageNumber; }
+    bool promptNextSheet() override { return false; }
+    uint32_t shown = 1;
+};
+
+// The page count the preview shows for a file in a print mode.
+int previewCount(const Settings& chosen, const fs::path& file, uint8_t mode) {
+    resetProgramState();
+    settings = chosen;
+    settings.printMode = mode;
+    PrintJob& job = printJobState();
+    job.countingOnly = true;
+    CountingHost host;
+    setPrintHost(&host);
+    std::string reason;
+    EXPECT_TRUE(formatFileCopy(file.string(), reason)) << reason;
+    setPrintHost(nullptr);
+    int count = int(host.shown);
+    if (mode == 0 && job.formatter.pageJustEnded && count > 1) --count;
+    resetProgramState();
+    return count;
+}
+
+// A page's lines that hold anything, less the indentation they all share.
+std::vector<std::string> unindented(const std::vector<std::string>& page) {
+    size_t common = std::string::npos;
+    for (const std::string& line : page)
+        if (line.find_first_not_of(' ') != std::string::npos)
+            common = std::min(common, line.find_first_not_of(' '));
+    std::vector<std::string> lines;
+    for (const std::string& line : page)
+        if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line.substr(common));
+    return lines;
+}
+
+class PdfOutputTest : public PdfTest {
+protected:
+    void SetUp() override {
+        PdfTest::SetUp();
+        pdf = dir / "printout.pdf";
+    }
+
+    // The rendered printout of the files, and the text of their printout without printer codes.
+    void printBoth(const std::vector<std::string>& arguments) {
+        std::vector<std::string> withPdf = {"--format", "--pdf"}, raw = {"--format"};
+        withPdf.insert(withPdf.end(), arguments.begin(), arguments.end());
+        raw.insert(raw.end(), arguments.begin(), arguments.end());
+        ASSERT_EQ(runKordane(withPdf, pdf), 0);
+        const uint8_t codes = settings.skipCodesOnRedirect;
+        settings.skipCodesOnRedirect = 1;
+        ASSERT_EQ(runKordane(raw, dir / "printout.prn"), 0);
+        settings.skipCodesOnRedirect = codes;
+        printout = printoutPages(readFile(dir / "printout.prn"));
+    }
+
+    // Fills a printer-code slot, ended by 255.
+    void setCode(PrinterCodeSlot slot, std::initializer_list<uint8_t> codes) {
+        uint8_t* bytes = settings.printerCode(slot).bytes;
+        for (uint8_t code : codes) *bytes++ = code;
+        *bytes = 255;
+    }
+
+    fs::path pdf;
+    std::vector<std::vector<std::string>> printout;
+};
+
+TEST_F(PdfOutputTest, TheCorpusComesBackLineForLineInItsColumns) {
+    if (!corpusPresent()) GTEST_SKIP() << "no corpus at " << KORDANE_CORPUS_DIR;
+    struct Case {
+        const char* file;
+        const char* mode;
+    };
+    for (const Case& c : {Case{"formfeed/rfc6455.txt", "0"}, Case{"baseline/us-constitution.txt", "1"},
+                          Case{"cp437/usmplay-USMP.DOC", "1"}}) {
+        printBoth({"--mode", c.mode, corpusFile(c.file).string()});
+        const auto layout = pdfPages(pdf, {"-layout"});
+        const auto fixed = pdfPages(pdf, {"-fixed", LETTER_PICA_POINTS});
+        ASSERT_EQ(layout.size(), printout.size()) << c.file;
+        ASSERT_EQ(fixed.size(), printout.size()) << c.file;
+        for (size_t page = 0; page < printout.size(); ++page) {
+            EXPECT_EQ(wordsOnly(layout[page]), wordsOnly(printout[page])) << c.file << " page " << page + 1;
+            EXPECT_EQ(unindented(fixed[page]), unindented(printout[page])) << c.file << " page " << page + 1;
+        }
+    }
+}
+
+TEST_F(PdfOutputTest, ThePagesAreThePreviewsCountInEveryMode) {
+    if (!corpusPresent()) GTEST_SKIP() << "no corpus at " << KORDANE_CORPUS_DIR;
+    for (const char* name : {"formfeed/rfc6455.txt", "tabs/fortune-literature", "formfeed/LGPL-2.1"}) {
+        const fs::path file = corpusFile(name);
+        for (uint8_t mode = 0; mode <= 3; ++mode) {
+            ASSERT_EQ(runKordane({"--format", "--pdf", "--mode", std::to_string(mode), file.string()}, pdf),
+                      0);
+            EXPECT_EQ(pageCount(pdf), previewCount(settings, file, mode)) << name << " in mode " << int(mode);
+        }
+    }
+}
+
+TEST_F(PdfOutputTest, TheFontIsEmbeddedInBothWeights) {
+    if (!corpusPresent()) GTEST_SKIP() << "no corpus at " << KORDANE_CORPUS_DIR;
+    // Epson FX: its NLQ code is ESC G, double strike, printed bold.
+    setCode(PrinterCodeSlot::initCode, {27, 64, 27, 116, 1});
+    setCode(PrinterCodeSlot::nlqCode, {27, 71});
+    settings.nlqOn = 1;
+    settings.skipCodesOnRedirect = 0;
+    printBoth({"--mode", "1", corpusFile("baseline/us-constitution.txt").string()});
+    const std::string fonts = tool({"pdffonts", pdf.string()});
+    EXPECT_TRUE(
+        std::regex_search(fonts, std::regex(R"(\+DejaVuSansMono-Bold +TrueType +\S+ +yes +yes +yes)")))
+        << fonts;
+    EXPECT_EQ(fonts.find("Type 3"), std::string::npos) << fonts;
+    EXPECT_EQ(wordsOnly(pdfPages(pdf, {"-layout"})[0]), wordsOnly(printout[0]));
+}
+
+TEST_F(PdfOutputTest, EpsonLqCompressedPitchFits132ColumnsOnTheSheet) {
+    // The Epson LQ model's codes, installed as the printer model table does.
+    setCode(PrinterCodeSlot::initCode, {27, 64, 27, 116, 1});
+    setCode(PrinterCodeSlot::picaCode, {27, 18, 27, 80});
+    setCode(PrinterCodeSlot::nlqCode, {27, 120, 1});
+    setCode(PrinterCodeSlot::compressCode, {27, 15});
+    setCode(PrinterCodeSlot::endCode, {27, 64});
+    settings.compressOn = 1;
+    settings.skipCodesOnRedirect = 0;
+    settings.compressLeftMargin = 0;
+    settings.compressRightMargin = 132;
+    std::ofstream wide(dir / "wide.txt");
+    for (int line = 1; line <= 70; ++line) {
+        std::string text = "L" + std::to_string(1000 + line);
+        while (text.size() < 132) text += char('A' + text.size() % 26);
+        wide << text << "\n";
+    }
+    wide.close();
+    printBoth({"--mode", "1", (dir / "wide.txt").string()});
+    ASSERT_EQ(pageCount(pdf), 2);
+    const auto layout = pdfPages(pdf, {"-layout"});
+    ASSERT_EQ(layout.size(), 2u);
+    for (size_t page = 0; page < 2; ++page) {
+        const std::vector<std::string> lines = wordsOnly(layout[page]);
+        EXPECT_EQ(lines, wordsOnly(printout[page])) << "page " << page + 1;
+        for (const std::string& line : lines) EXPECT_EQ(line.size(), 132u) << line;
+    }
+    // Every line lies inside the sheet's 612 points, left of its printable edge.
+    const std::string boxes = tool({"pdftotext", "-bbox", pdf.string(), "-"});
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)")re");
+    int words = 0;
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator();
+         ++it) {
+        ++words;
+        EXPECT_GE(std::stod((*it)[1]), 12.0);
+        EXPECT_LE(std::stod((*it)[2]), 600.0);
+    }
+    EXPECT_EQ(words, 70);
+}
+
+TEST_F(PdfOutputTest, AThreePageFileWithAHeaderKeepsItsBoxedHeader) {
+    settings.headerOff = 0;
+    std::ofstream text(dir / "three.txt");
+    for (int line = 1; line <= 150; ++line) text << "Line " << line << " of the three-page file\n";
+    text.close();
+    printBoth({"--mode", "1", (dir / "three.txt").string()});
+    EXPECT_EQ(pageCount(pdf), 3);
+    EXPECT_EQ(previewCount(settings, dir / "three.txt", 1), 3);
+    const auto fixed = pdfPages(pdf, {"-fixed", LETTER_PICA_POINTS});
+    ASSERT_EQ(fixed.size(), 3u);
+    const std::vector<std::string> first = unindented(fixed[0]), expected = unindented(printout[0]);
+    ASSERT_GE(first.size(), 5u);
+    EXPECT_EQ(first.front().substr(0, 9), "┌──") << "the header's box drawing characters";
+    EXPECT_EQ(first, expected);
+}
+
+TEST_F(PdfOutputTest, ThePaperIsTheSystemsPaperSize) {
+    if (!corpusPresent()) GTEST_SKIP() << "no corpus at " << KORDANE_CORPUS_DIR;
+    const fs::path file = corpusFile("baseline/us-constitution.txt");
+    ASSERT_EQ(runKordane({"--format", "--pdf", file.string()}, pdf, "a4"), 0);
+    EXPECT_NE(tool({"pdfinfo", pdf.string()}).find("595.276 x 841.89 pts (A4)"), std::string::npos);
+    ASSERT_EQ(runKordane({"--format", "--pdf", file.string()}, pdf, "letter"), 0);
+    EXPECT_NE(tool({"pdfinfo", pdf.string()}).find("612 x 792 pts (letter)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kd::test
