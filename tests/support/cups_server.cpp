@@ -24,14 +24,15 @@ constexpr auto JOB_DEADLINE = std::chrono::seconds(60);
 constexpr auto POLL_STEP = std::chrono::milliseconds(20);
 
 const char* const CAPTURE_BACKEND = R"(#!/bin/sh
-# Appends the job to the file named after "capture:" in the device URI, and its title
-# (the job's name) as a line of that file's ".titles".
+# Appends the job to the file named after "capture:" in the device URI, its title (the
+# job's name) as a line of that file's ".titles" and its document format as a line of ".type".
 if [ $# -eq 0 ]; then
   echo 'direct capture "Unknown" "Capture backend for tests"'
   exit 0
 fi
 out="${DEVICE_URI#capture:}"
 printf '%s\n' "$3" >> "$out.titles"
+printf '%s\n' "$CONTENT_TYPE" >> "$out.type"
 if [ -n "$6" ]; then cat "$6" >> "$out"; else cat >> "$out"; fi
 )";
 

@@ -29,8 +29,8 @@ public:
     // Stops it (SIGTERM) and waits for it to end; harmless when not running.
     void stop();
 
-    // Adds an enabled raw queue whose jobs are appended to captureFile, and their names,
-    // one a line, to captureFile + ".titles".
+    // Adds an enabled raw queue whose jobs are appended to captureFile, their names, one a
+    // line, to captureFile + ".titles", and their document formats to captureFile + ".type".
     bool addRawQueue(const std::string& name, const std::string& captureFile);
     // Runs a CUPS client program against this scheduler.
     int client(std::vector<std::string> argv, std::string* output = nullptr) const;

@@ -1,0 +1,157 @@
+// The pdf: printer devices: the bytes a print run writes to the device handle come out as
+// PDF pages in a new file, or as one CUPS job of application/pdf on a private cupsd.
+#include <fstream>
+
+#include "pdf_fixture.h"
+#include "platform/devices.h"
+#include "platform/dos.h"
+#include "print/format_run.h"
+#include "print/output_staging.h"
+#include "shell/program_state.h"
+#include "support/cups_server.h"
+
+namespace kd::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
+    ~ScopedEnv() { unsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+const std::string TWO_PAGES = "\x1b@First page\r\n\x0c\r\nSecond page\r\n\x0c\x1b@";
+
+class PdfDeviceTest : public PdfTest {
+protected:
+    void SetUp() override {
+        PdfTest::SetUp();
+        resetProgramState();
+    }
+    void TearDown() override {
+        resetProgramState();
+        PdfTest::TearDown();
+    }
+
+    // Opens a device, writes the bytes as the print run does (in pieces) and closes it.
+    void printThrough(const char* device, const std::string& bytes) {
+        const dos::DosResult<dos::Handle> opened = dos::openFile(device, dos::OpenMode::write);
+        ASSERT_TRUE(opened.ok()) << device << ": DOS error " << opened.error;
+        for (size_t at = 0; at < bytes.size(); at += 2560) {
+            const size_t piece = std::min<size_t>(2560, bytes.size() - at);
+            const dos::DosResult<size_t> put = dos::writeFile(opened.value, bytes.data() + at, piece);
+            ASSERT_TRUE(put.ok());
+            ASSERT_EQ(put.value, piece);
+        }
+        ASSERT_TRUE(dos::closeFile(opened.value).ok()) << "the document is finished at close";
+    }
+
+    // The text pdftotext finds on each page, words only.
+    std::vector<std::vector<std::string>> words(const fs::path& pdf) const {
+        std::vector<std::vector<std::string>> pages;
+        for (const auto& page : pdfPages(pdf, {"-layout"})) pages.push_back(wordsOnly(page));
+        return pages;
+    }
+};
+
+TEST_F(PdfDeviceTest, APdfFileIsMadeAnewByEachRunAndNotByAnOpenAlone) {
+    const fs::path out = dir / "printout.pdf";
+    ScopedEnv devices("KORDDEVICES", "LPT1=pdf:" + out.string());
+    const dos::DosResult<dos::Handle> check = dos::openFile("LPT1", dos::OpenMode::write);
+    ASSERT_TRUE(check.ok());
+    EXPECT_TRUE(dos::closeFile(check.value).ok());
+    EXPECT_FALSE(fs::exists(out)) << "opening only to check makes no file";
+
+    printThrough("LPT1", TWO_PAGES);
+    EXPECT_EQ(readFile(out).substr(0, 5), "%PDF-");
+    EXPECT_EQ(words(out), (std::vector<std::vector<std::string>>{{"First page"}, {"Second page"}}));
+    printThrough("LPT1", "Again\r\n");
+    EXPECT_EQ(words(out), (std::vector<std::vector<std::string>>{{"Again"}}))
+        << "a run never appends to a PDF";
+}
+
+TEST_F(PdfDeviceTest, ADestinationThatCannotBeReachedFailsTheOpen) {
+    ScopedEnv devices("KORDDEVICES", "LPT1=pdf:relative.pdf;LPT2=pdf:" +
+                                         (dir / "missing" / "x.pdf").string() + ";LPT3=pdf:" + dir.string());
+    for (const char* device : {"LPT1", "LPT2", "LPT3"})
+        EXPECT_EQ(dos::openFile(device, dos::OpenMode::write).error, dos::ACCESS_DENIED) << device;
+}
+
+TEST_F(PdfDeviceTest, APrintRunThroughTheDeviceGivesTheSamePagesAsFormatPdf) {
+    if (!corpusPresent()) GTEST_SKIP() << "no corpus at " << KORDANE_CORPUS_DIR;
+    const fs::path file = corpusFile("formfeed/rfc6455.txt"), out = dir / "device.pdf";
+    ASSERT_EQ(runKordane({"--format", "--pdf", "--mode", "0", file.string()}, dir / "command.pdf"), 0);
+    ScopedEnv devices("KORDDEVICES", "PRN=pdf:" + out.string());
+    ScopedEnv paper("PAPERSIZE", "letter");
+    settings.printMode = 0;
+    ::kd::settings = settings;
+    const dos::DosResult<dos::Handle> opened = dos::openFile("PRN", dos::OpenMode::write);
+    ASSERT_TRUE(opened.ok());
+    printerOutput().outputHandle = opened.value;
+    EXPECT_TRUE(formatFiles({file.string()}).empty());
+    EXPECT_FALSE(printerOutput().writeFailed);
+    EXPECT_TRUE(dos::closeFile(opened.value).ok());
+    EXPECT_EQ(pageCount(out), 71);
+    EXPECT_EQ(words(out), words(dir / "command.pdf"));
+}
+
+class PdfCupsTest : public PdfDeviceTest {
+protected:
+    void SetUp() override {
+        PdfDeviceTest::SetUp();
+        if (IsSkipped()) return;
+        if (!CupsServer::available()) GTEST_SKIP() << "cupsd, lpstat or lpadmin is not installed";
+        server = std::make_unique<CupsServer>();
+        std::string whyNot;
+        if (!server->start(whyNot)) GTEST_SKIP() << "cannot start a private cupsd: " << whyNot;
+        capture = dir / "job.bin";
+        ASSERT_TRUE(server->addRawQueue("office", capture.string()));
+        ASSERT_EQ(server->client({"lpadmin", "-d", "office"}), 0);
+        cupsServer = std::make_unique<ScopedEnv>("CUPS_SERVER", server->socketPath());
+    }
+    void TearDown() override {
+        if (server) server->stop();
+        cupsServer.reset();
+        PdfDeviceTest::TearDown();
+    }
+
+    std::unique_ptr<CupsServer> server;
+    std::unique_ptr<ScopedEnv> cupsServer;
+    fs::path capture;
+};
+
+TEST_F(PdfCupsTest, TheRenderedPagesGoAsOnePdfJobOnTheQueuesDefaultMedia) {
+    ASSERT_EQ(server->client({"lpadmin", "-p", "office", "-o", "media-default=na_legal_8.5x14in"}), 0);
+    ScopedEnv devices("KORDDEVICES", "LPT1=pdf:cups:office;LPT2=pdf:cups:");
+    const int before = server->jobCount();
+    printThrough("LPT1", TWO_PAGES);
+    ASSERT_TRUE(server->waitUntilJobsDone());
+    EXPECT_EQ(server->jobCount(), before + 1) << "one job for the whole run";
+    EXPECT_EQ(readFile(capture.string() + ".type"), "application/pdf\n") << "the job's document format";
+    EXPECT_EQ(readFile(capture).substr(0, 5), "%PDF-");
+    EXPECT_EQ(words(capture), (std::vector<std::vector<std::string>>{{"First page"}, {"Second page"}}));
+    EXPECT_NE(tool({"pdfinfo", capture.string()}).find("612 x 1008 pts"), std::string::npos);
+
+    fs::remove(capture);
+    printThrough("LPT2", "To the default destination\r\n");
+    ASSERT_TRUE(server->waitUntilJobsDone());
+    EXPECT_EQ(words(capture), (std::vector<std::vector<std::string>>{{"To the default destination"}}));
+}
+
+TEST_F(PdfCupsTest, OpeningOnlyToCheckSendsNoJobAndAMissingQueueFails) {
+    ScopedEnv devices("KORDDEVICES", "LPT1=pdf:cups:office;LPT2=pdf:cups:nosuchqueue");
+    const int before = server->jobCount();
+    const dos::DosResult<dos::Handle> check = dos::openFile("LPT1", dos::OpenMode::write);
+    ASSERT_TRUE(check.ok());
+    EXPECT_TRUE(dos::closeFile(check.value).ok());
+    EXPECT_EQ(server->jobCount(), before);
+    EXPECT_EQ(dos::openFile("LPT2", dos::OpenMode::write).error, dos::ACCESS_DENIED);
+}
+
+}  // namespace
+}  // namespace kd::test
