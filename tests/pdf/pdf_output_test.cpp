@@ -4,7 +4,7 @@
 #include <regex>
 
 #include "pdf_fixture.h"
-#include "print/format_run.h"
+#include "print/file_copy.h"
 #include "print/print_host.h"
 #include "print/print_job_state.h"
 #include "shell/program_state.h"
@@ -27,18 +27,30 @@ public:
     uint32_t shown = 1;
 };
 
-// The page count the preview shows for a file in a print mode.
+// Takes the bytes a counting run would write: none.
+class NoOutput : public OutputSink {
+public:
+    bool write(const uint8_t*, size_t count, size_t& written) override {
+        written = count;
+        return true;
+    }
+};
+
+// The page count the preview shows for a file in a print mode: the formatter's count
+// after a counting run of the file, less a page just begun in mode 0.
 int previewCount(const Settings& chosen, const fs::path& file, uint8_t mode) {
     resetProgramState();
     settings = chosen;
     settings.printMode = mode;
     PrintJob& job = printJobState();
     job.countingOnly = true;
+    const std::string text = readFile(file);
+    MemorySource source(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    FileCopyOptions options;
+    if (settings.headerOff == 0) options.header = FileCopyHeader{"FILE.TXT", {}, {}};
+    NoOutput discard;
     CountingHost host;
-    setPrintHost(&host);
-    std::string reason;
-    EXPECT_TRUE(formatFileCopy(file.string(), reason)) << reason;
-    setPrintHost(nullptr);
+    printFileCopy(source, options, discard, host);
     int count = int(host.shown);
     if (mode == 0 && job.formatter.pageJustEnded && count > 1) --count;
     resetProgramState();
