@@ -68,8 +68,8 @@ void PrinterStream::runEscape() {
             if (!ibm) state_.y = std::max(0, state_.y - 20 * n);
             return;
         case 'C':
-            state_.formLength = n == 0 ? std::max(1, int32_t(n2)) * UNITS_PER_INCH
-                                       : n * std::max(state_.lineSpacing, SIXTH_INCH / 6);
+            // A form is at least an inch long, so that no code feeds sheets faster than lines.
+            state_.formLength = std::max(n == 0 ? n2 * UNITS_PER_INCH : n * state_.lineSpacing, UNITS_PER_INCH);
             return;
         case 'l':
             state_.leftMargin = std::min(n * state_.pitch(), state_.lineWidth - state_.pitch());

@@ -137,7 +137,7 @@ void PrinterStream::print(uint8_t code) {
         carriageReturn();
         lineFeed(state_.lineSpacing);
     }
-    if (code != ' ' && code != 0xFF) {
+    if (code != ' ' && code != 0xFF && code != 0) {
         sink_.glyph({code, state_.x, state_.y, width, state_.lineSpacing, state_.formLength, state_.bold()});
         printedOnPage_ = true;
     }
