@@ -5,6 +5,7 @@
 #include "pdf_fixture.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
+#include "platform/dos_fixture.h"
 #include "print/format_run.h"
 #include "print/output_staging.h"
 #include "shell/program_state.h"
@@ -14,16 +15,6 @@ namespace kd::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) { setenv(name, value.c_str(), 1); }
-    ~ScopedEnv() { unsetenv(name_); }
-
-private:
-    const char* name_;
-};
 
 const std::string TWO_PAGES = "\x1b@First page\r\n\x0c\r\nSecond page\r\n\x0c\x1b@";
 
