@@ -69,7 +69,8 @@ void PrinterStream::runEscape() {
             return;
         case 'C':
             // A form is at least an inch long, so that no code feeds sheets faster than lines.
-            state_.formLength = std::max(n == 0 ? n2 * UNITS_PER_INCH : n * state_.lineSpacing, UNITS_PER_INCH);
+            state_.formLength =
+                std::max(n == 0 ? n2 * UNITS_PER_INCH : n * state_.lineSpacing, UNITS_PER_INCH);
             return;
         case 'l':
             state_.leftMargin = std::min(n * state_.pitch(), state_.lineWidth - state_.pitch());

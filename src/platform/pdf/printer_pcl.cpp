@@ -80,7 +80,8 @@ void PrinterStream::runPcl(uint8_t parameter) {
     if (pclCommand_ == '&' && group == 'l') {
         if (parameter == 'D' && value > 0) s.lineSpacing = std::max(1, rounded(UNITS_PER_INCH / value));
         if (parameter == 'C') s.lineSpacing = std::max(1, rounded(90 * value));  // 1/48"
-        if (parameter == 'F' && value >= 1) s.formLength = std::max(rounded(value) * s.lineSpacing, UNITS_PER_INCH);
+        if (parameter == 'F' && value >= 1)
+            s.formLength = std::max(rounded(value) * s.lineSpacing, UNITS_PER_INCH);
         return;
     }
     if (pclCommand_ == '&' && group == 'k') {

@@ -1,6 +1,7 @@
 #include "platform/pdf/printer_stream.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace kd::pdf {
 namespace {
@@ -13,23 +14,10 @@ constexpr int32_t TAB_COLUMNS = 8;
 }  // namespace
 
 int bytesPerImageColumn(uint8_t mode) {
-    switch (mode) {
-        case 0:
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 6: return 1;
-        case 32:
-        case 33:
-        case 38:
-        case 39:
-        case 40: return 3;
-        case 71:
-        case 72:
-        case 73: return 6;
-        default: return 0;
-    }
+    // 8-dot, 24-dot and 48-dot modes.
+    if (mode <= 6 && mode != 5) return 1;
+    if (mode >= 32 && mode <= 40 && (mode <= 33 || mode >= 38)) return 3;
+    return mode >= 71 && mode <= 73 ? 6 : 0;
 }
 
 int32_t PrinterState::pitch() const {
@@ -190,21 +178,14 @@ void PrinterStream::resolvePendingReset(bool pcl) {
 }
 
 int PrinterStream::parametersOf(uint8_t code) const {
+    // The ESC codes that take one or two parameter bytes in every family.
+    constexpr std::string_view ONE = "3AJ+NQltkxp U!-WwSrmIa/i_buqh\x19";
+    constexpr std::string_view TWO = "KLYZ$\\cfe?";
     const bool ibm = family_ == Family::ibm;
     switch (code) {
         case '(': return 3;  // c nL nH, then nL + 256 nH bytes (ESC/P 2)
         case '*': return sequence_.size() < 3 || bytesPerImageColumn(sequence_[2]) ? 3 : 1;
         case 'C': return sequence_.size() >= 3 && sequence_[2] == 0 ? 2 : 1;
-        case 'K':
-        case 'L':
-        case 'Y':
-        case 'Z':
-        case '$':
-        case '\\':
-        case 'c':
-        case 'f':
-        case 'e':
-        case '?': return 2;
         case ':': return ibm ? 0 : 3;
         case 'X': return ibm ? 2 : 3;
         case 'P':
@@ -215,39 +196,10 @@ int PrinterStream::parametersOf(uint8_t code) const {
         case '^': return ibm ? 1 : 3;
         case '[': return ibm ? 3 : 0;
         case '%': return family_ == Family::okidata ? 2 : 1;
-        case '3':
-        case 'A':
-        case 'J':
-        case '+':
-        case 'N':
-        case 'Q':
-        case 'l':
-        case 't':
-        case 'k':
-        case 'x':
-        case 'p':
-        case ' ':
-        case 'U':
-        case 's':
-        case '!':
-        case '-':
-        case 'W':
-        case 'w':
-        case 'S':
-        case 'r':
-        case 'm':
-        case 'I':
-        case 'a':
-        case '/':
-        case 'i':
-        case '_':
-        case 'b':
-        case 'u':
-        case 'q':
-        case 'h':
-        case 25: return 1;
-        default: return 0;
+        default: break;
     }
+    if (ONE.find(char(code)) != std::string_view::npos) return 1;
+    return TWO.find(char(code)) != std::string_view::npos ? 2 : 0;
 }
 
 bool PrinterStream::startsPcl() const {
