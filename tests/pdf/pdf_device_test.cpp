@@ -73,6 +73,16 @@ TEST_F(PdfDeviceTest, ADestinationThatCannotBeReachedFailsTheOpen) {
         EXPECT_EQ(dos::openFile(device, dos::OpenMode::write).error, dos::ACCESS_DENIED) << device;
 }
 
+TEST_F(PdfDeviceTest, AFullDiskFailsThePrintInsteadOfLeavingAHalfDocument) {
+    ScopedEnv devices("KORDDEVICES", "LPT1=pdf:/dev/full");
+    const dos::DosResult<dos::Handle> opened = dos::openFile("LPT1", dos::OpenMode::write);
+    ASSERT_TRUE(opened.ok());
+    std::string pages;
+    for (int page = 0; page < 50; ++page) pages += "A page of a printout that cannot be kept\r\n\x0c";
+    dos::writeFile(opened.value, pages.data(), pages.size());
+    EXPECT_FALSE(dos::closeFile(opened.value).ok()) << "the device reports that the document was not written";
+}
+
 TEST_F(PdfDeviceTest, APrintRunThroughTheDeviceGivesTheSamePagesAsFormatPdf) {
     if (!corpusPresent()) GTEST_SKIP() << "no corpus at " << KORDANE_CORPUS_DIR;
     const fs::path file = corpusFile("formfeed/rfc6455.txt"), out = dir / "device.pdf";
@@ -132,6 +142,19 @@ TEST_F(PdfCupsTest, TheRenderedPagesGoAsOnePdfJobOnTheQueuesDefaultMedia) {
     printThrough("LPT2", "To the default destination\r\n");
     ASSERT_TRUE(server->waitUntilJobsDone());
     EXPECT_EQ(words(capture), (std::vector<std::vector<std::string>>{{"To the default destination"}}));
+}
+
+TEST_F(PdfCupsTest, WithoutLibcupsTheLpPipeSendsThePdfAsAPdf) {
+    ScopedEnv devices("KORDDEVICES", "LPT1=pdf:" + (dir / "pages.pdf").string());
+    printThrough("LPT1", TWO_PAGES);
+    const std::string pdf = readFile(dir / "pages.pdf");
+    auto pipe = dos::openLpPipe("office", dos::DocumentFormat::pdf);
+    ASSERT_TRUE(pipe.ok());
+    ASSERT_TRUE(pipe.value->write(pdf.data(), pdf.size()).ok());
+    ASSERT_TRUE(pipe.value->finish().ok());
+    ASSERT_TRUE(server->waitUntilJobsDone());
+    EXPECT_EQ(readFile(capture.string() + ".type"), "application/pdf\n");
+    EXPECT_TRUE(readFile(capture) == pdf);
 }
 
 TEST_F(PdfCupsTest, OpeningOnlyToCheckSendsNoJobAndAMissingQueueFails) {
