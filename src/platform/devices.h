@@ -29,8 +29,8 @@ public:
 // ("lpt1", "PRN:"); never with a path or an extension ("lpt1.txt" is a file).
 bool isDeviceName(std::string_view name);
 
-// The target a device reaches: "cups:", "cups:NAME", "nul", "" (cannot be opened) or a
-// host path. KORDDEVICES first, then the defaults (PRN is LPT1, AUX is COM1, LPT1-3 the
+// The target a device reaches: "cups:", "cups:NAME", "pdf:cups:", "pdf:cups:NAME",
+// "pdf:PATH", "nul", "" (cannot be opened) or a host path. KORDDEVICES first, then the defaults (PRN is LPT1, AUX is COM1, LPT1-3 the
 // default CUPS destination, COMn /dev/ttyS(n-1), NUL discards, CON is not a printer).
 std::string deviceTarget(std::string_view deviceName);
 

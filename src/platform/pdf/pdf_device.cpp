@@ -46,8 +46,9 @@ enum class PdfOutput { file, standardOutput, cups };
 
 class PdfStream : public DeviceStream {
 public:
-    PdfStream(PdfOutput output, std::string path, std::unique_ptr<DeviceStream> job, pdf::PaperSize paper)
-        : output_(output), path_(std::move(path)), job_(std::move(job)), paper_(paper) {}
+    // path is the file's name, or the CUPS queue's ("" for the default destination).
+    PdfStream(PdfOutput output, std::string path, std::unique_ptr<DeviceStream> job = nullptr)
+        : output_(output), path_(std::move(path)), job_(std::move(job)) {}
     ~PdfStream() override {
         finish();
         if (fd_ >= 0) close(fd_);
@@ -82,8 +83,11 @@ private:
         return {failed_ ? static_cast<uint16_t>(GENERAL_FAILURE) : static_cast<uint16_t>(DOS_OK)};
     }
 
-    // The first byte of the job: the document is begun on its output.
+    // The first byte of the job: the document is begun on its output, on the paper of its
+    // CUPS queue or else the system's.
     bool start() {
+        if (output_ != PdfOutput::cups || !pdf::cupsDefaultMedia(path_, paper_))
+            paper_ = pdf::systemPaperSize();
         if (output_ == PdfOutput::standardOutput) {
             fd_ = fcntl(1, F_DUPFD_CLOEXEC, 3);
         } else if (output_ == PdfOutput::cups) {
@@ -123,7 +127,7 @@ private:
     PdfOutput output_;
     std::string path_;
     std::unique_ptr<DeviceStream> job_;
-    pdf::PaperSize paper_;
+    pdf::PaperSize paper_ = pdf::LETTER;
     int fd_ = -1;
     std::unique_ptr<pdf::PdfPages> pages_;
     std::unique_ptr<pdf::PrinterStream> printer_;
@@ -149,21 +153,17 @@ DosResult<std::unique_ptr<DeviceStream>> openPdfTarget(const std::string& destin
         const std::string queue = destination.substr(CUPS_DESTINATION.size());
         auto job = openCupsTarget(queue, DocumentFormat::pdf);
         if (!job.ok()) return {nullptr, job.error};
-        pdf::PaperSize paper{};
-        if (!pdf::cupsDefaultMedia(queue, paper)) paper = pdf::systemPaperSize();
-        return {std::make_unique<PdfStream>(PdfOutput::cups, "", std::move(job.value), paper), DOS_OK};
+        return {std::make_unique<PdfStream>(PdfOutput::cups, queue, std::move(job.value)), DOS_OK};
     }
     if (destination.empty() || destination[0] != '/' || !canWriteFile(destination))
         return {nullptr, ACCESS_DENIED};
-    return {std::make_unique<PdfStream>(PdfOutput::file, destination, nullptr, pdf::systemPaperSize()),
-            DOS_OK};
+    return {std::make_unique<PdfStream>(PdfOutput::file, destination), DOS_OK};
 }
 
 DosResult<Handle> openPdfOnStandardOutput() {
     std::string whyNot;
     if (!pdf::pdfFontAvailable(whyNot)) return {0, ACCESS_DENIED};
-    return openStreamHandle(
-        std::make_unique<PdfStream>(PdfOutput::standardOutput, "", nullptr, pdf::systemPaperSize()));
+    return openStreamHandle(std::make_unique<PdfStream>(PdfOutput::standardOutput, ""));
 }
 
 }  // namespace kd::dos
