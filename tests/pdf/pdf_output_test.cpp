@@ -132,6 +132,24 @@ TEST_F(PdfOutputTest, ThePagesAreThePreviewsCountInEveryMode) {
     }
 }
 
+TEST_F(PdfOutputTest, TheLaserModelsPagesFillItsTextLengthAndNoMore) {
+    if (!corpusPresent()) GTEST_SKIP() << "no corpus at " << KORDANE_CORPUS_DIR;
+    // The Laser row of the printer models, with the page lengths it installs.
+    setCode(PrinterCodeSlot::initCode, {27, 69, 27, 40, 49, 48, 85});
+    setCode(PrinterCodeSlot::picaCode, {27, 40, 115, 49, 48, 72});
+    setCode(PrinterCodeSlot::endCode, {});
+    settings.picaOn = 1;
+    settings.skipCodesOnRedirect = 0;
+    settings.pageLength = 59;
+    settings.skipLines = 0;
+    settings.printLines = 59;
+    const fs::path file = corpusFile("baseline/us-constitution.txt");
+    for (const char* paper : {"letter", "a4"}) {
+        ASSERT_EQ(runKordane({"--format", "--pdf", "--mode", "1", file.string()}, pdf, paper), 0);
+        EXPECT_EQ(pageCount(pdf), previewCount(settings, file, 1)) << paper;
+    }
+}
+
 TEST_F(PdfOutputTest, TheFontIsEmbeddedInBothWeights) {
     if (!corpusPresent()) GTEST_SKIP() << "no corpus at " << KORDANE_CORPUS_DIR;
     // Epson FX: its NLQ code is ESC G, double strike, printed bold.

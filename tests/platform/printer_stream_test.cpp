@@ -74,6 +74,10 @@ const std::vector<Case>& cases() {
         {"nothing after the last form feed makes no page", "A\f\r\n\x1b@", "A 0 0 432 | page"},
         {"the 81st column goes on the next line", std::string(80, ' ') + "X", "X 0 720 432 | page"},
         {"66 lines fill the 11-inch form", "A" + lines(66) + "B", "A 0 0 432 | page | B 0 0 432 | page"},
+        {"a form feed right at the end of the form ends one page", "A" + lines(66) + "\fB",
+         "A 0 0 432 | page | B 0 0 432 | page"},
+        {"blank lines past the form feed a blank sheet", "A" + lines(70) + "\fB",
+         "A 0 0 432 | page | page | B 0 0 432 | page"},
         // ESC/P: reset, character table, pitch, weight, spacing, form length.
         {"reset and character table are no text",
          "\x1b@\x1bt\x01"

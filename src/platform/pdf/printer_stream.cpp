@@ -126,6 +126,10 @@ void PrinterStream::print(uint8_t code) {
         lineFeed(state_.lineSpacing);
     }
     if (code != ' ' && code != 0xFF && code != 0) {
+        while (state_.y >= state_.formLength) {
+            endPage();
+            state_.y -= state_.formLength;
+        }
         sink_.glyph({code, state_.x, state_.y, width, state_.lineSpacing, state_.formLength, state_.bold()});
         printedOnPage_ = true;
     }
@@ -136,8 +140,10 @@ void PrinterStream::carriageReturn() { state_.x = state_.leftMargin; }
 
 void PrinterStream::lineFeed(int32_t amount) {
     state_.y += amount;
-    // Past the end of the form the printer goes on over the perforation, on a new sheet.
-    while (state_.y >= state_.formLength) {
+    // Past the end of the form the printer goes on over the perforation, on a new sheet. A
+    // feed that stops right at the end waits for what follows: a form feed then ends the
+    // page once, a character starts the next sheet.
+    while (state_.y > state_.formLength) {
         endPage();
         state_.y -= state_.formLength;
     }
