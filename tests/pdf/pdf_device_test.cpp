@@ -66,6 +66,29 @@ TEST_F(PdfDeviceTest, APdfFileIsMadeAnewByEachRunAndNotByAnOpenAlone) {
         << "a run never appends to a PDF";
 }
 
+TEST_F(PdfDeviceTest, TheOldFileStaysWholeUntilTheNewDocumentIsFinished) {
+    const fs::path out = dir / "printout.pdf";
+    ScopedEnv devices("KORDDEVICES", "LPT1=pdf:" + out.string());
+    printThrough("LPT1", "Old\r\n");
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string old = readFile(out);
+
+    const dos::DosResult<dos::Handle> opened = dos::openFile("LPT1", dos::OpenMode::write);
+    ASSERT_TRUE(opened.ok());
+    std::string pages;
+    for (int page = 0; page < 20; ++page) pages += "New page\r\n\x0c";
+    ASSERT_TRUE(dos::writeFile(opened.value, pages.data(), pages.size()).ok());
+    EXPECT_TRUE(readFile(out) == old) << "a run still printing leaves the old document as it was";
+    ASSERT_TRUE(dos::closeFile(opened.value).ok());
+
+    EXPECT_EQ(pageCount(out), 20);
+    EXPECT_EQ(fs::status(out).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1) << "no scratch file is left beside it";
+}
+
 TEST_F(PdfDeviceTest, ADestinationThatCannotBeReachedFailsTheOpen) {
     ScopedEnv devices("KORDDEVICES", "LPT1=pdf:relative.pdf;LPT2=pdf:" +
                                          (dir / "missing" / "x.pdf").string() + ";LPT3=pdf:" + dir.string());

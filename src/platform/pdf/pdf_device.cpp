@@ -41,6 +41,23 @@ int openScratchFile() {
     return fd;
 }
 
+// True when the target is a file a run makes anew (a regular file, or none yet), not a
+// device node, a pipe or a link.
+bool replacesFile(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+}
+
+// True when a run can make the file anew beside the old one, or write the node there.
+bool canWriteFile(const std::string& path) {
+    struct stat st {};
+    if (!replacesFile(path))
+        return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && access(path.c_str(), W_OK) == 0;
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
 // Where the finished document goes.
 enum class PdfOutput { file, standardOutput, cups };
 
@@ -73,8 +90,10 @@ public:
             if (output_ == PdfOutput::cups && !failed_) failed_ = !sendToCups();
         }
         if (job_ && !job_->finish().ok()) failed_ = true;
+        if (!scratch_.empty() && !failed_) failed_ = !keepScratchFile();
         if (fd_ >= 0 && close(fd_) != 0) failed_ = true;
         fd_ = -1;
+        if (!scratch_.empty()) unlink(scratch_.c_str());
         return status();
     }
 
@@ -92,11 +111,13 @@ private:
             fd_ = fcntl(1, F_DUPFD_CLOEXEC, 3);
         } else if (output_ == PdfOutput::cups) {
             fd_ = openScratchFile();
+        } else if (replacesFile(path_)) {
+            // A new file beside the old one takes its place only when the document is whole.
+            scratch_ = path_.substr(0, path_.find_last_of('/') + 1) + ".kordane-pdf-XXXXXX";
+            fd_ = mkostemp(scratch_.data(), O_CLOEXEC);
+            if (fd_ < 0) scratch_.clear();
         } else {
-            // A run makes a new file; a device node is written as it is.
-            const bool node = path_.rfind("/dev/", 0) == 0;
-            const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | (node ? 0 : O_CREAT | O_TRUNC);
-            fd_ = open(path_.c_str(), flags, 0666);
+            fd_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);  // a device node or a pipe
         }
         std::string whyNot;
         if (fd_ >= 0) {
@@ -108,6 +129,23 @@ private:
         if (!pages_) return !(failed_ = true);
         printer_ =
             std::make_unique<pdf::PrinterStream>(*pages_, int32_t(paper_.height / 72 * pdf::UNITS_PER_INCH));
+        return true;
+    }
+
+    // The whole document becomes the file, with the old file's permissions or a new file's.
+    bool keepScratchFile() {
+        struct stat old {};
+        mode_t mode = 0;
+        if (stat(path_.c_str(), &old) == 0) {
+            mode = old.st_mode & 07777;
+        } else {
+            mode = umask(0);
+            umask(mode);
+            mode = 0666 & ~mode;
+        }
+        if (fchmod(fd_, mode) != 0 || fsync(fd_) != 0 || rename(scratch_.c_str(), path_.c_str()) != 0)
+            return false;
+        scratch_.clear();
         return true;
     }
 
@@ -127,6 +165,7 @@ private:
     PdfOutput output_;
     std::string path_;
     std::unique_ptr<DeviceStream> job_;
+    std::string scratch_;  // the new file being written, until it replaces path_
     pdf::PaperSize paper_ = pdf::LETTER;
     int fd_ = -1;
     std::unique_ptr<pdf::PdfPages> pages_;
@@ -134,15 +173,6 @@ private:
     bool failed_ = false;
     bool finished_ = false;
 };
-
-// True when a new file of that name can be made, or the one there written.
-bool canWriteFile(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode) && access(path.c_str(), W_OK) == 0;
-    const size_t slash = path.find_last_of('/');
-    const std::string dir = slash == 0 ? "/" : path.substr(0, slash);
-    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(dir.c_str(), W_OK | X_OK) == 0;
-}
 
 }  // namespace
 
