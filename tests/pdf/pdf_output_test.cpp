@@ -163,7 +163,10 @@ TEST_F(PdfOutputTest, TheFontIsEmbeddedInBothWeights) {
         std::regex_search(fonts, std::regex(R"(\+DejaVuSansMono-Bold +TrueType +\S+ +yes +yes +yes)")))
         << fonts;
     EXPECT_EQ(fonts.find("Type 3"), std::string::npos) << fonts;
-    EXPECT_EQ(wordsOnly(pdfPages(pdf, {"-layout"})[0]), wordsOnly(printout[0]));
+    const auto layout = pdfPages(pdf, {"-layout"});
+    ASSERT_FALSE(layout.empty());
+    ASSERT_FALSE(printout.empty());
+    EXPECT_EQ(wordsOnly(layout[0]), wordsOnly(printout[0]));
 }
 
 TEST_F(PdfOutputTest, EpsonLqCompressedPitchFits132ColumnsOnTheSheet) {
@@ -188,6 +191,7 @@ TEST_F(PdfOutputTest, EpsonLqCompressedPitchFits132ColumnsOnTheSheet) {
     ASSERT_EQ(pageCount(pdf), 2);
     const auto layout = pdfPages(pdf, {"-layout"});
     ASSERT_EQ(layout.size(), 2u);
+    ASSERT_EQ(printout.size(), 2u);
     for (size_t page = 0; page < 2; ++page) {
         const std::vector<std::string> lines = wordsOnly(layout[page]);
         EXPECT_EQ(lines, wordsOnly(printout[page])) << "page " << page + 1;
@@ -216,6 +220,7 @@ TEST_F(PdfOutputTest, AThreePageFileWithAHeaderKeepsItsBoxedHeader) {
     EXPECT_EQ(previewCount(settings, dir / "three.txt", 1), 3);
     const auto fixed = pdfPages(pdf, {"-fixed", LETTER_PICA_POINTS});
     ASSERT_EQ(fixed.size(), 3u);
+    ASSERT_EQ(printout.size(), 3u);
     const std::vector<std::string> first = unindented(fixed[0]), expected = unindented(printout[0]);
     ASSERT_GE(first.size(), 5u);
     EXPECT_EQ(first.front().substr(0, 9), "┌──") << "the header's box drawing characters";
