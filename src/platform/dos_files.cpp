@@ -110,17 +110,6 @@ DosResult<Handle> allocate(std::shared_ptr<OpenFile> file) {
     return {0, TOO_MANY_FILES};
 }
 
-}  // namespace
-
-DosResult<Handle> openStreamHandle(std::unique_ptr<DeviceStream> stream) {
-    auto file = std::make_shared<OpenFile>();
-    file->device = std::move(stream);
-    file->mode = OpenMode::write;
-    return allocate(std::move(file));
-}
-
-namespace {
-
 DosResult<Handle> openDeviceHandle(std::string_view name) {
     auto device = openDevice(name);
     if (!device.ok()) return {0, device.error};
@@ -160,6 +149,13 @@ DosStatus reachStandardDevice(OpenFile& file) {
 }
 
 }  // namespace
+
+DosResult<Handle> openStreamHandle(std::unique_ptr<DeviceStream> stream) {
+    auto file = std::make_shared<OpenFile>();
+    file->device = std::move(stream);
+    file->mode = OpenMode::write;
+    return allocate(std::move(file));
+}
 
 DosResult<Handle> openFile(std::string_view path, OpenMode mode) {
     if (isDeviceName(path)) return openDeviceHandle(path);
