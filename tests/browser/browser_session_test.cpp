@@ -60,10 +60,8 @@ protected:
     void SetUp() override {
         commands().clear();
         printRequests().clear();
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("kd-browser-session-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        dir_ = makeTestDirectory(std::string("kd-browser-session-") +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {

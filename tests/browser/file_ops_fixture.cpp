@@ -6,6 +6,7 @@
 #include "screen/mouse.h"
 #include "shell/command_loop.h"
 #include "shell/program_state.h"
+#include "support/session.h"
 
 namespace kd::test {
 namespace {
@@ -22,9 +23,8 @@ int fileOpsProgram() {
 }  // namespace
 
 void FileOpsSession::SetUp() {
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("kd-fileops-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = kd::test::makeTestDirectory(std::string("kd-fileops-") +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
 }
 

@@ -11,6 +11,7 @@
 #include "screen/screen_writer.h"
 #include "shell/program_state.h"
 #include "support/screen_dump.h"
+#include "support/session.h"
 
 namespace kd::test {
 
@@ -53,10 +54,8 @@ std::string GridTest::screenDump() const { return test::screenDump(console()); }
 
 void DirectoryTest::SetUp() {
     GridTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kd-browser-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
+    dir_ = kd::test::makeTestDirectory(std::string("kd-browser-") +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
     dos::setHostWorkingDirectory(dir_.string());
     dos::resetDosState();

@@ -9,11 +9,10 @@
 #include "platform/headless/key_names.h"
 
 namespace kd::test {
-namespace {
 
-// A new empty directory under the system's temporary directory.
-std::filesystem::path makeTemporaryDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kordane-session-XXXXXX").string();
+std::filesystem::path makeTestDirectory(std::string_view prefix) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
         ADD_FAILURE() << "cannot create a temporary directory from " << pattern;
         return {};
@@ -21,7 +20,7 @@ std::filesystem::path makeTemporaryDirectory() {
     return pattern;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 int utf8Cells(std::string_view text) {
     int cells = 0;
@@ -36,7 +35,7 @@ int utf8Cells(std::string_view text) {
 Session::Session(SessionOptions options) : options_(std::move(options)) {
     directory_ = options_.directory;
     if (directory_.empty()) {
-        directory_ = makeTemporaryDirectory();
+        directory_ = makeTestDirectory("kordane-session");
         ownsDirectory_ = !directory_.empty();
     }
     auto backend = std::make_unique<HeadlessConsole>(options_.display, options_.mouse);

@@ -141,6 +141,10 @@ private:
 SessionOptions programOptions(std::filesystem::path directory = {},
                               DisplayType display = DisplayType::colour);
 
+// A new empty directory under the system's temporary directory, its name prefix and a
+// unique ending, so that test runs side by side never share one.
+std::filesystem::path makeTestDirectory(std::string_view prefix);
+
 // Number of characters (code points) in UTF-8 text: the cells it takes on the screen.
 int utf8Cells(std::string_view text);
 

@@ -11,6 +11,7 @@
 
 #include "platform/dos.h"
 #include "screen/screen_fixture.h"
+#include "support/session.h"
 #include "viewer/text_area.h"
 #include "viewer/view_window.h"
 #include "viewer/viewer_state.h"
@@ -21,10 +22,8 @@ class ViewerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         freshScreen();
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("kd-viewer-") + ::testing::UnitTest::GetInstance()->current_test_suite()->name() +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        dir_ = kd::test::makeTestDirectory(std::string("kd-viewer-") +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override {

@@ -70,9 +70,8 @@ std::string numberedLines(int count) {
 class ViewerSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / (std::string("kd-viewer-session-") +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        dir_ = makeTestDirectory(std::string("kd-viewer-session-") +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override {
