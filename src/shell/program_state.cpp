@@ -8,6 +8,7 @@
 #include "platform/dos.h"
 #include "print/print_job_state.h"
 #include "screen/screen_writer.h"
+#include "setup/setup_state.h"
 #include "shell/shell_commands.h"
 #include "viewer/viewer_state.h"
 
@@ -20,6 +21,7 @@ void resetProgramState() {
     resetLoopSignals();
     resetScreen();
     resetBrowser();
+    resetSetup();
     resetPrintState();
     resetViewerState();
     dos::resetDosState();
