@@ -22,7 +22,6 @@ namespace kd {
 namespace {
 
 constexpr uint16_t NUM_LOCK_FLAG = 0x20;
-constexpr uint8_t SCAN_ALT_U = 0x16;
 
 // What a key or a click asks of the loop: another turn, or leaving with a command.
 struct Outcome {
@@ -189,6 +188,9 @@ void statusLineClick(int column) {
         toggleSound();
     } else if (column == 74) {
         toggleAutoTagAdvance();
+    } else if (column == 76) {
+        // The line-number switch is set-up's, registered as its Ctrl-N.
+        runCommand(CHAR_CTRL_N);
     } else if (column == 78) {
         toggleFilter();
     }

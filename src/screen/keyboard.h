@@ -61,6 +61,7 @@ constexpr uint8_t SCAN_ALT_M = 0x32;
 constexpr uint8_t SCAN_ALT_P = 0x19;
 constexpr uint8_t SCAN_ALT_R = 0x13;
 constexpr uint8_t SCAN_ALT_S = 0x1F;
+constexpr uint8_t SCAN_ALT_U = 0x16;
 constexpr uint8_t SCAN_ALT_V = 0x2F;
 
 // Whole key words, for code that feeds or compares exact keys.

@@ -1,9 +1,9 @@
 #include "setup/box_chars_editor.h"
 
+#include "core/settings.h"
 #include "screen/line_editor.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
-#include "core/settings.h"
 
 namespace kd {
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "browser/screen_area.h"
+#include "core/beep.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
 #include "setup/setup_input.h"
-#include "core/beep.h"
 
 namespace kd {
 namespace {

@@ -1,11 +1,11 @@
 #include "setup/printer_models.h"
 
+#include "core/settings.h"
 #include "platform/console.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
-#include "core/settings.h"
 
 namespace kd {
 namespace {

@@ -1,10 +1,10 @@
 #include "setup/quick_toggles.h"
 
 #include "browser/browser_screen.h"
-#include "screen/popup.h"
-#include "screen/screen_writer.h"
 #include "core/beep.h"
 #include "core/settings.h"
+#include "screen/popup.h"
+#include "screen/screen_writer.h"
 
 namespace kd {
 namespace {

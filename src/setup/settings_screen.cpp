@@ -3,6 +3,7 @@
 #include <array>
 
 #include "browser/browser_screen.h"
+#include "core/settings.h"
 #include "platform/console.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -13,7 +14,6 @@
 #include "setup/mouse_pointer_screen.h"
 #include "setup/printer_codes.h"
 #include "setup/setup_state.h"
-#include "core/settings.h"
 
 namespace kd {
 namespace {

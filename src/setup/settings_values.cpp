@@ -5,11 +5,11 @@
 
 #include "browser/browser_screen.h"
 #include "browser/screen_area.h"
+#include "core/settings.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
 #include "setup/settings_screen.h"
-#include "core/settings.h"
 
 namespace kd {
 namespace {

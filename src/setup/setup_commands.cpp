@@ -9,13 +9,11 @@
 #include "setup/quick_toggles.h"
 #include "setup/settings_screen.h"
 #include "setup/start_exit_options.h"
-#include "core/loop_signals.h"
 
 namespace kd {
 namespace {
 
 constexpr int SETTINGS_ITEM = 0;
-constexpr uint8_t SCAN_ALT_U = 0x16;
 
 // The Set pull-down: its settings item opens the settings screen over the open menu, which
 // stays open afterwards unless the colour screen was opened from it.
@@ -44,8 +42,8 @@ void registerSetupCommands() {
     setCommand(extendedCommand(SCAN_ALT_U), thenWait<askStartExitOptions>);
     setCommand(CHAR_CTRL_N, thenWait<toggleLineNumbers>);
     setCommand(CHAR_CTRL_B, thenWait<toggleMouseButtons>);
+    // Any colour may have changed: the whole screen is drawn again.
     setCommand(extendedCommand(SCAN_ALT_C), [] {
-        loopSignals().redrawRequested = false;
         colourScreen();
         return LoopStep::fullPass;
     });

@@ -1,9 +1,9 @@
 #include "setup/start_exit_options.h"
 
+#include "core/settings.h"
 #include "screen/keyboard.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
-#include "core/settings.h"
 
 namespace kd {
 

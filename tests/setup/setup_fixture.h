@@ -14,7 +14,7 @@
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
 #include "shell/program_state.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "support/session.h"
 
 namespace kd::test {
