@@ -7,14 +7,14 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "browser/browser_screen.h"
+#include "core/settings.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
-#include "shell/program_state.h"
-#include "core/settings.h"
 #include "support/session.h"
 
 namespace kd::test {
@@ -53,14 +53,10 @@ protected:
     Session& open(std::function<void()> screen, const std::function<void()>& before = {},
                   MouseHardware mouse = MouseHardware::present) {
         session_.reset();  // one program at a time: the console is program-wide
-        session_ = std::make_unique<Session>(SessionOptions{
-            .program = [screen] { return runScreenProgram(screen); },
-            .enterDirectory = {},
-            .reset = [] { resetProgramState(); },
-            .directory = {},
-            .display = DisplayType::colour,
-            .mouse = mouse,
-        });
+        SessionOptions options = programOptions();
+        options.program = [screen] { return runScreenProgram(screen); };
+        options.mouse = mouse;
+        session_ = std::make_unique<Session>(std::move(options));
         if (before) before();
         session_->start();
         return *session_;
