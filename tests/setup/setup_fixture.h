@@ -27,8 +27,10 @@ inline int& screenReturns() {
     return count;
 }
 
-// Starts a screen the way the browser starts it: the pointer in the main box and shown.
+// Starts a screen the way the browser starts it: the cursor hidden, the pointer in the main
+// box and shown.
 inline int runScreenProgram(const std::function<void()>& screen) {
+    hideCursor();
     resetMouse();
     setPointerShape();
     mainPointerBox();
