@@ -6,6 +6,7 @@
 #include "browser/browser_screen.h"
 #include "browser/screen_area.h"
 #include "core/settings.h"
+#include "print/box_chars.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
@@ -32,15 +33,7 @@ constexpr const char* IBM_SAMPLE[] = {
     "\xDA\xC4\xC2\xC4\xBF", "\xB3 \xB3 \xB3",       "\xC3\xC4\xC5\xC4\xB4",
     "\xB3 \xB3 \xB3",       "\xC0\xC4\xC1\xC4\xD9",
 };
-// The box characters in the order of userBoxChars: ┌┐└┘┼│─├┤┬┴.
-constexpr const char IBM_SLOT_CHARS[] = "\xDA\xBF\xC0\xD9\xC5\xB3\xC4\xC3\xB4\xC2\xC1";
-constexpr int OTHER_SLOT = 11;  // "Other characters above 127"
-
-// The user's character for an IBM box character of the sample; a blank stays a blank.
-char userCharFor(char ibm) {
-    const char* slot = std::strchr(IBM_SLOT_CHARS, ibm);
-    return ibm != ' ' && slot ? settings.userBoxChars[slot - IBM_SLOT_CHARS] : ibm;
-}
+constexpr int OTHER_SLOT = USER_BOX_CHARS - 1;  // "Other characters above 127"
 
 const char* onOff(bool on) { return on ? ON : OFF; }
 
@@ -78,7 +71,7 @@ void drawBoxSample() {
     for (int row = 0; row < SAMPLE_WIDTH; ++row) {
         std::string line = IBM_SAMPLE[row];
         if (user)
-            for (char& c : line) c = userCharFor(c);
+            for (char& c : line) c = static_cast<char>(translateBoxChar(static_cast<uint8_t>(c)));
         showValue(SAMPLE_TOP + row, SAMPLE_LEFT, line.c_str());
     }
     // The row of the twelfth character goes with the IBM sample, so none is left behind.
