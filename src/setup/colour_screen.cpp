@@ -74,8 +74,8 @@ void drawColourScreen() {
 // Shows the picker over its cell, with its marks, the colour under it and the five labels.
 void drawPicker(const Picker& picker, const Picker& former) {
     const uint8_t under = paletteAttribute(picker.row, picker.column);
-    writeAt(0, former.column, settings.normalColour, " ");
-    writeAt(former.row, PALETTE_LEFT - 1, settings.normalColour, " ");
+    writeCharAt(0, former.column, settings.normalColour, ' ');
+    writeCharAt(former.row, PALETTE_LEFT - 1, settings.normalColour, ' ');
     writeCharAt(picker.row, picker.column, under, PICKER);
     writeAt(1, 50, under, " Color: ");
     for (size_t i = 0; i < KINDS.size(); ++i)
@@ -87,16 +87,15 @@ void drawPicker(const Picker& picker, const Picker& former) {
 }
 
 // Moves the picker one cell by an arrow key, never past the palette's edges.
-bool movePicker(Picker& picker, uint8_t scan) {
+void movePicker(Picker& picker, uint8_t scan) {
     Picker next = picker;
     if (scan == SCAN_UP) --next.row;
     if (scan == SCAN_DOWN) ++next.row;
     if (scan == SCAN_LEFT) --next.column;
     if (scan == SCAN_RIGHT) ++next.column;
-    if (!inPalette(next.row, next.column)) return false;
+    if (!inPalette(next.row, next.column)) return;
     writeCharAt(picker.row, picker.column, paletteAttribute(picker.row, picker.column), STAR);
     picker = next;
-    return true;
 }
 
 const KindEntry* kindOfKey(uint8_t key) {
@@ -113,6 +112,7 @@ void drawAttributePalette() {
             writeCharAt(row, column, paletteAttribute(row, column), STAR);
 }
 
+// The text cursor shows on the picker; the window hides it again as it closes.
 void colourScreen() {
     waitMouseRelease();
     hidePointer();
@@ -140,7 +140,6 @@ void colourScreen() {
             }
             drawColourScreen();
         }
-        hideCursor();
     }
     showPointer();
     waitMouseRelease();
