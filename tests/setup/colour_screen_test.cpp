@@ -61,10 +61,12 @@ TEST_F(ColourScreen, ShowsTheInstructionsThePaletteAndThePicker) {
         EXPECT_SCREEN_ATTR(s, 18 + i, 60, colours[i]);
     }
     EXPECT_FALSE(s.console().mouse().pointerVisible());
+    EXPECT_EQ(s.console().cursorShape(), CursorShape::underline);
     s.press("Esc");
     EXPECT_EQ(screenReturns(), 1);
     EXPECT_SCREEN_TEXT(s, 1, 0, BACKGROUND_TEXT);
     EXPECT_TRUE(s.console().mouse().pointerVisible());
+    EXPECT_EQ(s.console().cursorShape(), CursorShape::hidden);
 }
 
 TEST_F(ColourScreen, PickerMovesInsideThePaletteAndEnterStoresItsAttribute) {
