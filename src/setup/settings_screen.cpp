@@ -5,6 +5,8 @@
 #include "browser/browser_screen.h"
 #include "core/settings.h"
 #include "platform/console.h"
+#include "print/layout_options.h"
+#include "print/output_device.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
@@ -74,6 +76,8 @@ constexpr std::array<ItemCell, 13> ITEMS = {{
 }};
 
 constexpr uint8_t LEAVE = CHAR_ESC;
+// Not on the panel: the output device's name.
+constexpr KeyCode ALT_S = makeKey(SCAN_ALT_S, 0);
 constexpr uint8_t NOTHING = 0;
 
 uint8_t flipped(uint8_t flag) { return flag == 1 ? 0 : 1; }
@@ -107,7 +111,7 @@ KeyCode nextRequest() {
         }
         if (keyWaiting()) {
             const KeyCode key = readKey();
-            if (key == makeKey(SCAN_ALT_S, 0)) return key;
+            if (key == ALT_S) return key;
             const uint8_t letter = toUpper(keyChar(key));
             if (letter == CHAR_ESC) return LEAVE;
             for (const ItemCell& item : ITEMS)
@@ -135,6 +139,7 @@ void runItem(KeyCode request, SettingsLeft& left) {
             left = SettingsLeft::redrawAll;
             break;
         case 'U': mousePointerScreen(); break;
+        case 'T': selectNextOutputPort(); break;
         case 'S': editPrinterCodes(); break;
         case 'O': settings.snowCheck = flipped(settings.snowCheck); break;
         case 'N':
@@ -143,6 +148,11 @@ void runItem(KeyCode request, SettingsLeft& left) {
             break;
         case 'F': settings.singleSheet = flipped(settings.singleSheet); break;
         case 'R': settings.skipCodesOnRedirect = flipped(settings.skipCodesOnRedirect); break;
+        case 'M':
+            layoutOptions();
+            waitMouseRelease();
+            break;
+        case ALT_S: editOutputDeviceName(); break;
         default: break;
     }
 }

@@ -242,6 +242,39 @@ TEST_F(SettingsScreen, PortShowsLptOrTheNamedDeviceWhenItsNameFits) {
     }
 }
 
+TEST_F(SettingsScreen, PortDeviceNameAndMarginsOpenThePrintersScreens) {
+    Session& s = openScreen();
+    for (const char* port : {"Lpt2   ", "prn    ", "Lpt1   ", "Lpt2   "}) {
+        s.press("t");
+        EXPECT_SCREEN_TEXT(s, 13, 64, port);
+    }
+    EXPECT_EQ(settings.outputPort, OUTPUT_LPT2);
+    s.press("t");
+
+    // Alt-S names the device; a name of eight characters shows as "Spec".
+    s.press("Alt-S");
+    EXPECT_SCREEN_TEXT(s, 13, 21, "Input the output device here.");
+    s.type("lpt3.prn");
+    s.press("Enter");
+    EXPECT_SCREEN_TEXT(s, 7, 3, "DEFAULT SETTINGS");
+    EXPECT_STREQ(settings.outputDevice, "lpt3.prn");
+    EXPECT_SCREEN_TEXT(s, 13, 64, "Spec   ");
+    s.press("Alt-S");
+    s.type("out");
+    s.press("Enter");
+    EXPECT_SCREEN_TEXT(s, 13, 64, "out    ");
+    s.press("Alt-S");
+    s.press("Esc");
+    EXPECT_STREQ(settings.outputDevice, "out");
+    EXPECT_SCREEN_TEXT(s, 13, 64, "Spec   ");  // a cancelled entry
+
+    s.press("m");
+    EXPECT_SCREEN_TEXT(s, 12, 17, "[M]argins");
+    s.press("Esc");
+    EXPECT_SCREEN_TEXT(s, 17, 54, "Margins");
+    EXPECT_EQ(screenReturns(), 0);
+}
+
 TEST_F(SettingsScreen, ColourItemAsksForTheWholeScreenToBeRedrawn) {
     Session& s = openScreen();
     s.press("c");
