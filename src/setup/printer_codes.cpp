@@ -128,7 +128,7 @@ void editCodeSlot(PrinterCodeSlot slot, const char* label, int top) {
     // list mixes new codes with old ones.
     int store = 0;
     for (int n = 1;; ++n) {
-        char number[4];
+        char number[12];
         std::snprintf(number, sizeof number, "%2d", n);
         drawTextAt(top + 2, 17, number);
         if (n > MAX_CODES_PER_SLOT) break;
