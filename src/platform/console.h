@@ -79,6 +79,9 @@ public:
     // Nothing to do until input arrives or timeoutMs passes (negative: no limit). Shows the
     // screen first. Every program loop that polls and waits calls this.
     virtual void idle(int timeoutMs) = 0;
+    // As idle, but waits for new input even while keys are queued: the wait of a loop that
+    // watches the mouse (a button's release), which a key typed meanwhile must not end.
+    virtual void idleForMouse(int timeoutMs) = 0;
 
 protected:
     // Takes any input the backend has ready without waiting, queueing keys and feeding the

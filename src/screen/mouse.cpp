@@ -148,7 +148,7 @@ KeyCode waitKeyOrClick() {
 
 void waitMouseRelease() {
     if (!mouseState().mousePresent) return;
-    for (readMouse(); mouseState().anyDown; readMouse()) console().idle(-1);
+    for (readMouse(); mouseState().anyDown; readMouse()) console().idleForMouse(-1);
 }
 
 KeyCode waitKeyOrClickAndRelease() {

@@ -114,5 +114,19 @@ TEST_F(BrowserEndToEnd, StartPointerLiesOverTheFirstCellsDirectoryMark) {
     EXPECT_TRUE(tmux.waitForTextAt(6, 1, "..          ┤")) << tmux.dump();
 }
 
+// A key typed while a button is held on the menu bar: the wait for the release goes on
+// reading the terminal, so the release opens the pull-down and Esc closes it.
+TEST_F(BrowserEndToEnd, KeyTypedWhileAButtonIsHeldLeavesTheReleaseSeen) {
+    makeFile("ONE.TXT");
+    TmuxSession tmux;
+    ASSERT_TRUE(start(tmux)) << tmux.dump();
+    tmux.mousePress(1, 19);
+    tmux.sendText("a");
+    tmux.mouseRelease(1, 19);
+    EXPECT_TRUE(tmux.waitForText("[V]iew file")) << tmux.dump();
+    tmux.sendKeys({"Escape"});
+    EXPECT_TRUE(tmux.waitForTextGone("[V]iew file")) << tmux.dump();
+}
+
 }  // namespace
 }  // namespace kd

@@ -41,6 +41,7 @@ public:
         if (timeoutMs < 0) throw WaitedForInput();
         if (!frozen) advance((timeoutMs + 9) / 10);
     }
+    void idleForMouse(int timeoutMs) override { idle(timeoutMs); }
 
     // Sets the time of day.
     void setTime(int hour, int minute, int second, int hundredths) {

@@ -60,6 +60,19 @@ void HeadlessConsole::idle(int timeoutMs) {
         noteEmptyPoll();
         return;
     }
+    waitForInput(timeoutMs);
+}
+
+void HeadlessConsole::idleForMouse(int timeoutMs) {
+    if (takeScript()) return;
+    if (timeoutMs == 0) {
+        noteEmptyPoll();
+        return;
+    }
+    waitForInput(timeoutMs);
+}
+
+void HeadlessConsole::waitForInput(int timeoutMs) {
     notePause();
     if (timeoutMs < 0) {
         park(HeadlessWait::input, -1);

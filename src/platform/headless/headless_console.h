@@ -76,6 +76,7 @@ public:
     void delay(int hundredths) override;
     void tone(int hertz, int hundredths) override;
     void idle(int timeoutMs) override;
+    void idleForMouse(int timeoutMs) override;
 
     // The clock and the tones: touch them only while the program is parked or not running.
     VirtualClock& clock() { return clock_; }
@@ -127,6 +128,8 @@ private:
     };
 
     void queue(const ScriptEvent& event);
+    // Parks until input comes or the time limit passes (the clock runs out without a harness).
+    void waitForInput(int timeoutMs);
     // Takes the next step of the script; true when something was delivered.
     bool takeScript();
     bool takeScriptLocked();

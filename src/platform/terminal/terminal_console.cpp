@@ -141,6 +141,16 @@ void TerminalConsole::ring(int hertz, int hundredths) {
 void TerminalConsole::idle(int timeoutMs) {
     show();
     if (!keys_.empty()) return;
+    waitForInput(timeoutMs);
+}
+
+void TerminalConsole::idleForMouse(int timeoutMs) {
+    show();
+    waitForInput(timeoutMs);
+}
+
+// Waits until the terminal has input or timeoutMs passes, then takes what there is.
+void TerminalConsole::waitForInput(int timeoutMs) {
     int wait = timeoutMs;
     if (decoder_.pending()) {
         const int left = options_.escDelayMs - static_cast<int>((nowNs() - escapeSinceNs_) / 1'000'000);

@@ -36,6 +36,7 @@ public:
     // Sounds the tone and returns when it has played.
     void tone(int hertz, int hundredths) override;
     void idle(int timeoutMs) override;
+    void idleForMouse(int timeoutMs) override;
 
     // Brings the terminal up to date with video memory and the cursor now.
     void show();
@@ -46,6 +47,7 @@ protected:
     void poll() override;
 
 private:
+    void waitForInput(int timeoutMs);
     void readInput();
     void expireEscape();
     void handle(const std::vector<InputEvent>& events);
