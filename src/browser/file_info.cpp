@@ -35,8 +35,8 @@ void showInfoLine() {
         writeAt(INFO_ROW, 2, DIRECTORY_NOTE_COLOUR, "DIRECTORY \xBA");
         return;
     }
-    const auto handle = attributes.ok() ? dos::openFile(name, dos::OpenMode::read)
-                                        : dos::DosResult<dos::Handle>{0, attributes.error};
+    const auto handle =
+        attributes.ok() ? dos::openForInspection(name) : dos::DosResult<dos::Handle>{0, attributes.error};
     if (!handle.ok()) {
         const uint8_t current = screenState().attribute;
         clearInfoArea(current);

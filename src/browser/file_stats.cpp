@@ -21,7 +21,7 @@ enum class StatsWait { forKeyOrClick, none };
 
 // The statistics of the named file's first bytes; false when it cannot be opened or read.
 bool analyseNamedFile(const std::string& name, FileStats& stats) {
-    const auto handle = dos::openFile(name, dos::OpenMode::read);
+    const auto handle = dos::openForInspection(name);
     if (!handle.ok()) return false;
     const bool read = analyseFileStart(handle.value, stats);
     dos::closeFile(handle.value);

@@ -81,7 +81,7 @@ void drawEntry(const GridCell& cell, size_t index) {
     const auto attributes = dos::getAttributes(name);
     if (attributes.ok() && attributes.value == ATTR_DIRECTORY_ENTRY) {
         mark = MARK_DIRECTORY;
-    } else if (const auto handle = dos::openFile(name, dos::OpenMode::read); handle.ok()) {
+    } else if (const auto handle = dos::openForInspection(name); handle.ok()) {
         const auto stamp = dos::getFileStamp(handle.value);
         if (stamp.ok() && stamp.value.date == todayPacked()) mark = MARK_TODAY;
         dos::closeFile(handle.value);

@@ -78,8 +78,16 @@ enum class SeekFrom : uint8_t { start = 0, current = 1, end = 2 };
 // Opens an existing file, or a device when path is a bare device name (devices.h).
 // Errors: FILE_NOT_FOUND, PATH_NOT_FOUND (also a drive that is not mapped), ACCESS_DENIED
 // (a read-only file opened for writing, a directory, a pipe or socket, a device opened for
-// reading, no permission, a device that cannot be reached), TOO_MANY_FILES.
+// reading, which is never reached, no permission, a device that cannot be reached),
+// TOO_MANY_FILES.
 DosResult<Handle> openFile(std::string_view path, OpenMode mode);
+
+// Opens an entry of a directory listing to look at it (its date, size and first bytes):
+// the regular file of that name, whatever the name (a file called prn is that file, never
+// the printer). Reads through the handle never wait: they take the bytes that are there,
+// so a file whose reads would block (/proc/kmsg) gives what it has, or nothing. Errors as
+// openFile; anything but a regular file gives ACCESS_DENIED.
+DosResult<Handle> openForInspection(std::string_view path);
 
 // Creates a file (truncating one that exists) opened for reading and writing, with the
 // given attributes (ATTR_READ_ONLY makes it read-only once created). A read-only file
@@ -137,7 +145,8 @@ DosStatus deleteFile(std::string_view path);
 // target gives ACCESS_DENIED; another file system NOT_SAME_DEVICE.
 DosStatus renameFile(std::string_view oldPath, std::string_view newPath);
 
-// The attribute byte of a file or directory.
+// The attribute byte of a file or directory, from its directory entry, whatever its name
+// (a directory called aux is a directory); a device name with no entry: FILE_NOT_FOUND.
 DosResult<uint8_t> getAttributes(std::string_view path);
 
 // Sets read-only (clearing the write permission bits; clearing it gives the owner write

@@ -21,6 +21,7 @@ struct OpenFile {
     int fd = -1;
     bool ownsFd = true;
     bool isCharDevice = false;
+    bool nonBlocking = false;  // reads take what there is and never wait
     std::unique_ptr<DeviceStream> device;
     std::string standardDevice;  // AUX or PRN, reached on first use
     OpenMode mode = OpenMode::readWrite;
@@ -116,15 +117,19 @@ DosResult<Handle> openDeviceHandle(std::string_view name) {
     return openStreamHandle(std::move(device.value));
 }
 
+enum class Reads { wait, neverWait };
+
 // Opens a host file as a handle; character devices only for writing, and without
 // waiting for a carrier.
-DosResult<Handle> openHostFile(const std::string& path, int flags, mode_t createMode, OpenMode mode) {
+DosResult<Handle> openHostFile(const std::string& path, int flags, mode_t createMode, OpenMode mode,
+                               Reads reads = Reads::wait) {
     int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, createMode);
     if (fd < 0) return {0, errorFromErrno(errno, (flags & O_CREAT) ? PATH_NOT_FOUND : FILE_NOT_FOUND)};
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (reads == Reads::wait) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto file = std::make_shared<OpenFile>();
     file->fd = fd;
     file->mode = mode;
+    file->nonBlocking = reads == Reads::neverWait;
     struct stat st {};
     file->isCharDevice = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
     return allocate(std::move(file));
@@ -158,7 +163,8 @@ DosResult<Handle> openStreamHandle(std::unique_ptr<DeviceStream> stream) {
 }
 
 DosResult<Handle> openFile(std::string_view path, OpenMode mode) {
-    if (isDeviceName(path)) return openDeviceHandle(path);
+    if (isDeviceName(path))
+        return mode == OpenMode::read ? DosResult<Handle>{0, ACCESS_DENIED} : openDeviceHandle(path);
     auto resolved = resolvePath(path);
     if (!resolved.ok()) return {0, resolved.error};
     if (!resolved.value.found) return {0, FILE_NOT_FOUND};
@@ -172,6 +178,16 @@ DosResult<Handle> openFile(std::string_view path, OpenMode mode) {
         return {0, ACCESS_DENIED};
     }
     return openHostFile(host, openFlags(mode), 0, mode);
+}
+
+DosResult<Handle> openForInspection(std::string_view path) {
+    auto resolved = resolvePath(path);
+    if (!resolved.ok()) return {0, resolved.error};
+    if (!resolved.value.found) return {0, FILE_NOT_FOUND};
+    struct stat st {};
+    if (stat(resolved.value.host.c_str(), &st) != 0) return {0, errorFromErrno(errno, FILE_NOT_FOUND)};
+    if (!S_ISREG(st.st_mode)) return {0, ACCESS_DENIED};
+    return openHostFile(resolved.value.host, O_RDONLY, 0, OpenMode::read, Reads::neverWait);
 }
 
 DosResult<Handle> createFile(std::string_view path, uint8_t attributes) {
@@ -204,6 +220,7 @@ DosResult<size_t> readFile(Handle handle, void* buffer, size_t count) {
     while (done < count) {
         ssize_t got = read(file->fd, static_cast<char*>(buffer) + done, count - done);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && file->nonBlocking && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         if (got < 0)
             return done ? DosResult<size_t>{done, DOS_OK}
                         : DosResult<size_t>{0, errorFromErrno(errno, ACCESS_DENIED)};
@@ -352,7 +369,6 @@ DosStatus renameFile(std::string_view oldPath, std::string_view newPath) {
 }
 
 DosResult<uint8_t> getAttributes(std::string_view path) {
-    if (isDeviceName(path)) return {0, FILE_NOT_FOUND};
     auto resolved = resolvePath(path);
     if (!resolved.ok()) return {0, resolved.error};
     if (!resolved.value.found) return {0, FILE_NOT_FOUND};

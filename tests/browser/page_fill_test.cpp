@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,34 @@ TEST_F(PageFillTest, FileDatedTodayShowsTheTodayMark) {
     EXPECT_EQ(cellMark(cellOf(3)), MARK_PLAIN);
     EXPECT_EQ(console().cellAttr(5 + 3, 1), settings.normalColour);
     EXPECT_EQ(console().cellAttr(5, 1), settings.highlightColour);
+}
+
+// Entries named like devices are drawn from their directory entries: directories keep
+// their mark, and no device is opened (each device here leads to a file that opening
+// would make).
+TEST_F(PageFillTest, EntriesNamedLikeDevicesAreWhatTheyAreAndOpenNoDevice) {
+    const std::filesystem::path targets = dir_.string() + "-devices";
+    std::filesystem::create_directories(targets);
+    const std::string map = "LPT1=" + (targets / "lpt1").string() + ";COM1=" + (targets / "com1").string() +
+                            ";COM2=" + (targets / "com2").string() + ";CON=" + (targets / "con").string();
+    setenv("KORDDEVICES", map.c_str(), 1);
+    for (const char* name : {"prn", "lpt1", "com2"}) makeFile(name);
+    for (const char* name : {"aux", "con", "com1"}) makeDirectory(name);
+    ASSERT_TRUE(readDirectory()) << screenDump();
+    unsetenv("KORDDEVICES");
+    struct Entry {
+        const char* name;
+        uint8_t mark;
+    };
+    const Entry entries[] = {{".", MARK_DIRECTORY},    {"..", MARK_DIRECTORY},  {"aux", MARK_DIRECTORY},
+                             {"com1", MARK_DIRECTORY}, {"con", MARK_DIRECTORY}, {"com2", MARK_PLAIN},
+                             {"lpt1", MARK_PLAIN},     {"prn", MARK_PLAIN}};
+    for (int i = 0; i < int(std::size(entries)); ++i) {
+        EXPECT_EQ(readCellName(cellOf(i)), entries[i].name) << screenDump();
+        EXPECT_EQ(cellMark(cellOf(i)), entries[i].mark) << entries[i].name << "\n" << screenDump();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(targets)) << "a device was opened to draw a cell";
+    std::filesystem::remove_all(targets);
 }
 
 TEST_F(PageFillTest, DirectoriesComeFirstAndHiddenNamesAreNotListed) {

@@ -2,6 +2,9 @@
 // their cells, tagging, the sort label, the statistics window and paging.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +129,22 @@ TEST_F(BrowserEndToEnd, KeyTypedWhileAButtonIsHeldLeavesTheReleaseSeen) {
     EXPECT_TRUE(tmux.waitForText("[V]iew file")) << tmux.dump();
     tmux.sendKeys({"Escape"});
     EXPECT_TRUE(tmux.waitForTextGone("[V]iew file")) << tmux.dump();
+}
+
+// F8 on a file whose reads would block until more comes (the kernel log, here through a
+// symlink) shows what there is at once, and Esc closes the window.
+TEST_F(BrowserEndToEnd, StatisticsOfAFileWhoseReadsWouldBlockShowWhatThereIs) {
+    const int probe = ::open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
+    if (probe < 0) GTEST_SKIP() << "/proc/kmsg cannot be read here";
+    ::close(probe);
+    fs::create_symlink("/proc/kmsg", dir_ / "work" / "KMSG");
+    TmuxSession tmux;
+    ASSERT_TRUE(start(tmux)) << tmux.dump();
+    ASSERT_TRUE(tmux.waitForTextAt(7, 1, "KMSG")) << tmux.dump();
+    tmux.sendKeys({"Down", "Down", "F8"});
+    EXPECT_TRUE(tmux.waitForTextAt(9, 29, "LEFT MARGIN:")) << tmux.dump();
+    tmux.sendKeys({"Escape"});
+    EXPECT_TRUE(tmux.waitForTextGone("LEFT MARGIN:")) << tmux.dump();
 }
 
 }  // namespace

@@ -87,6 +87,46 @@ TEST_F(DevicesTest, ADeviceThatCannotBeReachedFailsToOpen) {
     EXPECT_EQ(dos::openFile("LPT3", OpenMode::write).error, dos::ACCESS_DENIED);
 }
 
+// Entries of the directory named like devices are what they are to the calls that look
+// at entries, and reading never reaches a device (each leads to a file opening would make).
+TEST_F(DevicesTest, EntriesNamedLikeDevicesAreLookedAtWithoutOpeningADevice) {
+    makeHostDir("targets");
+    ScopedEnv devices("KORDDEVICES", "LPT1=" + host("targets/lpt1") + ";COM1=" + host("targets/com1"));
+    writeHost("prn", "printer file");
+    makeHostDir("aux");
+    struct Case {
+        const char* name;
+        uint16_t attributesError;
+        uint8_t attributes;
+        uint16_t inspectError;
+    };
+    const Case cases[] = {
+        {"prn", dos::DOS_OK, dos::ATTR_ARCHIVE, dos::DOS_OK},
+        {"aux", dos::DOS_OK, dos::ATTR_DIRECTORY, dos::ACCESS_DENIED},
+        {"lpt1", dos::FILE_NOT_FOUND, 0, dos::FILE_NOT_FOUND},
+        {"com1:", dos::FILE_NOT_FOUND, 0, dos::FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        const auto attributes = dos::getAttributes(c.name);
+        EXPECT_EQ(attributes.error, c.attributesError) << c.name;
+        if (attributes.ok()) {
+            EXPECT_EQ(attributes.value, c.attributes) << c.name;
+        }
+        const auto inspected = dos::openForInspection(c.name);
+        EXPECT_EQ(inspected.error, c.inspectError) << c.name;
+        if (inspected.ok()) dos::closeFile(inspected.value);
+        EXPECT_EQ(dos::openFile(c.name, OpenMode::read).error, dos::ACCESS_DENIED)
+            << c.name << ": a device is never opened for reading";
+    }
+    const auto file = dos::openForInspection("prn");
+    ASSERT_TRUE(file.ok());
+    char text[32] = {};
+    EXPECT_EQ(dos::readFile(file.value, text, sizeof text).value, 12u);
+    EXPECT_STREQ(text, "printer file");
+    dos::closeFile(file.value);
+    EXPECT_TRUE(std::filesystem::is_empty(host("targets"))) << "a device was opened";
+}
+
 TEST_F(DevicesTest, ThePrinterHandleReachesPrnOnFirstUse) {
     writeHost("prn.out", "");
     ScopedEnv devices("KORDDEVICES", "PRN=" + host("prn.out"));
