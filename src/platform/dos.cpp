@@ -179,6 +179,11 @@ std::string startDirectory() {
     return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/");
 }
 
+std::string fromStartDirectory(std::string_view hostPath) {
+    if (hostPath.starts_with('/') || configuredStartDirectory().empty()) return std::string(hostPath);
+    return joinHost(configuredStartDirectory(), hostPath);
+}
+
 void setHostWorkingDirectory(std::string path) { configuredStartDirectory() = std::move(path); }
 
 void resetDosState() {

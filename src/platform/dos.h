@@ -89,6 +89,12 @@ DosResult<Handle> openFile(std::string_view path, OpenMode mode);
 // openFile; anything but a regular file gives ACCESS_DENIED.
 DosResult<Handle> openForInspection(std::string_view path);
 
+// Opens for reading a file named by a host path as the shell gives it (a command-line
+// argument): no drive letters, no backslashes as separators, no device names, so that a
+// file called back\slash or prn is that file. Relative paths start at the start
+// directory. Errors as openFile for reading.
+DosResult<Handle> openHostPath(std::string_view hostPath);
+
 // Creates a file (truncating one that exists) opened for reading and writing, with the
 // given attributes (ATTR_READ_ONLY makes it read-only once created). A read-only file
 // or a directory of that name gives ACCESS_DENIED, a missing directory or a name DOS does

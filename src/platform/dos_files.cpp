@@ -190,6 +190,15 @@ DosResult<Handle> openForInspection(std::string_view path) {
     return openHostFile(resolved.value.host, O_RDONLY, 0, OpenMode::read, Reads::neverWait);
 }
 
+DosResult<Handle> openHostPath(std::string_view hostPath) {
+    const std::string path = fromStartDirectory(hostPath);
+    struct stat st {};
+    if (path.empty()) return {0, FILE_NOT_FOUND};
+    if (stat(path.c_str(), &st) != 0) return {0, errorFromErrno(errno, FILE_NOT_FOUND)};
+    if (!S_ISREG(st.st_mode)) return {0, ACCESS_DENIED};
+    return openHostFile(path, O_RDONLY, 0, OpenMode::read);
+}
+
 DosResult<Handle> createFile(std::string_view path, uint8_t attributes) {
     if (isDeviceName(path)) return openDeviceHandle(path);
     if (attributes & (ATTR_DIRECTORY | ATTR_VOLUME)) return {0, ACCESS_DENIED};

@@ -57,6 +57,10 @@ bool isWithin(const std::string& path, const std::string& root);
 
 // The host directory the program starts in.
 std::string startDirectory();
+// A host path as the shell gave it, taken from the start directory: absolute paths as
+// they are, relative ones below the start directory when one was set (the process's own
+// working directory otherwise, which works even where it cannot be named).
+std::string fromStartDirectory(std::string_view hostPath);
 
 // Gives an open device stream a handle for writing; closing the handle finishes it.
 DosResult<Handle> openStreamHandle(std::unique_ptr<DeviceStream> stream);

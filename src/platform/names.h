@@ -24,6 +24,10 @@ DosResult<std::string> hostPath(std::string_view dosPath);
 // there.
 std::string displayName(const std::string& hostDirectory, std::string_view hostName);
 
+// The 8.3 name shown for the file at a host path as the shell gives it (relative paths
+// start at the start directory); its last component when it is not there.
+std::string displayNameOfHostPath(std::string_view hostPath);
+
 // True when a name (code page 437) already is a valid 8.3 name, shown as it is.
 bool isValidShortName(std::string_view name);
 

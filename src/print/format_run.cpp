@@ -7,7 +7,7 @@
 
 namespace kd {
 
-std::vector<FormatFailure> formatFiles(const std::vector<std::string>& fileNames) {
+std::vector<FormatFailure> formatFiles(const std::vector<std::string>& hostPaths) {
     PrintJob& job = printJobState();
     job.redirecting = true;
     job.pageNumber = 1;
@@ -16,10 +16,10 @@ std::vector<FormatFailure> formatFiles(const std::vector<std::string>& fileNames
     settings.singleSheet = 0;
     beginPrintRun();
     std::vector<FormatFailure> failures;
-    for (const std::string& fileName : fileNames) {
-        const CopyOutcome outcome = printNamedFile(fileName);
+    for (const std::string& path : hostPaths) {
+        const CopyOutcome outcome = printNamedFile(path, FileNaming::hostPath);
         if (printerOutput().writeFailed) break;
-        if (outcome.end == CopyEnd::failed) failures.push_back({fileName, outcome.reason});
+        if (outcome.end == CopyEnd::failed) failures.push_back({path, outcome.reason});
     }
     endPrintRun();
     settings.singleSheet = singleSheet;

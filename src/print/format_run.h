@@ -13,8 +13,9 @@ struct FormatFailure {
     std::string reason;
 };
 
-// Prints the files as a redirected run does, with start and end codes unless
-// skipCodesOnRedirect is 1. Returns the files that could not be read.
-std::vector<FormatFailure> formatFiles(const std::vector<std::string>& fileNames);
+// Prints the files, named by host paths as the shell gives them, as a redirected run
+// does, with start and end codes unless skipCodesOnRedirect is 1. Returns the files that
+// could not be read.
+std::vector<FormatFailure> formatFiles(const std::vector<std::string>& hostPaths);
 
 }  // namespace kd

@@ -42,13 +42,15 @@ void takeLeftMargin(const std::string& fileName, dos::Handle handle) {
     }
 }
 
-FileCopyOptions copyOptions(const std::string& fileName, dos::Handle handle) {
+FileCopyOptions copyOptions(const std::string& fileName, FileNaming naming, dos::Handle handle) {
     FileCopyOptions options;
     options.end = printJobState().redirecting ? FileCopyEnd::finalFormFeed : FileCopyEnd::printerEnd;
     if (settings.headerOff == 0) {
         const dos::DosResult<dos::PackedStamp> stamp = dos::getFileStamp(handle);
-        options.header = FileCopyHeader{shownName(fileName), now(),
-                                        decodeFileStamp(stamp.ok() ? stamp.value : dos::PackedStamp{})};
+        const std::string name =
+            naming == FileNaming::hostPath ? dos::displayNameOfHostPath(fileName) : shownName(fileName);
+        options.header =
+            FileCopyHeader{name, now(), decodeFileStamp(stamp.ok() ? stamp.value : dos::PackedStamp{})};
     }
     return options;
 }
@@ -59,12 +61,14 @@ void beginPrintRun() {
     if (!redirectedWithoutCodes()) sendStartCodes();
 }
 
-CopyOutcome printNamedFile(const std::string& fileName) {
+CopyOutcome printNamedFile(const std::string& fileName, FileNaming naming) {
     PrintJob& job = printJobState();
     PrintHost& host = printHost();
     job.firstSheet = true;
     job.sheetCounter = 1;
-    const dos::DosResult<dos::Handle> opened = dos::openFile(fileName, dos::OpenMode::read);
+    const dos::DosResult<dos::Handle> opened = naming == FileNaming::hostPath
+                                                   ? dos::openHostPath(fileName)
+                                                   : dos::openFile(fileName, dos::OpenMode::read);
     if (!opened.ok())
         return {CopyEnd::failed, "cannot open (DOS error " + std::to_string(opened.error) + ")"};
     const dos::Handle handle = opened.value;
@@ -82,7 +86,8 @@ CopyOutcome printNamedFile(const std::string& fileName) {
         outcome = {CopyEnd::failed, "stopped at the first sheet"};
     } else {
         FileSource source(handle);
-        const FileCopyResult copy = printFileCopy(source, copyOptions(fileName, handle), outputSink(), host);
+        const FileCopyResult copy =
+            printFileCopy(source, copyOptions(fileName, naming, handle), outputSink(), host);
         if (!copy.readable)
             outcome = {CopyEnd::failed, "read error (DOS error " + std::to_string(copy.readError) + ")"};
         else if (printerOutput().writeFailed)

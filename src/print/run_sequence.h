@@ -25,10 +25,15 @@ struct CopyOutcome {
 // skipCodesOnRedirect 1; nothing reaches the device while counting).
 void beginPrintRun();
 
+// How a file of the run is named: by a DOS path (a name from the browser), or by a host
+// path as the shell gives it (a command-line argument: no drives, backslashes or devices).
+enum class FileNaming { dosPath, hostPath };
+
 // Opens the file and prints one copy of it into the output handle through the installed
 // print host: the host's print window around it, the first sheet asked for, the header when
-// headers are on, the end-of-file bytes of a printed or a redirected run.
-CopyOutcome printNamedFile(const std::string& fileName);
+// headers are on (with the file's 8.3 name), the end-of-file bytes of a printed or a
+// redirected run.
+CopyOutcome printNamedFile(const std::string& fileName, FileNaming naming = FileNaming::dosPath);
 
 // Sends the end code unless the run ended in a way that forbids it: counted only, a
 // failed write of text or of the last codes, Esc at a sheet, or a redirected run with

@@ -1,6 +1,11 @@
 // A redirected run of several files without a screen, in process and as
 // `kordane --format`.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,6 +90,22 @@ TEST_F(FormatRun, UnreadableFileIsReportedAndTheOthersWritten) {
     EXPECT_EQ(visible(written()), visible("one\r\nthree\r\n"));
 }
 
+// The files come as the shell gives them: host paths, relative ones from the start
+// directory, whatever the characters DOS would read as separators, drives or devices.
+TEST_F(FormatRun, FilesAreHostPathsNeverDosPaths) {
+    settings.printMode = 1;
+    dos::setHostWorkingDirectory(directory.string());
+    dos::resetDosState();
+    const std::string backslash = file("back\\slash", "one\n");
+    file("prn", "two\n");
+    file("c:x", "three\n");
+    const std::vector<FormatFailure> failures = formatFiles({"back\\slash", "prn", "c:x", backslash});
+    dos::setHostWorkingDirectory("");
+    dos::resetDosState();
+    for (const FormatFailure& failure : failures) ADD_FAILURE() << failure.fileName << ": " << failure.reason;
+    EXPECT_EQ(visible(written()), visible("one\r\ntwo\r\nthree\r\none\r\n"));
+}
+
 TEST_F(FormatRun, HeaderNamesEachFileAsTheBrowserShowsIt) {
     settings.printMode = 1;
     settings.headerOff = 0;
@@ -140,6 +161,51 @@ TEST_F(FormatRun, CommandLineReadsTheSettingsFileAndTakesAMode) {
         const std::string message = runCommand(run + text + " 2>&1 >/dev/full", status);
         EXPECT_EQ(WEXITSTATUS(status), 1);
         EXPECT_NE(message.find("could not be written"), std::string::npos) << message;
+    }
+}
+
+// A name that cannot be read is quoted as coreutils quotes it: no byte of it reaches the
+// terminal as a control.
+TEST_F(FormatRun, FailingNamesAreQuotedInMessages) {
+    if (!fs::exists(KORDANE_BINARY)) GTEST_SKIP() << "kordane not built at " << KORDANE_BINARY;
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain-1.txt", "plain-1.txt"},
+        {"two words", "'two words'"},
+        {"it's", "'it'\\''s'"},
+        {"caf\xc3\xa9", "caf\xc3\xa9"},
+        {"t\x1b]0;owned\x07x", "'t'$'\\033'']0;owned'$'\\a''x'"},
+        {"\x1b"
+         "c",
+         "$'\\033''c'"},
+        {"bad\xff", "'bad'$'\\377'"},
+        {"c1\xc2\x9b", "'c1'$'\\302'$'\\233'"},
+    };
+    for (const Case& c : cases) {
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t run = fork();
+        ASSERT_GE(run, 0);
+        if (run == 0) {
+            // In the test's own directory, where no such file is.
+            dup2(pipeFds[1], 2);
+            const int devNull = open("/dev/null", O_WRONLY);
+            dup2(devNull, 1);
+            if (chdir(directory.c_str()) != 0) _exit(126);
+            setenv("KORDDATA", directory.c_str(), 1);
+            execl(KORDANE_BINARY, KORDANE_BINARY, "--format", c.name.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        std::string message;
+        char buffer[512];
+        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, size_t(n));
+        close(pipeFds[0]);
+        waitpid(run, nullptr, 0);
+        EXPECT_EQ(message, "kordane: " + c.shown + ": cannot open (DOS error 2)\n") << visible(c.name);
     }
 }
 
