@@ -32,7 +32,9 @@ public:
     void setAvailable(bool available) { available_ = available; }
     // Backend side: the pointer is over this cell now; the driver holds it inside its limits.
     void movedTo(int row, int column);
-    // Backend side: a button went down or up at the pointer's cell.
+    // Backend side: a button went down or up at the pointer's cell. A press on a cell
+    // outside the limits or off the 80 x 25 screen is ignored: a PC's pointer never gets
+    // there, and a press at the nearest edge would act on what lies there.
     void button(int which, bool down);
     // Backend side: the wheel turned by notches (positive towards the user, negative away).
     void wheel(int notches) { wheel_ += notches; }
@@ -57,6 +59,9 @@ public:
     // The wheel counter of the drivers that have one: the notches turned since the last
     // call (positive towards the user), then cleared.
     int wheelMotion();
+    // The presses ignored for lying outside the limits since the last call, then cleared:
+    // a wait for any click may still end on one.
+    uint16_t takeIgnoredPresses();
 
     bool present() const { return available_; }
     // The buttons down now (bit 0 left, bit 1 right), for the backend: not a program query.
@@ -71,6 +76,7 @@ public:
 
 private:
     void clamp();
+    bool reportedInside() const;
     void noteQuery() const {
         if (queryObserver_) queryObserver_();
     }
@@ -79,10 +85,13 @@ private:
     int showCounter_ = -1;
     int x_ = 0;
     int y_ = 0;
+    int reportedRow_ = 12;  // the cell the terminal last reported, before the limits
+    int reportedColumn_ = 40;
     int minX_ = 0, maxX_ = 639, minY_ = 0, maxY_ = 199;
     uint16_t buttons_ = 0;
     uint16_t pressCount_[MOUSE_BUTTONS] = {};
     int wheel_ = 0;
+    uint16_t ignoredPresses_ = 0;
     int pressX_[MOUSE_BUTTONS] = {};
     int pressY_[MOUSE_BUTTONS] = {};
     uint16_t screenMask_ = 0x77FF;

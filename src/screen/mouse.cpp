@@ -136,10 +136,12 @@ void cellToPointer(int row, int column) {
 
 KeyCode waitKeyOrClick() {
     forgetPresses();
+    if (mouseState().mousePresent) driver().takeIgnoredPresses();
     for (;;) {
         if (mouseState().mousePresent) {
             readMouseOrPresses();
-            if (mouseState().anyDown) return 0;
+            // Any click ends the wait, also one outside the pointer's box.
+            if (mouseState().anyDown || driver().takeIgnoredPresses() != 0) return 0;
         }
         if (keyWaiting()) return readKey();
         console().idle(-1);

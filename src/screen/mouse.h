@@ -68,7 +68,7 @@ CellPosition pointerCell();
 void cellToPointer(int row, int column);
 
 // Returns the key pressed, or 0 as soon as a mouse button is down or has been pressed since
-// the wait began (the click is not waited out).
+// the wait began, outside the pointer's box too (the click is not waited out).
 KeyCode waitKeyOrClick();
 // Waits, when a mouse is present, until no button is down.
 void waitMouseRelease();

@@ -123,9 +123,9 @@ TEST_F(BrowserEndToEnd, KeyTypedWhileAButtonIsHeldLeavesTheReleaseSeen) {
     makeFile("ONE.TXT");
     TmuxSession tmux;
     ASSERT_TRUE(start(tmux)) << tmux.dump();
-    tmux.mousePress(1, 19);
+    tmux.mousePress(3, 19);
     tmux.sendText("a");
-    tmux.mouseRelease(1, 19);
+    tmux.mouseRelease(3, 19);
     EXPECT_TRUE(tmux.waitForText("[V]iew file")) << tmux.dump();
     tmux.sendKeys({"Escape"});
     EXPECT_TRUE(tmux.waitForTextGone("[V]iew file")) << tmux.dump();

@@ -134,6 +134,51 @@ TEST(MouseDriver, PressCountersCountPressesAndAreClearedByReading) {
     EXPECT_EQ(driver.pressInfo(MOUSE_LEFT).count, 0);
 }
 
+// A terminal reports presses anywhere in its window; the driver takes only those a PC's
+// pointer could make, inside the limits and on the 80 x 25 screen, and counts the others
+// apart.
+TEST(MouseDriver, PressesOutsideTheLimitsOrTheScreenAreIgnored) {
+    struct Case {
+        const char* name;
+        int row, column;  // where the terminal reports the press
+        bool taken;
+    };
+    // The limits of a pull-down: columns 30-47, rows 4-11.
+    const Case cases[] = {
+        {"inside", 6, 35, true},
+        {"on the box's corner", 4, 30, true},
+        {"left of the box", 20, 5, false},
+        {"right of the box", 6, 75, false},
+        {"above the box", 1, 35, false},
+        {"below the box", 12, 35, false},
+        {"beyond column 79", 6, 100, false},
+        {"beyond row 24", 30, 35, false},
+    };
+    for (const Case& c : cases) {
+        MouseDriver driver = presentDriver();
+        driver.setHorizontalLimits(30 * 8, 47 * 8);
+        driver.setVerticalLimits(4 * 8, 11 * 8);
+        driver.movedTo(c.row, c.column);
+        driver.button(MOUSE_LEFT, true);
+        EXPECT_EQ(driver.state().buttons, c.taken ? 1 : 0) << c.name;
+        EXPECT_EQ(driver.pressInfo(MOUSE_LEFT).count, c.taken ? 1 : 0) << c.name;
+        EXPECT_EQ(driver.takeIgnoredPresses(), c.taken ? 0 : 1) << c.name;
+        driver.button(MOUSE_LEFT, false);
+        EXPECT_EQ(driver.state().buttons, 0) << c.name;
+    }
+    // On the whole screen every cell of 80 x 25 is taken, and nothing beyond.
+    MouseDriver driver = presentDriver();
+    driver.setHorizontalLimits(0, 639);
+    driver.setVerticalLimits(0, 199);
+    driver.movedTo(24, 79);
+    driver.button(MOUSE_RIGHT, true);
+    EXPECT_EQ(driver.pressInfo(MOUSE_RIGHT).count, 1);
+    driver.button(MOUSE_RIGHT, false);
+    driver.movedTo(24, 80);
+    driver.button(MOUSE_RIGHT, true);
+    EXPECT_EQ(driver.pressInfo(MOUSE_RIGHT).count, 0);
+}
+
 TEST(MouseDriver, UnknownButtonsChangeNothing) {
     MouseDriver driver = presentDriver();
     driver.button(2, true);

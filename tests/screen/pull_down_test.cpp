@@ -446,6 +446,31 @@ TEST(PullDownMouse, ClicksBetweenItemsAreIgnoredWhereTheTableSaysSo) {
     }
 }
 
+// A click the pointer's box could never give on a PC (a terminal takes one anywhere) does
+// nothing: it is not taken as one at the box's nearest edge, which would chain away.
+TEST(PullDownMouse, ClicksOutsideThePointersBoxAreIgnored) {
+    struct Case {
+        const char* name;
+        PullDownId id;
+        int row, column;
+    };
+    const Case cases[] = {
+        {"file: left of the box", PullDownId::file, 20, 5},
+        {"file: right of the box", PullDownId::file, 9, 75},
+        {"view: below the box", PullDownId::view, 20, 20},
+        {"quit: left of the box", PullDownId::quit, 8, 30},
+    };
+    for (const Case& c : cases) {
+        PullDownResult r;
+        MenuSession s([&] { r = runPullDown(c.id); });
+        s->click(c.row, c.column);
+        ASSERT_TRUE(s->running()) << c.name << s->dump();
+        s->press("Esc");
+        ASSERT_TRUE(s->finished()) << c.name;
+        EXPECT_EQ(r.exit, PullDownExit::none) << c.name;
+    }
+}
+
 TEST(PullDownMouse, PrintLastRowClickMovesTheBarThereAndActs) {
     PullDownEvent event;
     int bar = -1;
