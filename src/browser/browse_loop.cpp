@@ -22,6 +22,8 @@ namespace kd {
 namespace {
 
 constexpr uint16_t NUM_LOCK_FLAG = 0x20;
+// Real clicks last up to about 0.15 s; a right button held longer repeats its tagging.
+constexpr int CLICK_HUNDREDTHS = 25;
 
 // What a key or a click asks of the loop: another turn, or leaving with a command.
 struct Outcome {
@@ -64,6 +66,25 @@ void tagCursorCell(TagSource source) {
         cellToPointer(cursor().row, cursor().column);
         movePointer();
     }
+}
+
+// The right button: a press toggles the cell under the pointer once. With auto-advance on,
+// a button held past a click goes on tagging cell after cell, one a mouseRepeatDelay, the
+// pointer following the cursor, for as long as it stays down.
+void rightButtonTag() {
+    BrowserState& state = browserState();
+    if (state.rightButtonRepeats) {
+        mouseRepeatDelay();
+        readMouse();
+        if (!mouseState().rightDown) {
+            state.rightButtonRepeats = false;
+            return;
+        }
+    }
+    mouseToCell();
+    tagCursorCell(TagSource::rightButton);
+    if (settings.autoTagAdvance && !state.rightButtonRepeats)
+        state.rightButtonRepeats = buttonHeldFor(CLICK_HUNDREDTHS);
 }
 
 Outcome pageDown() {
@@ -221,9 +242,7 @@ Outcome mouseButton() {
         return STAY;
     }
     if (mouse.rightDown) {
-        if (settings.autoTagAdvance) mouseRepeatDelay();
-        mouseToCell();
-        tagCursorCell(TagSource::rightButton);
+        rightButtonTag();
         return STAY;
     }
     if (pointer.row == 4 && pointer.column >= 1 && pointer.column <= 11) {
@@ -275,6 +294,7 @@ Command browseLoop() {
     for (;;) {
         startTurn();
         const KeyCode key = waitKeyOrClick();
+        if (key != 0 || !mouseState().rightDown) browserState().rightButtonRepeats = false;
         clearPendingSortLabel();
         const Outcome outcome = key != 0 ? keyPressed(key) : mouseButton();
         if (outcome.leave) return outcome.command;

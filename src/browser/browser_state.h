@@ -16,6 +16,7 @@ struct BrowserState {
     bool searchEnded = false;          // a scan's search reported no more files
     bool skipCursorPaintOnce = false;  // the screen was restored as it was (help, file menu)
     bool sortLabelPending = false;     // Ctrl-X changed the sort: its label waits for a key
+    bool rightButtonRepeats = false;   // the right button is held past a click: tagging repeats
 };
 
 BrowserState& browserState();

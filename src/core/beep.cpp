@@ -43,14 +43,18 @@ void beep(BeepKind kind) {
 // midnight, and lets the console wait out what is left between readings.
 void delayHundredths(int n) {
     if (n <= 0) return;
-    Console& display = console();
-    const int start = hundredthsOfDay(display.timeOfDay());
+    const int start = clockHundredths();
     for (int reading = 0; reading < DELAY_MAX_READINGS; ++reading) {
-        const int now = hundredthsOfDay(display.timeOfDay());
-        const int elapsed = (now - start + HUNDREDTHS_PER_DAY) % HUNDREDTHS_PER_DAY;
+        const int elapsed = hundredthsSince(start);
         if (elapsed >= n) return;
-        display.delay(n - elapsed);
+        console().delay(n - elapsed);
     }
+}
+
+int clockHundredths() { return hundredthsOfDay(console().timeOfDay()); }
+
+int hundredthsSince(int start) {
+    return (clockHundredths() - start + HUNDREDTHS_PER_DAY) % HUNDREDTHS_PER_DAY;
 }
 
 void flushKeyboard() {

@@ -153,6 +153,17 @@ void waitMouseRelease() {
     for (readMouse(); mouseState().anyDown; readMouse()) console().idleForMouse(-1);
 }
 
+bool buttonHeldFor(int hundredths) {
+    if (!mouseState().mousePresent) return false;
+    const int start = clockHundredths();
+    for (readMouse(); mouseState().anyDown; readMouse()) {
+        const int left = hundredths - hundredthsSince(start);
+        if (left <= 0) return true;
+        console().idleForMouse(left * 10);
+    }
+    return false;
+}
+
 KeyCode waitKeyOrClickAndRelease() {
     const KeyCode key = waitKeyOrClick();
     if (key == 0) waitMouseRelease();

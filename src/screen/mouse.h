@@ -72,6 +72,9 @@ void cellToPointer(int row, int column);
 KeyCode waitKeyOrClick();
 // Waits, when a mouse is present, until no button is down.
 void waitMouseRelease();
+// Waits while a button stays down, at most the given hundredths; true when one is still
+// down then (a hold rather than a click).
+bool buttonHeldFor(int hundredths);
 // waitKeyOrClick, and a click waited out until its release.
 KeyCode waitKeyOrClickAndRelease();
 // The pause between repeats while a mouse button is held, from mouseScrollSpeed.

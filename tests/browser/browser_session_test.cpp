@@ -2,6 +2,7 @@
 // screen) and then browseLoop, turn after turn, with every command it hands back recorded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,7 @@ protected:
 
     // Starts the browser; before tells the program state what the test needs first.
     Session& start(const std::function<void()>& before = {}) {
+        session_.reset();  // one program at a time on the one console
         SessionOptions options = programOptions(dir_);
         options.program = browserProgram;
         session_ = std::make_unique<Session>(std::move(options));
@@ -192,6 +194,36 @@ TEST_F(BrowserSession, RightButtonTagsAndAdvancesWhenAutoTagAdvanceIsOn) {
     s.press("Space");
     EXPECT_SCREEN_TEXT(s, 9, markOf(1), "◄");
     EXPECT_SCREEN_ATTR(s, 9, 1, settings.cursorColour);
+}
+
+// With auto-advance on, one right press toggles the clicked cell once; only a button held
+// past a click goes on, one cell a repeat pause, and the release (reported on the clicked
+// cell, as terminals do) toggles nothing.
+TEST_F(BrowserSession, RightPressWithAutoAdvanceTogglesTheClickedCellOnce) {
+    struct Case {
+        const char* name;
+        int pausesHeld;  // the click's wait, then one a repeat
+        std::vector<int> tagged;
+    };
+    const Case cases[] = {
+        {"a click", 0, {9}},
+        {"held past the click", 1, {9}},
+        {"held for two repeats", 3, {9, 10, 11}},
+    };
+    for (const char* name : {"F1", "F2", "F3", "F4", "F5", "F6"}) makeFile(name);
+    for (const Case& c : cases) {
+        Session& s = start();
+        s.press("Alt-M");
+        s.mouseDown(9, 4, MouseButton::right);
+        for (int i = 0; i < c.pausesHeld; ++i) s.expireTimeout();
+        s.mouseUp(9, 4, MouseButton::right);
+        for (int row = 7; row <= 12; ++row) {
+            const bool tagged = std::find(c.tagged.begin(), c.tagged.end(), row) != c.tagged.end();
+            EXPECT_EQ(s.charAt(row, markOf(1)), tagged ? MARK_TAGGED : MARK_PLAIN)
+                << c.name << ": row " << row << "\n"
+                << s.dump();
+        }
+    }
 }
 
 TEST_F(BrowserSession, RightButtonWithoutAutoAdvanceTogglesOnlyTheClickedCell) {
