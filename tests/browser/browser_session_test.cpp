@@ -180,15 +180,14 @@ TEST_F(BrowserSession, TabTogglesEveryFileAndLeavesWithoutACommand) {
 
 TEST_F(BrowserSession, RightButtonTagsAndAdvancesWhenAutoTagAdvanceIsOn) {
     for (const char* name : {"A.TXT", "B.TXT", "C.TXT"}) makeFile(name);
-    // At this speed the pause between repeats waits for input, so the click's release
-    // comes in before the next repeat.
-    Session& s = start([] { settings.mouseScrollSpeed = 99; });
+    Session& s = start();
     s.press("Alt-M");
     EXPECT_SCREEN_ATTR(s, 24, 74, settings.cursorColour);
-    s.rightClick(7, 5);
+    s.mouseDown(7, 5, MouseButton::right);
     EXPECT_SCREEN_TEXT(s, 7, markOf(1), "◄");
+    EXPECT_EQ(s.console().mouse().pointerRow(), 8) << "the pointer follows while the button is down";
+    s.mouseUp(7, 5, MouseButton::right);
     EXPECT_SCREEN_ATTR(s, 8, 1, settings.cursorColour);  // the cursor moved on
-    EXPECT_EQ(s.console().mouse().pointerRow(), 8);
     // Space on the last entry toggles it and the cursor stays.
     s.press("Down");
     s.press("Space");
