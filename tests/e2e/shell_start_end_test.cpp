@@ -142,5 +142,25 @@ TEST_F(ShellEndToEnd, ClearAtExitLeavesTheShellPromptOnACleanScreen) {
     for (const std::string& row : rows) EXPECT_EQ(row.find("Kordane V6.4"), std::string::npos) << tmux.dump();
 }
 
+// In a terminal too small for the program (80 x 24 is a common default) Esc and Ctrl-C at
+// the size notice end it cleanly: exit status 0, the terminal back, no settings written.
+TEST_F(ShellEndToEnd, EscOrCtrlCAtTheSizeNoticeEndsTheProgramWithoutSaving) {
+    for (const char* key : {"Escape", "C-c"}) {
+        TmuxSession tmux;
+        prepare(tmux);
+        ASSERT_TRUE(tmux.start()) << tmux.dump();
+        ASSERT_TRUE(tmux.waitForText("Press a key")) << tmux.dump();
+        tmux.resize(24, 80);
+        ASSERT_TRUE(tmux.waitForText("This one is 80 x 24.")) << key << "\n" << tmux.dump();
+        tmux.sendKeys({"y"});  // ignored
+        tmux.sendKeys({key});
+        const std::optional<int> code = tmux.waitForExit();
+        ASSERT_TRUE(code.has_value()) << key << "\n" << tmux.dump();
+        EXPECT_EQ(*code, 0) << key;
+        EXPECT_FALSE(tmux.alternateScreen()) << key;
+        EXPECT_FALSE(fs::exists(data / "kord6.dat")) << key << ": the settings were saved";
+    }
+}
+
 }  // namespace
 }  // namespace kd

@@ -103,11 +103,14 @@ TEST_F(TerminalCard, TooSmallTerminalShowsTheNoticeUntilLargeEnough) {
     tmux.resize(24, 80);
     EXPECT_TRUE(tmux.waitForText("This one is 80 x 24.")) << tmux.dump();
     EXPECT_TRUE(tmux.waitForText("80 x 25")) << tmux.dump();
-    tmux.sendKeys({"M-a"});  // kept while the notice shows
+    EXPECT_TRUE(tmux.waitForText("Esc or Ctrl-C ends Kordane")) << tmux.dump();
+    tmux.sendKeys({"M-a"});  // dropped while the notice shows
     tmux.resize(25, 80);
     EXPECT_TRUE(tmux.waitForText("Esc leaves")) << tmux.dump();
-    EXPECT_TRUE(tmux.waitForTextAt(20, 7, "1E00")) << tmux.dump();
     EXPECT_TRUE(tmux.waitForTextGone("This one is")) << tmux.dump();
+    tmux.sendText("v");
+    EXPECT_TRUE(tmux.waitForTextAt(20, 7, "2F76")) << tmux.dump();
+    EXPECT_FALSE(tmux.waitForText("1E00", 0)) << "the key typed at the notice never arrived\n" << tmux.dump();
 }
 
 TEST_F(TerminalCard, EscGivesTheTerminalBack) {

@@ -188,9 +188,11 @@ TEST_F(TerminalConsoleTest, TooSmallTerminalShowsTheNoticeAndGoesOnWhenLarger) {
     put(0, 0, "Frame", 0x07);
     std::thread program([&] { con->idle(0); });
     std::string notice;
-    const bool shown = pty.readUntil("This one is 80 x 24.", notice);
+    const bool shown = pty.readUntil("other keys are ignored.", notice);
+    EXPECT_NE(notice.find("This one is 80 x 24."), std::string::npos) << notice;
     EXPECT_NE(notice.find("80 x 25"), std::string::npos);
-    pty.type("x");  // typed while the notice shows: kept for later
+    EXPECT_NE(notice.find("Esc or Ctrl-C ends Kordane"), std::string::npos) << notice;
+    pty.type("x\x1b[<0;3;3M");  // typed and clicked at the notice: dropped
     pty.setSize(30, 100);
     std::raise(SIGWINCH);
     program.join();
@@ -198,8 +200,33 @@ TEST_F(TerminalConsoleTest, TooSmallTerminalShowsTheNoticeAndGoesOnWhenLarger) {
     TerminalModel model;
     model.feed(pty.drain());
     EXPECT_EQ(model.text(0, 0, 5), "Frame") << "the screen is drawn again";
-    EXPECT_TRUE(con->keyWaiting() || (con->idle(1000), con->keyWaiting()));
-    EXPECT_EQ(con->readKey(), 0x2D78);
+    con->idle(100);
+    EXPECT_FALSE(con->keyWaiting()) << "a key typed at the notice never runs unseen";
+    EXPECT_EQ(con->mouse().pressInfo(MOUSE_LEFT).count, 0);
+}
+
+// At the notice Esc and Ctrl-C end the program, from the wait it is in.
+TEST_F(TerminalConsoleTest, EscOrCtrlCAtTheSizeNoticeEndsTheProgram) {
+    for (const char* key : {"\x1b", "\x03"}) {
+        open();
+        pty.drain();
+        pty.setSize(24, 80);
+        bool ended = false;
+        std::thread program([&] {
+            try {
+                con->idle(-1);
+            } catch (const EndedAtSizeNotice&) {
+                ended = true;
+            }
+        });
+        std::string notice;
+        EXPECT_TRUE(pty.readUntil("other keys are ignored.", notice)) << notice;
+        pty.type(key);
+        program.join();
+        EXPECT_TRUE(ended) << int(key[0]);
+        pty.setSize(25, 80);
+        con.reset();
+    }
 }
 
 TEST_F(TerminalConsoleTest, OneBellForEachBeepOfTwoTones) {

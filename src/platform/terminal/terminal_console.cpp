@@ -23,6 +23,9 @@ constexpr size_t MOUSE_EVENTS_KEPT = 64;
 // Keys typed beyond this while the program does not read them are dropped, as the
 // BIOS drops keys when its buffer is full.
 constexpr size_t KEYS_KEPT = 4096;
+// The keys that end the program from the size notice.
+constexpr uint16_t KEY_WORD_ESC = 0x011B;
+constexpr uint16_t KEY_WORD_CTRL_C = 0x2E03;
 
 int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -55,7 +58,8 @@ std::string sizeNotice(TerminalSize size) {
     std::string s(CLEAR_SCREEN);
     s += "Kordane needs a terminal of 80 x 25.\r\nThis one is ";
     s += std::to_string(size.columns) + " x " + std::to_string(size.rows) + ".\r\n";
-    s += "Make it larger to go on.";
+    s += "Make it larger to go on.\r\n\r\n";
+    s += "Esc or Ctrl-C ends Kordane\r\nwithout saving its settings;\r\nother keys are ignored.";
     return s;
 }
 
@@ -209,6 +213,15 @@ void TerminalConsole::expireEscape() {
 
 void TerminalConsole::handle(const std::vector<InputEvent>& events) {
     for (const InputEvent& event : events) {
+        if (sizeNoticeShown_) {
+            // Nothing typed or clicked at the notice reaches the program; a release does,
+            // so that no button stays down.
+            if (event.kind == InputEvent::Kind::key)
+                endAsked_ = endAsked_ || event.key == KEY_WORD_ESC || event.key == KEY_WORD_CTRL_C;
+            else if (event.mouse.action != MouseAction::press)
+                applyMouseEvent(mouse_, event.mouse);
+            continue;
+        }
         if (event.kind == InputEvent::Kind::key) {
             if (keys_.size() < KEYS_KEPT)
                 keys_.push_back(keypadUnderNumLock(event.key, shiftFlags() & SHIFT_FLAG_NUM_LOCK));
@@ -230,9 +243,10 @@ void TerminalConsole::handleSignals() {
 }
 
 // The program goes on once the terminal is large enough; meanwhile the notice says what
-// size it needs and the input is kept.
+// size it needs, Esc or Ctrl-C ends the program, and any other input is dropped.
 void TerminalConsole::waitUntilLargeEnough() {
     TerminalSize noticed{};
+    sizeNoticeShown_ = true;
     for (TerminalSize size = tty_.size(); !largeEnough(size); size = tty_.size()) {
         if (size.rows != noticed.rows || size.columns != noticed.columns) {
             tty_.write(sizeNotice(size));
@@ -240,9 +254,11 @@ void TerminalConsole::waitUntilLargeEnough() {
         }
         tty_.wait(decoder_.pending() ? options_.escDelayMs : -1);
         readInput();
+        if (endAsked_) throw EndedAtSizeNotice{};
         if (tty_.takeResumed()) noticed = {};
         tty_.takeResized();
     }
+    sizeNoticeShown_ = false;
     tty_.write(CLEAR_SCREEN);
     renderer_.invalidate();
 }

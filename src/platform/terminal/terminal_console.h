@@ -13,6 +13,10 @@
 
 namespace kd {
 
+// Thrown from a wait when the user ends the program from the size notice (Esc or Ctrl-C):
+// the program ends at once, its settings not saved; the terminal is given back as always.
+struct EndedAtSizeNotice {};
+
 // The terminal's own settings, taken from the environment at start-up.
 struct TerminalOptions {
     ColourMode colourMode = ColourMode::colours16;
@@ -69,6 +73,8 @@ private:
     int64_t escapeSinceNs_ = 0;
     int64_t lastToneEndNs_ = 0;
     int tonesInRun_ = 0;
+    bool sizeNoticeShown_ = false;  // input meanwhile is dropped, but for Esc and Ctrl-C
+    bool endAsked_ = false;
 };
 
 }  // namespace kd

@@ -19,6 +19,8 @@ int runWithTerminal(int (*program)()) {
         code = program();
     } catch (const TerminalLost&) {
         code = 1;
+    } catch (const EndedAtSizeNotice&) {
+        code = 0;
     }
     installConsole(nullptr);
     tty.leave();
