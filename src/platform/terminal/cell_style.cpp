@@ -30,6 +30,15 @@ ColourMode guessFromTerm(const char* termValue, const char* colorTerm) {
 
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
+// With 8 colours a bright foreground shows as bold of its base colour, which on a
+// background of that base colour cannot be read: it takes the IBM colour nearest to the
+// bright one among the other seven (of the VGA palette; dark grey takes grey).
+constexpr int NEAREST_OTHER_COLOUR[8] = {7, 3, 3, 7, 6, 7, 7, 3};
+
+// A monochrome display shows a lit background (anything but black and blue) as reverse
+// video, as it shows 0x70.
+bool litBackground(int back) { return back != 0 && back != 1; }
+
 // The parameters that set a style from the terminal's reset state.
 std::string fullParameters(const CellStyle& s) {
     std::string p = "0";
@@ -90,18 +99,19 @@ CellStyle styleFor(uint8_t attribute, ColourMode mode) {
             s.bg = static_cast<uint8_t>(40 + ansiColour(back));
             break;
         case ColourMode::colours8:
-            s.fg = static_cast<uint8_t>(30 + ansiColour(fore));
+            s.fg = static_cast<uint8_t>(
+                30 + ansiColour(bright && fore == back ? NEAREST_OTHER_COLOUR[fore] : fore));
             s.bg = static_cast<uint8_t>(40 + ansiColour(back));
             s.bold = bright;
             break;
         case ColourMode::mono:
-            if ((attribute & 0x77) == 0x00) {
+            if (fore == back && !bright) {
                 s.invisible = true;
                 s.blink = false;
-            } else if ((attribute & 0x77) == 0x70) {
+            } else if (litBackground(back)) {
                 s.reverse = true;
             } else {
-                s.underline = fore == 1;
+                s.underline = fore == 1 && back == 0;
             }
             s.bold = bright && !s.invisible;
             break;
