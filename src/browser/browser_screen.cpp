@@ -84,6 +84,11 @@ void drawTitleLine() {
     if (const auto directory = dos::getCurrentDirectory(dos::DEFAULT_DRIVE_CODE); directory.ok())
         path += directory.value;
     writeAt(0, 22, settings.markColour, path, 78);
+    // A directory larger than the table: the title says how much of it is not shown.
+    if (const uint32_t leftOut = dirTable().leftOut; leftOut > 0) {
+        const std::string note = " " + std::to_string(leftOut) + " more not listed ";
+        writeAt(0, 79 - static_cast<int>(note.size()), settings.markColour, note);
+    }
 }
 
 void drawTitle() {

@@ -24,16 +24,21 @@ namespace {
 constexpr const char* SORT_LABELS[3] = {"Alpha sort on", "Extension sort on", "Sorting off "};
 constexpr WindowRect SORT_BOX{1, 29, 3, 51};
 
-// Appends the search result's name area, as DOS leaves it, to the table.
+bool tableFull() { return dirTable().entryCount >= DIR_TABLE_CAPACITY; }
+
+// Appends the search result's name area, as DOS leaves it, to the table; once the table is
+// full, counts it as left out.
 void appendFound(const dos::FindData& found) {
     DirTable& table = dirTable();
+    if (tableFull()) {
+        ++table.leftOut;
+        return;
+    }
     DirEntry entry;
     std::memcpy(entry.name, found.name, DIR_NAME_BYTES);
     table.entries.push_back(entry);
     ++table.entryCount;
 }
-
-bool tableFull() { return dirTable().entryCount >= DIR_TABLE_CAPACITY; }
 
 enum class SearchPass { directories, files };
 
@@ -51,10 +56,6 @@ bool searchPass(SearchPass pass) {
     while (status.ok()) {
         const bool isDirectory = found.attribute == dos::ATTR_DIRECTORY;
         if (isDirectory == (pass == SearchPass::directories)) appendFound(found);
-        if (tableFull()) {
-            browserState().searchEnded = true;
-            return true;
-        }
         std::memset(found.name, ' ', sizeof found.name);
         status = dos::findNext(found);
     }
@@ -124,6 +125,7 @@ bool scanDirectory() {
     table.directoryCount = 0;
     table.shownCount = 0;
     table.pageFull = false;
+    table.leftOut = 0;
     resetCopyCounts();
     showFreeSpace();
 
@@ -134,7 +136,7 @@ bool scanDirectory() {
     }
     settings.sortLength = savedLength;
     settings.sortOffset = savedOffset;
-    if (!directoriesRead || (!tableFull() && !searchPass(SearchPass::files))) {
+    if (!directoriesRead || !searchPass(SearchPass::files)) {
         abandonScan();
         return false;
     }

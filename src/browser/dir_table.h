@@ -23,6 +23,7 @@ struct DirTable {
     uint16_t shownCount = 0;  // entries drawn since the first page was last started
     bool pageFull = false;    // the last fill used all 114 cells
     GridCell lastCell;        // cell of the last entry drawn
+    uint32_t leftOut = 0;     // entries found after the table was full, never shown
 };
 
 DirTable& dirTable();

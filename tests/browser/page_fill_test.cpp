@@ -304,6 +304,10 @@ TEST_F(ScanTest, FullTableStopsTheScanAndEveryEntryIsReachable) {
     for (int i = 0; i < files; ++i) std::ofstream(dir_ / ("F" + std::to_string(i)));
     ASSERT_TRUE(readDirectory());
     ASSERT_EQ(dirTable().entryCount, DIR_TABLE_CAPACITY);
+    // With "." and ".." the directory holds 7 entries more than the table: the title says so.
+    EXPECT_EQ(dirTable().leftOut, 7u);
+    drawTitleLine();
+    EXPECT_EQ(rowBytes(0).substr(60, 19), " 7 more not listed ") << screenDump();
     // 65,535 entries are 574 full pages and one of 99.
     int pageDowns = 0;
     do {
