@@ -153,6 +153,20 @@ DosStatus reachStandardDevice(OpenFile& file) {
     return {};
 }
 
+// stat() of a resolved entry. An entry whose whole path is too long for the host to take
+// (a subdirectory past 4,096 bytes) is looked at from its directory.
+int statEntry(const ResolvedPath& path, struct stat& st) {
+    if (stat(path.host.c_str(), &st) == 0) return 0;
+    if (errno != ENAMETOOLONG || path.name.empty()) return -1;
+    const int directory = open(path.directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return -1;
+    const int result = fstatat(directory, path.name.c_str(), &st, 0);
+    const int error = errno;
+    close(directory);
+    errno = error;
+    return result;
+}
+
 }  // namespace
 
 DosResult<Handle> openStreamHandle(std::unique_ptr<DeviceStream> stream) {
@@ -382,7 +396,7 @@ DosResult<uint8_t> getAttributes(std::string_view path) {
     if (!resolved.ok()) return {0, resolved.error};
     if (!resolved.value.found) return {0, FILE_NOT_FOUND};
     struct stat st {};
-    if (stat(resolved.value.host.c_str(), &st) != 0) return {0, errorFromErrno(errno, FILE_NOT_FOUND)};
+    if (statEntry(resolved.value, st) != 0) return {0, errorFromErrno(errno, FILE_NOT_FOUND)};
     bool nameless = resolved.value.endsInDots || resolved.value.isRoot;
     return {attributesOf(nameless ? std::string_view() : std::string_view(resolved.value.name), st), DOS_OK};
 }

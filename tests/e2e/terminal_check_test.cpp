@@ -99,6 +99,17 @@ TEST_F(TerminalCard, EchoesAMouseClickAtItsCell) {
     EXPECT_TRUE(tmux.waitForText("Pointer: row 3, column 17, buttons 0")) << tmux.dump();
 }
 
+// Every text of the card fits its row: the labels, and the mouse reports of a large window
+// (the newest that fit, never one cut at the screen's edge).
+TEST_F(TerminalCard, TextsFitTheirRows) {
+    EXPECT_TRUE(tmux.waitForTextAt(18, 40, "  Colours: background down, text across")) << tmux.dump();
+    tmux.resize(110, 200);
+    tmux.click(105, 150, 2);
+    tmux.click(105, 150, 2);
+    EXPECT_TRUE(tmux.waitForTextAt(22, 0, "Mouse: right press at 105,150; right release at 105,150; "))
+        << tmux.dump();
+}
+
 TEST_F(TerminalCard, TooSmallTerminalShowsTheNoticeUntilLargeEnough) {
     tmux.resize(24, 80);
     EXPECT_TRUE(tmux.waitForText("This one is 80 x 24.")) << tmux.dump();

@@ -68,6 +68,28 @@ TEST_F(BadInputTest, LongNamesAndLongPaths) {
     EXPECT_EQ(dos::getAttributes(flat).error, dos::FILE_NOT_FOUND);
 }
 
+// A subdirectory whose own path passes what the host takes whole (4,096 bytes) is still a
+// directory to the calls that look at it, as it is to the search that lists it.
+TEST_F(BadInputTest, ASubdirectoryPastTheLongestHostPathIsADirectory) {
+    std::string deep;
+    const std::string part(200, 'd');
+    while (root.size() + deep.size() < 3900) {
+        deep += "/" + part;
+        ASSERT_EQ(mkdir(host(deep.substr(1)).c_str(), 0755), 0);
+    }
+    ASSERT_TRUE(dos::changeDirectory(host(deep.substr(1))).ok());
+    const int here = open(host(deep.substr(1)).c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(here, 0);
+    ASSERT_EQ(mkdirat(here, part.c_str(), 0755), 0);
+    close(here);
+    const auto listed = search("*.*", dos::ATTR_DIRECTORY);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ(listed[2].second, dos::ATTR_DIRECTORY);
+    const auto attributes = dos::getAttributes(listed[2].first);
+    ASSERT_TRUE(attributes.ok()) << attributes.error;
+    EXPECT_EQ(attributes.value, dos::ATTR_DIRECTORY);
+}
+
 TEST_F(BadInputTest, DrivesThatAreNotMapped) {
     for (const char* path : {"Q:\\x.txt", "q:x.txt", "1:\\x", "?:\\x"}) {
         EXPECT_EQ(dos::openFile(path, OpenMode::read).error, dos::PATH_NOT_FOUND) << path;

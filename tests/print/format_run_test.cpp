@@ -156,6 +156,9 @@ TEST_F(FormatRun, CommandLineReadsTheSettingsFileAndTakesAMode) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     runCommand(run + "--mode 7 " + text + " 2>/dev/null", status);
     EXPECT_EQ(WEXITSTATUS(status), 2);
+    const std::string usage = runCommand(std::string(KORDANE_BINARY) + " --what 2>&1", status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(usage.find("--format [--pdf] [--mode N] FILE..."), std::string::npos) << usage;
     if (fs::exists("/dev/full")) {
         // A full disk under standard output: reported, not taken for success.
         const std::string message = runCommand(run + text + " 2>&1 >/dev/full", status);

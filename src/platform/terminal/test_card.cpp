@@ -63,7 +63,7 @@ void drawCard(Console& con) {
         write(con, GRID_TOP + code / 16, COLOUR_LEFT + 2 * (code % 16), name, static_cast<uint8_t>(code));
     }
     write(con, 18, 0, "  Glyphs: high digit down, low across", LABEL);
-    write(con, 18, 40, "  Colours: background down, foreground", LABEL);
+    write(con, 18, 40, "  Colours: background down, text across", LABEL);
     writeLine(con, KEY_ROW, "Key:", PLAIN);
     writeLine(con, KEY_ROW + 1, "Keys:", PLAIN);
     writeLine(con, MOUSE_ROW, "Mouse:", PLAIN);
@@ -100,9 +100,13 @@ void showKeys(Console& con, const CardState& state) {
 }
 
 void showMouse(Console& con, const CardState& state) {
-    std::string line = "Mouse: ";
-    for (const std::string& event : state.mouseEvents) line += event + "; ";
-    writeLine(con, MOUSE_ROW, line, PLAIN);
+    // The newest events that fit in the row, oldest first.
+    std::string events;
+    for (auto event = state.mouseEvents.rbegin(); event != state.mouseEvents.rend(); ++event) {
+        if (7 + events.size() + event->size() + 2 > static_cast<size_t>(SCREEN_COLUMNS)) break;
+        events.insert(0, *event + "; ");
+    }
+    writeLine(con, MOUSE_ROW, "Mouse: " + events, PLAIN);
     const MouseButtonsAndPosition now = con.mouse().state();
     writeLine(con, MOUSE_ROW + 1,
               "Pointer: row " + std::to_string(now.y / MOUSE_UNITS_PER_CELL) + ", column " +
