@@ -222,7 +222,7 @@ TEST_F(ViewerSession, SingleScreenModeIgnoresMovesButNotTheSwitches) {
     s.press("F1");
     s.press("Alt-V");  // V by its scan code, whatever the shift state
     EXPECT_SCREEN_TEXT(s, 2, 0, "╔═╗ ");
-    s.rightClick(10, 10);
+    s.rightClick(24, 10);  // on the key bar: the pointer is held there
     expectRestored();
 }
 
