@@ -19,26 +19,33 @@ constexpr size_t SETTINGS_DIRECTORY_MAX = 65;
 std::string settingsPathFor(std::string_view directory, DisplayType display);
 
 // Builds the program's settings path from KORDDATA and the display type (once, at start-up).
+// With KORDDATA unset: the file in the start directory when one is there, else in the
+// user's configuration directory ($XDG_CONFIG_HOME/kordane, ~/.config/kordane).
 void buildSettingsPath(DisplayType display);
 // The path built at start-up, used for reading and writing and shown by the information
 // screen.
 const std::string& settingsPath();
 
 // Reads the file over the record; false when it could not be read (the caller beeps).
-// A file that is not a regular file owned by the user, or that group or others may write,
-// is not read.
+// A file that is not a regular file owned by the user, or that others may write (see
+// checkTrust), is not read.
 bool loadSettings();
 
-// Brings loaded values back into their range: a sort mode outside 0-2 becomes alphabetical,
-// and the sort label follows the mode.
+// Brings loaded values back into their range, once, so that every part reads them alike: a
+// sort mode outside 0-2 becomes alphabetical (the sort label follows the mode), a print
+// mode above 3 becomes 0, and an on-off switch holding anything but 0 is on (1).
 void normaliseSettings();
 
-// Writes the whole record to the settings path, replacing the old file at once; on failure
-// beeps, sets settingsPathBad and leaves any old file whole.
+// Writes the whole record to the settings path, replacing the old file at once (or the
+// target of the user's own link), and making the user's configuration directory when the
+// file lives there. A file at the path the program does not trust is never overwritten.
+// On failure beeps, sets settingsPathBad and leaves any old file whole.
 void saveSettings();
 
 // Set by saveSettings when the file could not be created.
 bool settingsPathBad();
+// Why it was not saved, in words for the save-error box.
+const std::string& settingsSaveFailure();
 
 // Forgets the path and the failure flag.
 void resetSettingsFile();

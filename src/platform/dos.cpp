@@ -176,7 +176,13 @@ std::optional<std::string> getEnvironment(std::string_view name) {
 std::string startDirectory() {
     if (!configuredStartDirectory().empty()) return configuredStartDirectory();
     char buffer[PATH_MAX];
-    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string("/");
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+std::optional<std::string> hostStartDirectory() {
+    std::string start = startDirectory();
+    if (start.empty()) return std::nullopt;
+    return start;
 }
 
 std::string fromStartDirectory(std::string_view hostPath) {

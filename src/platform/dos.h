@@ -267,6 +267,10 @@ PackedStamp packHostTime(int64_t unixSeconds);
 
 // ---- State ----
 
+// The host directory the program started in, or nothing when it cannot be named (its
+// path is longer than the host gives out): the program then starts on H:.
+std::optional<std::string> hostStartDirectory();
+
 // Puts drives, current directories, handles, searches and name tables back to their
 // start-up state: drives from KORDDRIVES, the start drive and directory from the host
 // working directory.

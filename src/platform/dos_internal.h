@@ -55,7 +55,7 @@ PackedStamp stampOf(const struct stat& st);
 // True when path is root or lies below it (host paths).
 bool isWithin(const std::string& path, const std::string& root);
 
-// The host directory the program starts in.
+// The host directory the program starts in; "" when it cannot be named.
 std::string startDirectory();
 // A host path as the shell gave it, taken from the start directory: absolute paths as
 // they are, relative ones below the start directory when one was set (the process's own

@@ -131,7 +131,9 @@ DriveTable& driveTable() {
         table.drives[DRIVE_H].root = canonicalDirectory(homeDirectory());
         mapDrivesFromEnvironment(table);
         for (Drive& drive : table.drives) drive.current = drive.root;
-        std::string start = canonicalDirectory(startDirectory());
+        // A start directory that cannot be named is never taken for the root: H: instead.
+        const std::string named = startDirectory();
+        std::string start = named.empty() ? table.drives[DRIVE_H].root : canonicalDirectory(named);
         table.current = driveOfHostPath(start);
         table.drives[table.current].current = start;
         for (Drive& drive : table.drives)

@@ -56,6 +56,8 @@ void startUp() {
     readCurrentDateTime();
     clearScreen();
     recordStartDirectory();
+    // A start directory the host cannot name: the program starts on H:, and says so.
+    if (!dos::hostStartDirectory()) beep(BEEP_ERROR);
     if (!loadSettings()) beep(BEEP_ERROR);
     normaliseSettings();
     setPointerShape();

@@ -16,18 +16,20 @@ namespace {
 constexpr WindowRect PATH_ERROR_WINDOW{7, 7, 18, 73};
 constexpr int TEXT_COLUMN = 9;
 constexpr int TEXT_ROW = 8;
-constexpr int PATH_ROW = 14;
+constexpr int REASON_ROW = 10;
+constexpr int PATH_ROW = 13;
+constexpr size_t TEXT_WIDTH = 63;
 
 constexpr const char* PATH_ERROR_LINES[] = {
-    "Your SET KORDDATA=  statement is not set up correctly!",
-    "Please read K64.DOC file or the READ.ME file included,",
-    "for easy instructions.",
-    "Else your disk may be write-protected!",
-    "",
-    "Kordane could not find the following path.",
+    "Kordane could not save its settings.",
     "",
     "",
     "",
+    "The settings file:",
+    "",
+    "",
+    "KORDDATA names the directory for the settings file; the",
+    "README says where it goes and how to choose another place.",
     "Press a key.",
 };
 
@@ -44,7 +46,11 @@ void showSettingsPathError() {
     Popup window(PATH_ERROR_WINDOW, settings.normalColour, settings.highlightColour);
     int row = TEXT_ROW;
     for (const char* line : PATH_ERROR_LINES) drawTextAt(row++, TEXT_COLUMN, line);
-    drawTextAt(PATH_ROW, TEXT_COLUMN, pathForScreen(settingsPath()).c_str());
+    drawTextAt(REASON_ROW, TEXT_COLUMN, settingsSaveFailure().substr(0, TEXT_WIDTH).c_str());
+    // A long path shows its end, where the file's own name is.
+    const std::string path = pathForScreen(settingsPath());
+    drawTextAt(PATH_ROW, TEXT_COLUMN,
+               path.substr(path.size() > TEXT_WIDTH ? path.size() - TEXT_WIDTH : 0).c_str());
     waitKeyOrClickAndRelease();
 }
 

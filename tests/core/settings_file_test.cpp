@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <functional>
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -137,8 +141,10 @@ TEST_F(SettingsFileTest, OnlyTheVariableOfThatExactNameCounts) {
     unsetenv("KORDDATA");
     setenv("MYKORDDATA", "/elsewhere", 1);
     setenv("KD_NOTE", "KORDDATA=/elsewhere", 1);
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
     buildSettingsPath(DisplayType::colour);
-    EXPECT_EQ(settingsPath(), "kord6.dat");
+    EXPECT_EQ(settingsPath(), dir + "/kordane/kord6.dat");
+    unsetenv("XDG_CONFIG_HOME");
     unsetenv("MYKORDDATA");
     unsetenv("KD_NOTE");
 }
@@ -175,6 +181,32 @@ TEST_F(SettingsFileTest, SortModeOutsideItsRangeStartsAlphabeticalAndIsSavedSo) 
     EXPECT_EQ(readBytes(file)[204], 0);
 }
 
+// Damaged switches and print modes are read one way everywhere: normalised once at load.
+TEST_F(SettingsFileTest, DamagedSwitchesAndPrintModesAreNormalisedOnceAtLoad) {
+    struct Case {
+        const char* name;
+        size_t offset;
+        uint8_t stored;
+        uint8_t loaded;
+    };
+    const Case cases[] = {
+        {"print mode 3 kept", 6, 3, 3},           {"print mode 4 is 0", 6, 4, 0},
+        {"print mode 255 is 0", 6, 255, 0},       {"skipCodesOnRedirect 2 is on", 312, 2, 1},
+        {"skipCodesOnRedirect 0 off", 312, 0, 0}, {"headerOff 7 is on", 5, 7, 1},
+        {"filterOn 0xFF is on", 189, 0xFF, 1},    {"singleSheet 9 is on", 313, 9, 1},
+        {"deleteLeftMargin 2 is on", 361, 2, 1},  {"pauseAtTitle 2 is kept: not a switch", 213, 2, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = defaultBytes();
+        bytes[c.offset] = c.stored;
+        writeBytes(file, bytes);
+        resetSettings();
+        ASSERT_TRUE(loadSettings()) << c.name;
+        normaliseSettings();
+        EXPECT_EQ(int(settings.bytes()[c.offset]), int(c.loaded)) << c.name;
+    }
+}
+
 TEST_F(SettingsFileTest, SortModesInRangeStayAsLoaded) {
     for (uint8_t mode : {SORT_ALPHABETICAL, SORT_BY_EXTENSION, SORT_NONE}) {
         std::vector<uint8_t> bytes = defaultBytes();
@@ -186,35 +218,86 @@ TEST_F(SettingsFileTest, SortModesInRangeStayAsLoaded) {
     }
 }
 
-// Files the program must not trust: each is left unread and the defaults stay.
-TEST_F(SettingsFileTest, UntrustedFilesAreNotLoaded) {
+// What the program trusts: a file of the user's own that no one else can write (the
+// user's own primary group may), or the user's own link to such a file. A file it does not
+// trust is not loaded and never overwritten: the end says why it was not saved.
+TEST_F(SettingsFileTest, OnlyTrustedFilesAreLoadedAndUntrustedOnesAreNeverOverwritten) {
     const std::vector<uint8_t> bytes = pattern(SETTINGS_BYTES);
     const std::string real = dir + "/real.dat";
-    writeBytes(real, bytes);
-
-    ASSERT_EQ(symlink(real.c_str(), file.c_str()), 0);
-    EXPECT_FALSE(loadSettings()) << "a symbolic link";
-    EXPECT_EQ(recordBytes(), defaultBytes());
-    unlink(file.c_str());
-
-    writeBytes(file, bytes, 0620);
-    EXPECT_FALSE(loadSettings()) << "writable by the group";
-    writeBytes(file, bytes, 0602);
-    EXPECT_FALSE(loadSettings()) << "writable by others";
-    EXPECT_EQ(recordBytes(), defaultBytes());
-    unlink(file.c_str());
-
-    ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
-    EXPECT_FALSE(loadSettings()) << "a directory";
-    rmdir(file.c_str());
-
-    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
-    EXPECT_FALSE(loadSettings()) << "a FIFO (and the open does not wait for a writer)";
-    unlink(file.c_str());
-    EXPECT_EQ(recordBytes(), defaultBytes());
-
-    writeBytes(file, bytes, 0644);
-    EXPECT_TRUE(loadSettings()) << "readable by others is fine";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        bool trusted;
+        const char* why;  // the save-error box's reason when not trusted
+    };
+    const Case cases[] = {
+        {"owner only", [&] { writeBytes(file, bytes, 0600); }, true, ""},
+        {"readable by others", [&] { writeBytes(file, bytes, 0644); }, true, ""},
+        {"writable by the user's own group (cp under umask 002)", [&] { writeBytes(file, bytes, 0664); },
+         true, ""},
+        {"writable by another group",
+         [&] {
+             writeBytes(file, bytes, 0620);
+             ASSERT_EQ(chown(file.c_str(), geteuid(), 12345), 0);
+         },
+         false, "Others may write the file; it was left as it is."},
+        {"writable by others", [&] { writeBytes(file, bytes, 0602); }, false,
+         "Others may write the file; it was left as it is."},
+        {"the user's own link to a trusted file",
+         [&] {
+             writeBytes(real, bytes, 0600);
+             ASSERT_EQ(symlink(real.c_str(), file.c_str()), 0);
+         },
+         true, ""},
+        {"a link to a file others may write",
+         [&] {
+             writeBytes(real, bytes, 0666);
+             ASSERT_EQ(symlink(real.c_str(), file.c_str()), 0);
+         },
+         false, "Others may write the file; it was left as it is."},
+        {"a link of another user",
+         [&] {
+             writeBytes(real, bytes, 0600);
+             ASSERT_EQ(symlink(real.c_str(), file.c_str()), 0);
+             ASSERT_EQ(lchown(file.c_str(), 12345, 12345), 0);
+         },
+         false, "The file is a link of another user; it was left as it is."},
+        {"a file of another user",
+         [&] {
+             writeBytes(file, bytes, 0600);
+             ASSERT_EQ(chown(file.c_str(), 12345, 12345), 0);
+         },
+         false, "The file belongs to another user; it was left as it is."},
+        {"a directory", [&] { ASSERT_EQ(mkdir(file.c_str(), 0700), 0); }, false,
+         "The name is taken by something that is not a file."},
+        {"a FIFO (the open does not wait for a writer)", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+         false, "The name is taken by something that is not a file."},
+    };
+    for (const Case& c : cases) {
+        resetSettings();
+        resetSettingsFile();
+        buildSettingsPath(DisplayType::colour);
+        c.make();
+        EXPECT_EQ(loadSettings(), c.trusted) << c.name;
+        EXPECT_EQ(recordBytes(), c.trusted ? bytes : defaultBytes()) << c.name;
+        settings.markColour = 0x5A;
+        struct stat before {};
+        lstat(file.c_str(), &before);
+        saveSettings();
+        EXPECT_EQ(settingsPathBad(), !c.trusted) << c.name;
+        EXPECT_EQ(settingsSaveFailure(), c.why) << c.name;
+        struct stat after {};
+        ASSERT_EQ(lstat(file.c_str(), &after), 0) << c.name;
+        EXPECT_EQ(S_ISLNK(after.st_mode), S_ISLNK(before.st_mode)) << c.name << ": a link stays a link";
+        if (c.trusted) {
+            EXPECT_EQ(readBytes(file)[2], 0x5A) << c.name << ": saved, through a link to its target";
+        } else if (S_ISREG(before.st_mode) || S_ISLNK(before.st_mode)) {
+            EXPECT_EQ(readBytes(file), bytes) << c.name << ": left as it was";
+        }
+        std::error_code ignored;
+        fs::remove_all(file, ignored);
+        fs::remove(real, ignored);
+    }
 }
 
 TEST_F(SettingsFileTest, SaveWritesTheWholeRecordAndLeavesNothingElse) {
@@ -246,18 +329,74 @@ TEST_F(SettingsFileTest, SaveRewritesAnExistingFileEvenWhenNothingChanged) {
     EXPECT_EQ(readBytes(file), defaultBytes());
 }
 
-TEST_F(SettingsFileTest, SaveReplacesASymbolicLinkAndNeverWritesThroughIt) {
-    const std::string target = dir + "/target";
-    const std::vector<uint8_t> original = pattern(20);
-    writeBytes(target, original);
+// The user's own link (a dotfile manager's) is kept: its target is replaced at once, in
+// the target's directory, and stale temporary files a killed save left there are removed.
+TEST_F(SettingsFileTest, SaveThroughTheUsersOwnLinkReplacesItsTargetAndClearsStaleTemporaries) {
+    const std::string elsewhere = dir + "/dotfiles";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+    const std::string target = elsewhere + "/kord6.dat";
+    writeBytes(target, pattern(20));
     ASSERT_EQ(symlink(target.c_str(), file.c_str()), 0);
+    for (const char* stale : {"/kord6.dat.0badf00d.tmp", "/kord6.dat.12345678.tmp"})
+        writeBytes(elsewhere + stale, pattern(5));
+    writeBytes(elsewhere + "/kord6.dat.keep.tmp", pattern(5));  // not of the pattern: kept
     saveSettings();
     EXPECT_FALSE(settingsPathBad());
-    EXPECT_EQ(readBytes(target), original);
     struct stat info {};
     ASSERT_EQ(lstat(file.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode));
-    EXPECT_EQ(readBytes(file).size(), size_t(SETTINGS_BYTES));
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays";
+    EXPECT_EQ(readBytes(target), recordBytes());
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(elsewhere)) left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"kord6.dat", "kord6.dat.keep.tmp"}));
+}
+
+// With KORDDATA unset: a file already in the start directory is used and saved there, else
+// the file lives in the user's configuration directory, made private when first saved.
+TEST_F(SettingsFileTest, WithoutKordDataTheStartDirectoryOrTheConfigurationDirectory) {
+    unsetenv("KORDDATA");
+    const std::string home = dir + "/home";
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", home.c_str(), 1);
+    struct Case {
+        const char* name;
+        const char* xdg;  // nullptr: unset
+        bool fileAtStart;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"a file in the start directory", nullptr, true, file},
+        {"none there: ~/.config/kordane", nullptr, false, home + "/.config/kordane/kord6.dat"},
+        {"none there: $XDG_CONFIG_HOME/kordane", "/xdg", false, dir + "/xdg/kordane/kord6.dat"},
+        {"a relative XDG_CONFIG_HOME is not used", "relative", false, home + "/.config/kordane/kord6.dat"},
+    };
+    for (const Case& c : cases) {
+        resetSettingsFile();
+        if (c.xdg)
+            setenv("XDG_CONFIG_HOME", c.xdg[0] == '/' ? (dir + c.xdg).c_str() : c.xdg, 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        if (c.fileAtStart) writeBytes(file, defaultBytes());
+        buildSettingsPath(DisplayType::colour);
+        EXPECT_EQ(settingsPath(), c.path) << c.name;
+        saveSettings();
+        EXPECT_FALSE(settingsPathBad()) << c.name << ": " << settingsSaveFailure();
+        EXPECT_EQ(readBytes(c.path), recordBytes()) << c.name;
+        struct stat info {};
+        ASSERT_EQ(stat(fs::path(c.path).parent_path().c_str(), &info), 0);
+        if (!c.fileAtStart) {
+            EXPECT_EQ(info.st_mode & 0777, 0700u) << c.name;
+        }
+        std::error_code ignored;
+        fs::remove(file, ignored);
+        fs::remove_all(home + "/.config", ignored);
+        fs::remove_all(dir + "/xdg", ignored);
+    }
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", savedHome.c_str(), 1);
 }
 
 TEST_F(SettingsFileTest, SaveIntoAMissingDirectoryFailsLoudly) {

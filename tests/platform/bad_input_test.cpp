@@ -1,6 +1,8 @@
 // Names and paths no one should pass, and changes made behind the layer's back: each
 // gets the DOS answer it would get, never a crash.
 #include "dos_fixture.h"
+
+#include <sys/wait.h>
 #include "platform/names.h"
 
 namespace kd::test {
@@ -88,6 +90,31 @@ TEST_F(BadInputTest, ASubdirectoryPastTheLongestHostPathIsADirectory) {
     const auto attributes = dos::getAttributes(listed[2].first);
     ASSERT_TRUE(attributes.ok()) << attributes.error;
     EXPECT_EQ(attributes.value, dos::ATTR_DIRECTORY);
+}
+
+// A start directory whose path the host cannot give out (past 4,096 bytes) is never taken
+// for the root: the program starts on H: and can tell.
+TEST_F(BadInputTest, AStartDirectoryThatCannotBeNamedStartsOnH) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string part(200, 'd');
+        if (chdir(root.c_str()) != 0) _exit(10);
+        int depth = 0;
+        for (; depth < 22; ++depth)
+            if (mkdir(part.c_str(), 0700) != 0 || chdir(part.c_str()) != 0) _exit(11);
+        dos::setHostWorkingDirectory("");
+        dos::resetDosState();
+        const bool unnamed = !dos::hostStartDirectory().has_value();
+        const bool onH = dos::currentDrive() == 7;
+        for (; depth > 0; --depth)
+            if (chdir("..") != 0 || rmdir(part.c_str()) != 0) _exit(12);
+        _exit(unnamed && onH ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not on H: or taken for a named directory; 10-12: set-up";
 }
 
 TEST_F(BadInputTest, DrivesThatAreNotMapped) {

@@ -71,13 +71,25 @@ protected:
         hadKordData = old != nullptr;
         if (old) oldKordData = old;
         unsetenv("KORDDATA");
+        const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+        hadConfig = oldConfig != nullptr;
+        if (oldConfig) this->oldConfig = oldConfig;
         char pattern[] = "/tmp/kd-shell-session-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        // The user's configuration directory is the test's own directory too, so the file
+        // is kord6.dat there whether the program finds one at the start or not.
+        base = pattern;
+        dir = base / "kordane";
+        fs::create_directories(dir);
+        setenv("XDG_CONFIG_HOME", base.c_str(), 1);
     }
     void TearDown() override {
-        fs::remove_all(dir);
+        fs::remove_all(base);
         if (hadKordData) setenv("KORDDATA", oldKordData.c_str(), 1);
+        if (hadConfig)
+            setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
     }
 
     // Starts past the title screen, on the main screen.
@@ -92,9 +104,12 @@ protected:
         return s.text(mark.row, mark.column, utf8Cells(mark.text)) == mark.text;
     }
 
+    fs::path base;
     fs::path dir;
     std::string oldKordData;
     bool hadKordData = false;
+    std::string oldConfig;
+    bool hadConfig = false;
 };
 
 }  // namespace kd::test

@@ -1,6 +1,8 @@
 // The command loop's own commands and the state the end of the program gives back.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -117,11 +119,17 @@ TEST_F(ShellSession, ASettingsPathThatCannotBeWrittenIsExplainedLast) {
     s.press("y");
     ASSERT_TRUE(s.running()) << "the window waits for a key\n" << s.dump();
     EXPECT_TRUE(errorBeepIn(s.tones()));
-    EXPECT_SCREEN_TEXT(s, 8, 9, "Your SET KORDDATA=  statement is not set up correctly!");
-    EXPECT_SCREEN_TEXT(s, 11, 9, "Else your disk may be write-protected!");
-    EXPECT_SCREEN_TEXT(s, 13, 9, "Kordane could not find the following path.");
-    EXPECT_SCREEN_TEXT(s, 14, 9, missing + "\\kord6.dat");
+    EXPECT_SCREEN_TEXT(s, 8, 9, "Kordane could not save its settings.");
+    EXPECT_SCREEN_TEXT(s, 10, 9, "Its directory is missing or not writable, or the disk is full.");
+    EXPECT_SCREEN_TEXT(s, 12, 9, "The settings file:");
+    EXPECT_SCREEN_TEXT(s, 13, 9, missing + "\\kord6.dat");
+    EXPECT_SCREEN_TEXT(s, 15, 9, "KORDDATA names the directory for the settings file; the");
+    EXPECT_SCREEN_TEXT(s, 16, 9, "README says where it goes and how to choose another place.");
     EXPECT_SCREEN_TEXT(s, 17, 9, "Press a key.");
+    for (int row = 8; row <= 17; ++row) {
+        EXPECT_EQ(s.rowText(row).find("K64.DOC"), std::string::npos) << s.dump();
+        EXPECT_EQ(s.rowText(row).find("READ.ME"), std::string::npos) << s.dump();
+    }
     EXPECT_EQ(s.charAt(7, 7), 0xC9) << s.dump();
     EXPECT_SCREEN_ATTR(s, 7, 7, DEFAULT_HIGHLIGHT);
     EXPECT_SCREEN_ATTR(s, 8, 9, 0x07);
@@ -158,14 +166,17 @@ TEST_F(ShellSession, HostileSettingsAreUsedAsLoadedWithoutHarm) {
     EXPECT_EQ(s.exitCode(), 0);
     const std::vector<uint8_t> saved = readBytes(dir / "kord6.dat");
     ASSERT_EQ(saved.size(), bytes.size());
-    // The working values carry no meaning in the file; everything else comes back as loaded.
+    // The working values carry no meaning in the file; the switches come back read once as
+    // on, the print mode above 3 as 0; everything else as loaded.
     const auto working = [](size_t i) {
         return i == 202 || i == 203 || i == 205 || i == 206 || i == 309 || i == 310 || i == 315;
     };
+    const std::set<size_t> switches = {5,   93,  94,  95,  186, 187, 188, 189, 190, 191,
+                                       193, 194, 304, 307, 308, 312, 313, 314, 361};
     for (size_t i = 0; i < bytes.size(); ++i) {
-        if (!working(i)) {
-            EXPECT_EQ(int(saved[i]), int(bytes[i])) << "byte " << i;
-        }
+        if (working(i)) continue;
+        const int expected = i == 6 ? 0 : switches.count(i) ? 1 : bytes[i];
+        EXPECT_EQ(int(saved[i]), expected) << "byte " << i;
     }
 }
 
