@@ -17,6 +17,7 @@ namespace kd::dos {
 namespace {
 
 constexpr const char* DEFAULT_JOB_TITLE = "Kordane";
+constexpr int SCHEDULER_WAIT_MS = 5000;
 
 class CupsStream : public DeviceStream {
 public:
@@ -94,7 +95,14 @@ DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue
     // Each opening asks the scheduler named now (CUPS_SERVER, client.conf) on a fresh
     // connection, so a scheduler that was restarted or moved is found again.
     cupsSetServer(nullptr);
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr);
+    // The look-up has a time-out of its own: a scheduler that takes the connection and
+    // never answers makes the printer not ready, never a wait of minutes.
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                SCHEDULER_WAIT_MS, nullptr);
+    if (!http) return {nullptr, ACCESS_DENIED};
+    httpSetTimeout(http, SCHEDULER_WAIT_MS / 1000.0, nullptr, nullptr);
+    cups_dest_t* dest = cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(), nullptr);
+    httpClose(http);
     if (!dest) return {nullptr, ACCESS_DENIED};
     const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
     const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);

@@ -1,5 +1,10 @@
 // Printing through a real CUPS scheduler: a private cupsd with a raw queue whose backend
 // appends each job to a file.
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <chrono>
+#include <cstdio>
 #include <random>
 
 #include "dos_fixture.h"
@@ -134,6 +139,29 @@ TEST_F(CupsTest, AJobIsNamedAsTheHandleWasToldBeforeItsFirstByte) {
     ASSERT_TRUE(pipe.value->finish().ok());
     ASSERT_TRUE(server_->waitUntilJobsDone());
     EXPECT_EQ(readHost("capture.bin.titles"), "report.txt\npiped.txt\n");
+}
+
+// A scheduler that takes the connection and never answers: the open fails within its
+// time-out instead of waiting for a minute or more.
+TEST(CupsTimeOut, ASchedulerThatNeverAnswersFailsTheOpen) {
+    char pattern[] = "/tmp/kd-cups-mute-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string socketPath = std::string(pattern) + "/cups.sock";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);  // connections wait in the backlog, never answered
+    ScopedEnv server("CUPS_SERVER", socketPath);
+    const auto started = std::chrono::steady_clock::now();
+    const auto opened = dos::openCupsTarget("");
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_FALSE(opened.ok());
+    EXPECT_LT(waited, std::chrono::seconds(30)) << "the look-up waited without end";
+    close(listener);
+    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace
