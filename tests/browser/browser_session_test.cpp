@@ -411,8 +411,10 @@ TEST_F(BrowserSession, MouseOnTheFrameAndStatusLineActsByColumn) {
     EXPECT_SCREEN_ATTR(s, 7, 1, settings.cursorColour);
     // The margins' part of the menu bar, rows 0 to 3, asks for the layout options as F2 does.
     s.click(3, 5);
+    // Rows 0 to 2 lie outside the main screen's pointer box, where a PC's pointer never is:
+    // a click there is ignored.
     s.click(1, 10);
-    EXPECT_EQ(commands(), (std::vector<int>{0x3C00, 0x3C00}));
+    EXPECT_EQ(commands(), (std::vector<int>{0x3C00}));
     commands().clear();
     // The separators of the status line give no command and change nothing.
     for (int column : {3, 13, 27, 41, 69, 71, 73, 75, 77}) s.click(24, column);
