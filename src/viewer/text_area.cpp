@@ -129,7 +129,7 @@ DrawResult drawTextArea() {
     // The column count of the line, which is also where it writes; a line may run on for
     // gigabytes.
     int64_t column = 0;
-    int p = v.topLine;
+    int p = static_cast<int>(v.topLine);
     uint8_t byte = 0;
     for (;;) {
         if (!nextByte(p, byte)) {

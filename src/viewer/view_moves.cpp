@@ -71,7 +71,7 @@ void lineDown() {
     v.atStart = false;
     if (v.atEnd) return;
     keepTopLineInWindow();
-    int p = v.topLine;
+    int p = static_cast<int>(v.topLine);
     uint8_t byte = 0;
     do {
         // Straight to the next line feed in the window; nextByte moves the window on.
@@ -89,7 +89,7 @@ void lineUp() {
     ViewerState& v = viewerState();
     v.atEnd = false;
     keepTopLineInWindow();
-    int p = v.topLine;
+    int p = static_cast<int>(v.topLine);
     uint8_t byte = 0;
     if (!previousByte(p, byte)) {
         v.atStart = true;

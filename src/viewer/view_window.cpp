@@ -91,7 +91,7 @@ void showFromOffset(uint64_t offset) {
     ViewerState& v = viewerState();
     v.windowStart = offset / VIEW_STEP * VIEW_STEP;
     readBlock(v.windowStart, 0, VIEW_WINDOW_SIZE);
-    v.topLine = static_cast<int>(offset - v.windowStart);
+    v.topLine = static_cast<int64_t>(offset - v.windowStart);
     v.windowMoved = true;
 }
 

@@ -26,7 +26,8 @@ struct ViewerState {
     int dataEnd = NO_DATA_END;                 // just after the last byte that came from the file
     // The first byte of the line on row 0, as a position in viewWindow. It goes out of the
     // window when a forward move drops the half that held it; the next use reads it back.
-    int topLine = 0;
+    // 64-bit, as a walk may slide the window gigabytes away from it before it is used.
+    int64_t topLine = 0;
     bool atEnd = false;
     bool atStart = false;
     bool fitsOneScreen = false;
