@@ -40,18 +40,6 @@ void drawBoxGraphicsText() {
     writeCharAt(STATUS_ROW, 68, settings.highlightColour, FRAME_VERTICAL);
 }
 
-void drawMargins() {
-    const bool compressed = settings.compressOn != 0;
-    const uint8_t colour = compressed ? settings.highlightColour : settings.normalColour;
-    const unsigned left = compressed ? settings.compressLeftMargin : settings.leftMargin;
-    const unsigned right = compressed ? settings.compressRightMargin : settings.rightMargin;
-    char text[8];
-    std::snprintf(text, sizeof text, "%2u", left);
-    writeAt(3, 3, colour, text, 6);
-    std::snprintf(text, sizeof text, "%5u", right);
-    writeAt(3, 9, colour, text, 14);
-}
-
 bool inRootDirectory() {
     const auto directory = dos::getCurrentDirectory(dos::DEFAULT_DRIVE_CODE);
     return directory.ok() && directory.value.empty();
@@ -71,6 +59,18 @@ void drawBrowserFrame() {
     if (dirTable().shownCount > 112) writeAt(4, 1, settings.markColour, PAGE_DOWN_HINT);
     // Row 0's joint comes with the title line, so that a long path is drawn over it.
     drawTitleLine();
+}
+
+void drawMargins() {
+    const bool compressed = settings.compressOn != 0;
+    const uint8_t colour = compressed ? settings.highlightColour : settings.normalColour;
+    const unsigned left = compressed ? settings.compressLeftMargin : settings.leftMargin;
+    const unsigned right = compressed ? settings.compressRightMargin : settings.rightMargin;
+    char text[8];
+    std::snprintf(text, sizeof text, "%2u", left);
+    writeAt(3, 3, colour, text, 6);
+    std::snprintf(text, sizeof text, "%5u", right);
+    writeAt(3, 9, colour, text, 14);
 }
 
 void drawTitleLine() {

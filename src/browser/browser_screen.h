@@ -18,6 +18,9 @@ void drawHomeScreen();
 // Rows 2-4 with the margins, the free space, the root label, the status line, the Page
 // Down hint and row 0 with its "╦" (drawTitleLine).
 void drawBrowserFrame();
+// The margin figures of the menu bar's margins cell (the compressed ones while compressed
+// printing is on).
+void drawMargins();
 // Row 0: the title, the drive and the current directory.
 void drawTitleLine();
 // Row 0, columns 0-16: the frame's corner and the title (where "Copies:" may have stood).

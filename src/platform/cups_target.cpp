@@ -115,6 +115,15 @@ DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue
     return {std::make_unique<CupsStream>(dest, type), DOS_OK};
 }
 
+std::string defaultCupsDestination() {
+    cupsSetServer(nullptr);
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (!dest) return {};
+    std::string name = dest->name ? dest->name : "";
+    cupsFreeDests(1, dest);
+    return name;
+}
+
 }  // namespace kd::dos
 
 namespace kd::pdf {
@@ -152,6 +161,9 @@ namespace kd::dos {
 DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue, DocumentFormat format) {
     return openLpPipe(queue, format);
 }
+
+// Without libcups the scheduler is not asked.
+std::string defaultCupsDestination() { return {}; }
 
 }  // namespace kd::dos
 

@@ -110,6 +110,20 @@ std::string deviceTarget(std::string_view deviceName) {
     return {};
 }
 
+// Follows the same rules as openDeviceTarget, so that what is named is what would be opened.
+DeviceReach deviceReach(std::string_view deviceName) {
+    const std::string target = deviceTarget(deviceName);
+    if (target == NUL_TARGET) return {DeviceReachKind::discarded, {}};
+    if (target.rfind(CUPS_PREFIX, 0) == 0) {
+        const std::string queue = target.substr(CUPS_PREFIX.size());
+        if (queue.empty()) return {DeviceReachKind::defaultQueue, defaultCupsDestination()};
+        return {DeviceReachKind::namedQueue, queue};
+    }
+    if (target.empty() || target[0] != '/') return {DeviceReachKind::nothing, {}};
+    if (target.rfind("/dev/", 0) == 0) return {DeviceReachKind::deviceNode, target};
+    return {DeviceReachKind::file, target};
+}
+
 DosResult<std::unique_ptr<DeviceStream>> openDeviceTarget(const std::string& target) {
     if (target.empty()) return {nullptr, ACCESS_DENIED};
     if (target == NUL_TARGET) return {std::make_unique<NullStream>(), DOS_OK};

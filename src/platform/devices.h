@@ -34,6 +34,28 @@ bool isDeviceName(std::string_view name);
 // default CUPS destination, COMn /dev/ttyS(n-1), NUL discards, CON is not a printer).
 std::string deviceTarget(std::string_view deviceName);
 
+// What a device's output reaches, as the information screen names it.
+enum class DeviceReachKind {
+    defaultQueue,  // the default CUPS destination; name is its name, "" when none is known
+    namedQueue,    // a named CUPS queue
+    deviceNode,    // a device node under /dev
+    file,          // a file, appended to
+    discarded,     // NUL
+    nothing,       // no target: opening it fails
+};
+
+struct DeviceReach {
+    DeviceReachKind kind = DeviceReachKind::nothing;
+    std::string name;  // the queue, the node or the file
+};
+
+// Where a device's output goes, from the device map alone: nothing is opened and no job is
+// made (the default destination's name is asked of the scheduler).
+DeviceReach deviceReach(std::string_view deviceName);
+
+// The name of the default CUPS destination, "" when there is none or it cannot be asked.
+std::string defaultCupsDestination();
+
 // Opens a device for writing. A device that cannot be reached fails (ACCESS_DENIED);
 // opening creates no print job.
 DosResult<std::unique_ptr<DeviceStream>> openDevice(std::string_view deviceName);

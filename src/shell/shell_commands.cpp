@@ -4,6 +4,7 @@
 #include "browser/file_commands.h"
 #include "browser/file_info.h"
 #include "core/command_table.h"
+#include "help/help_commands.h"
 #include "print/print_commands.h"
 #include "screen/keyboard.h"
 #include "screen/menu_table.h"
@@ -59,6 +60,7 @@ void registerProgramCommands() {
     registerPrintCommands();
     registerSetupCommands();
     registerViewerCommands();
+    registerHelpCommands();
 }
 
 }  // namespace kd
