@@ -252,8 +252,8 @@ TEST_F(BrowserSession, KeysHandTheirCommandsToTheCommandLoop) {
     const struct {
         const char* key;
         int command;
-    } cases[] = {{"v", 'V'},  {"Q", 0x1B}, {"q", 0x1B}, {"Esc", 0x1B}, {"Enter", 0x0D},
-                 {"F1", 'H'}, {"p", 'P'},  {"F10", 0},  {"z", 'Z'}};
+    } cases[] = {{"v", 'V'},  {"Q", 0x1B}, {"q", 0x1B},     {"Esc", 0x1B}, {"Enter", 0x0D},
+                 {"F1", 'H'}, {"p", 'P'},  {"F10", 0x4400}, {"z", 'Z'},    {"Alt-A", 0x1E00}};
     for (const auto& c : cases) {
         commands().clear();
         s.press(c.key);
@@ -445,7 +445,7 @@ TEST_F(BrowserSession, MouseOnTheFrameAndStatusLineActsByColumn) {
 TEST_F(BrowserSession, KeysThatStayAndInformationSwitch) {
     makeFile("A.TXT");
     Session& s = start();
-    for (const char* key : {"Alt-A", "Alt-I", "Shift-Tab", "F3"}) s.press(key);
+    for (const char* key : {"Alt-I", "Shift-Tab", "F3"}) s.press(key);
     EXPECT_TRUE(commands().empty());
     // With the information line off, row 1 is plain up to the frame.
     EXPECT_SCREEN_TEXT(s, 1, 1, std::string(37, ' ') + "║" + std::string(40, ' '));
@@ -523,17 +523,18 @@ TEST_F(BrowserSession, EveryKeyStaysOrLeavesAsItsTableRowSays) {
     Session& s = start();
     constexpr int STAYS = -1;
     // F2 and Alt-P leave with their own commands, whose screens the print subsystem opens.
+    // F9, F10, Alt-A and Ctrl-A leave with their commands, which the help screens register.
     const struct {
         const char* key;
         int leavesWith;
     } rows[] = {
-        {"Right", STAYS},  {"Left", STAYS},   {"Up", STAYS},     {"Down", STAYS},  {"Home", STAYS},
-        {"End", STAYS},    {"PageDown", 0},   {"F1", 'H'},       {"F2", 0x3C00},   {"F4", 0x3E00},
-        {"F5", 0x3F00},    {"F9", 0},         {"F10", 0},        {"Alt-A", STAYS}, {"Alt-B", 0},
-        {"Alt-C", 0x2E00}, {"Alt-D", 0x2000}, {"Alt-F", STAYS},  {"Alt-I", STAYS}, {"Alt-M", 0},
-        {"Alt-P", 0x1900}, {"Alt-R", 0x1300}, {"Alt-U", 0x1600}, {"Alt-S", 0},     {"1", STAYS},
-        {"#", 0},          {"Ctrl-A", 0},     {"Ctrl-B", 0x02},  {"Ctrl-F", 0},    {"Ctrl-N", 0x0E},
-        {"Ctrl-S", 0x13},  {"Space", STAYS},  {"Tab", 0},        {"Esc", 0x1B},    {"Enter", 0x0D},
+        {"Right", STAYS},  {"Left", STAYS},   {"Up", STAYS},     {"Down", STAYS},   {"Home", STAYS},
+        {"End", STAYS},    {"PageDown", 0},   {"F1", 'H'},       {"F2", 0x3C00},    {"F4", 0x3E00},
+        {"F5", 0x3F00},    {"F9", 0x4300},    {"F10", 0x4400},   {"Alt-A", 0x1E00}, {"Alt-B", 0},
+        {"Alt-C", 0x2E00}, {"Alt-D", 0x2000}, {"Alt-F", STAYS},  {"Alt-I", STAYS},  {"Alt-M", 0},
+        {"Alt-P", 0x1900}, {"Alt-R", 0x1300}, {"Alt-U", 0x1600}, {"Alt-S", 0},      {"1", STAYS},
+        {"#", 0},          {"Ctrl-A", 0x01},  {"Ctrl-B", 0x02},  {"Ctrl-F", 0},     {"Ctrl-N", 0x0E},
+        {"Ctrl-S", 0x13},  {"Space", STAYS},  {"Tab", 0},        {"Esc", 0x1B},     {"Enter", 0x0D},
         {"d", 'D'},        {"x", 'X'},        {"Alt-Z", STAYS},
     };
     for (const auto& row : rows) {

@@ -2,15 +2,15 @@
 
 #include <array>
 
+#include "core/settings.h"
+#include "core/settings_file.h"
+#include "core/startup_state.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "screen/mouse.h"
 #include "screen/screen_fixture.h"
 #include "screen/screen_writer.h"
 #include "shell/program_state.h"
-#include "core/settings.h"
-#include "core/settings_file.h"
-#include "core/startup_state.h"
 
 namespace kd::test {
 namespace {

@@ -2,8 +2,8 @@
 // it, and what it gives back when it closes.
 #include "help/help_screen.h"
 
-#include "help_fixture.h"
 #include "core/settings.h"
+#include "help_fixture.h"
 
 namespace kd::test {
 namespace {
