@@ -88,6 +88,21 @@ TEST_F(CupsTest, OpeningOnlyToCheckCreatesNoJob) {
     EXPECT_FALSE(std::filesystem::exists(capture));
 }
 
+TEST_F(CupsTest, TheDefaultDestinationIsNamedWithoutMakingAJob) {
+    ScopedEnv devices("KORDDEVICES", "LPT2=cups:Office");
+    const int before = server_->jobCount();
+    const dos::DeviceReach lpt1 = dos::deviceReach("LPT1");
+    EXPECT_EQ(lpt1.kind, dos::DeviceReachKind::defaultQueue);
+    EXPECT_EQ(lpt1.name, "rawq");
+    EXPECT_EQ(dos::deviceReach("PRN").name, "rawq") << "PRN follows LPT1";
+    const dos::DeviceReach lpt2 = dos::deviceReach("LPT2");
+    EXPECT_EQ(lpt2.kind, dos::DeviceReachKind::namedQueue);
+    EXPECT_EQ(lpt2.name, "Office") << "a named queue is named as mapped, asked of nobody";
+    EXPECT_EQ(server_->jobCount(), before);
+    server_->stop();
+    EXPECT_EQ(dos::deviceReach("LPT1").name, "") << "a scheduler that does not answer names no default";
+}
+
 TEST_F(CupsTest, AMissingOrRejectingQueueOrAStoppedServerFailsTheOpen) {
     ScopedEnv devices("KORDDEVICES", "LPT1=cups:rawq;LPT2=cups:nosuchqueue");
     EXPECT_EQ(dos::openFile("LPT2", OpenMode::write).error, dos::ACCESS_DENIED);

@@ -40,6 +40,39 @@ TEST(DeviceNames, TargetsComeFromKorddevicesThenTheDefaults) {
     EXPECT_EQ(dos::deviceTarget("lpt1.txt"), "");
 }
 
+TEST(DeviceNames, WhereADeviceLeadsIsToldFromTheMapAlone) {
+    ScopedEnv noScheduler("CUPS_SERVER", "/nonexistent/kd-cups.sock");
+    ScopedEnv mapped("KORDDEVICES",
+                     "LPT1=cups:Office;LPT2=/dev/usb/lp0;LPT3=/tmp/kd-never/out.prn;COM1=nul;"
+                     "COM2=relative.prn");
+    using Kind = dos::DeviceReachKind;
+    struct Case {
+        const char* device;
+        Kind kind;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"LPT1", Kind::namedQueue, "Office"},
+        {"PRN", Kind::namedQueue, "Office"},
+        {"LPT2", Kind::deviceNode, "/dev/usb/lp0"},
+        {"LPT3", Kind::file, "/tmp/kd-never/out.prn"},
+        {"COM1", Kind::discarded, ""},
+        {"AUX", Kind::discarded, ""},
+        {"COM2", Kind::nothing, ""},
+        {"CON", Kind::nothing, ""},
+        {"lpt1.txt", Kind::nothing, ""},
+    };
+    for (const Case& c : cases) {
+        const dos::DeviceReach reach = dos::deviceReach(c.device);
+        EXPECT_EQ(reach.kind, c.kind) << c.device;
+        EXPECT_EQ(reach.name, c.name) << c.device;
+    }
+    EXPECT_FALSE(std::filesystem::exists("/tmp/kd-never")) << "nothing is opened or made";
+    ScopedEnv defaults("KORDDEVICES", "");
+    EXPECT_EQ(dos::deviceReach("LPT1").kind, Kind::defaultQueue);
+    EXPECT_EQ(dos::deviceReach("LPT1").name, "") << "no scheduler answers";
+}
+
 class DevicesTest : public DosTest {};
 
 TEST_F(DevicesTest, NulTakesEverythingAndReadsNothing) {
