@@ -10,13 +10,16 @@
 namespace kd::test {
 namespace {
 
-// Every cell's text and attribute, to compare the main screen before and after.
+// Every cell's text and attribute, to compare the main screen before and after; but for the
+// free-space figure at the end of row 1, which follows the disk the machine shares.
 std::vector<std::string> screenImage(const Session& s) {
+    constexpr int FREE_SPACE_COLUMN = 60;
     std::vector<std::string> image;
     for (int row = 0; row < SCREEN_ROWS; ++row) {
+        const int columns = row == 1 ? FREE_SPACE_COLUMN : SCREEN_COLUMNS;
         std::string attributes;
-        for (int column = 0; column < SCREEN_COLUMNS; ++column) attributes += char(s.attr(row, column));
-        image.push_back(s.rowText(row));
+        for (int column = 0; column < columns; ++column) attributes += char(s.attr(row, column));
+        image.push_back(s.text(row, 0, columns));
         image.push_back(attributes);
     }
     return image;
