@@ -106,13 +106,8 @@ Session& HelpScreenTest::prepare(std::function<void()> screen, ScreenOptions opt
     // The last session ends first: ending takes its console away.
     session_.reset();
     run() = ProgramRun{};
-    SessionOptions o;
-    o.display = options.display;
+    SessionOptions o = programOptions({}, options.display);
     o.mouse = options.mouse;
-    o.enterDirectory = [](const std::filesystem::path& dir) {
-        dos::setHostWorkingDirectory(dir.string());
-        dos::resetDosState();
-    };
     o.reset = [] {
         resetProgramState();
         settings.normalColour = NORMAL;
