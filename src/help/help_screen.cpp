@@ -1,6 +1,7 @@
 #include "help/help_screen.h"
 
 #include "browser/browser_screen.h"
+#include "core/settings.h"
 #include "help/help_text.h"
 #include "help/info_screen.h"
 #include "help/key_screen.h"
@@ -8,7 +9,6 @@
 #include "screen/mouse.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
-#include "core/settings.h"
 
 namespace kd {
 namespace {

@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
+#include "core/settings.h"
+#include "core/settings_file.h"
+#include "core/startup_state.h"
 #include "help/help_text.h"
 #include "platform/cp437.h"
 #include "platform/devices.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
-#include "core/settings.h"
-#include "core/settings_file.h"
-#include "core/startup_state.h"
 
 namespace kd {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <span>
 
+#include "core/settings.h"
 #include "help/help_text.h"
 #include "screen/frames.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
-#include "core/settings.h"
 
 namespace kd {
 namespace {

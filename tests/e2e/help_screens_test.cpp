@@ -3,43 +3,16 @@
 // browser exactly as it was.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
-#include "support/tmux_harness.h"
+#include "browser_fixture.h"
 
 namespace kd {
 namespace {
 
-namespace fs = std::filesystem;
-
-class HelpEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-        char pattern[] = "/tmp/kd-help-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        fs::create_directories(dir_ / "work");
-        fs::create_directories(dir_ / "data");
-        std::ofstream(dir_ / "work" / "LETTER.TXT") << "Dear reader\r\n";
-        // Settings that skip the title screen, so the browser is the first screen.
-        Settings start = builtInSettings();
-        start.pauseAtTitle = 0;
-        std::ofstream(dir_ / "data" / "kord6.dat", std::ios::binary)
-            .write(reinterpret_cast<const char*>(start.bytes()), SETTINGS_BYTES);
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
-
-    fs::path dir_;
-};
+using HelpEndToEnd = BrowserFixture;
 
 // The pane's rows with their colours, but for the free-space figure on row 1, which follows
 // the disk the machine shares.
@@ -52,10 +25,9 @@ std::vector<std::string> browserRows(const TmuxSession& tmux) {
 }
 
 TEST_F(HelpEndToEnd, F1F1F10AndEscTwiceComeBackToAnUnchangedBrowser) {
+    makeFile("LETTER.TXT");
     TmuxSession tmux;
-    tmux.setWorkDir((dir_ / "work").string());
-    tmux.setEnv("KORDDATA", (dir_ / "data").string());
-    ASSERT_TRUE(tmux.start() && tmux.waitForTextAt(24, 0, "INS║ Pmode: 0║")) << tmux.dump();
+    ASSERT_TRUE(start(tmux)) << tmux.dump();
     ASSERT_TRUE(tmux.waitForTextAt(7, 1, "LETTER.TXT")) << tmux.dump();
     const std::vector<std::string> browser = browserRows(tmux);
 

@@ -25,6 +25,13 @@ std::vector<std::string> screenImage(const Session& s) {
     return image;
 }
 
+// A key and the text its screen shows, by which the test knows the screen is up.
+struct KeyAndScreen {
+    const char* key;
+    const char* text;
+    int row, column;
+};
+
 class HelpInProgram : public ShellSession {};
 
 TEST_F(HelpInProgram, TheHelpPullDownOpensEachScreenAndStaysOpenUntilLeft) {
@@ -34,11 +41,7 @@ TEST_F(HelpInProgram, TheHelpPullDownOpensEachScreenAndStaysOpenUntilLeft) {
     const std::vector<std::string> mainScreen = screenImage(s);
     s.press("h");
     ASSERT_TRUE(shows(s, RING[6])) << s.dump();
-    const struct {
-        const char* key;
-        const char* text;
-        int row, column;
-    } items[] = {
+    const KeyAndScreen items[] = {
         {"a", "ALT-KEYS", 10, 14},
         {"c", "CTRL-KEYS", 10, 14},
         {"m", "MOUSE-KEYS", 10, 14},
@@ -64,11 +67,7 @@ TEST_F(HelpInProgram, TheBrowsersKeysOpenTheirScreensOverAnUnchangedMainScreen) 
     Session s(dir);
     startOnMainScreen(s);
     const std::vector<std::string> mainScreen = screenImage(s);
-    const struct {
-        const char* key;
-        const char* text;
-        int row, column;
-    } keys[] = {
+    const KeyAndScreen keys[] = {
         {"Alt-A", "ALT-KEYS", 10, 14},
         {"Ctrl-A", "CTRL-KEYS", 10, 14},
         {"F10", "MOUSE-KEYS", 10, 14},

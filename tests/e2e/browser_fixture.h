@@ -1,0 +1,55 @@
+// The browser in the real binary under tmux, in a directory of the test's own: work/ is the
+// start directory, data/ holds settings that skip the title screen (KORDDATA).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/settings.h"
+#include "support/tmux_harness.h"
+
+namespace kd {
+
+namespace fs = std::filesystem;
+
+class BrowserFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        char pattern[] = "/tmp/kd-browser-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::create_directories(dir_ / "work");
+        fs::create_directories(dir_ / "data");
+        // Settings that skip the title screen, so the browser is the first screen.
+        Settings start = builtInSettings();
+        start.pauseAtTitle = 0;
+        std::ofstream(dir_ / "data" / "kord6.dat", std::ios::binary)
+            .write(reinterpret_cast<const char*>(start.bytes()), SETTINGS_BYTES);
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // A file written long ago, so that its cell shows the plain mark.
+    void makeFile(const std::string& name, const std::string& content = "text\r\n") {
+        const fs::path path = dir_ / "work" / name;
+        std::ofstream(path, std::ios::binary) << content;
+        fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(24 * 400));
+    }
+
+    bool start(TmuxSession& tmux) {
+        tmux.setWorkDir((dir_ / "work").string());
+        tmux.setEnv("KORDDATA", (dir_ / "data").string());
+        return tmux.start() && tmux.waitForTextAt(24, 0, "INS║ Pmode: 0║");
+    }
+
+    fs::path dir_;
+};
+
+}  // namespace kd
