@@ -1,6 +1,8 @@
 #include "help/info_screen.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "core/settings.h"
 #include "core/settings_file.h"
@@ -73,7 +75,7 @@ std::string reachText(const dos::DeviceReach& reach) {
     switch (reach.kind) {
         case Kind::defaultQueue:
             return reach.name.empty() ? "the default CUPS printer"
-                                      : "CUPS default printer " + cp437Of(reach.name);
+                                      : "the default CUPS printer, " + cp437Of(reach.name);
         case Kind::namedQueue: return "CUPS printer " + cp437Of(reach.name);
         case Kind::deviceNode: return "device " + cp437Of(reach.name);
         case Kind::file: return "file " + cp437Of(reach.name);
@@ -92,6 +94,19 @@ void drawDeviceLines() {
     }
 }
 
+// The settings directory as the window shows it, the value to give KORDDATA: the settings
+// path without the file's name, ending with its separator, cut at the front to width cells;
+// "" when the path is the file name alone.
+std::string shownSettingsDirectory(std::string_view path, size_t width) {
+    const size_t separator = path.find_last_of("\\/");
+    if (separator == std::string_view::npos) return {};
+    std::string directory(path.substr(0, separator + 1));
+    // A host path is given to KORDDATA the host's way; a trailing backslash would also
+    // escape the end of a shell line.
+    if (directory.front() == '/') directory.back() = '/';
+    return keepEnd(cp437Of(directory), width);
+}
+
 void drawInformation() {
     drawLines(INFO_LINES, TEXT_COLUMN);
     drawTextAt(10, 17, mouseState().mousePresent ? "yes" : "no");
@@ -103,16 +118,6 @@ void drawInformation() {
 }
 
 }  // namespace
-
-std::string shownSettingsDirectory(std::string_view settingsPath, size_t width) {
-    const size_t separator = settingsPath.find_last_of("\\/");
-    if (separator == std::string_view::npos) return {};
-    std::string directory(settingsPath.substr(0, separator + 1));
-    // A host path is given to KORDDATA the host's way; a trailing backslash would also
-    // escape the end of a shell line.
-    if (directory.front() == '/') directory.back() = '/';
-    return keepEnd(cp437Of(directory), width);
-}
 
 void infoScreen() {
     {

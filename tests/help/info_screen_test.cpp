@@ -9,6 +9,7 @@
 #include "core/startup_state.h"
 #include "help_fixture.h"
 #include "platform/dos_fixture.h"
+#include "support/cups_server.h"
 
 namespace kd::test {
 namespace {
@@ -166,6 +167,23 @@ TEST_F(InfoScreenTest, TheDeviceLinesFollowKorddevicesWithoutOpeningAnything) {
         EXPECT_FALSE(std::filesystem::exists(out)) << "describing a device opens nothing";
         s.press("Esc");
     }
+}
+
+TEST_F(InfoScreenTest, TheDefaultPrinterIsNamedAsTheSchedulerKnowsIt) {
+    if (!CupsServer::available()) GTEST_SKIP() << "cupsd, lpstat or lpadmin is not installed";
+    CupsServer server;
+    std::string whyNot;
+    if (!server.start(whyNot)) GTEST_SKIP() << "cannot start a private cupsd: " << whyNot;
+    const std::filesystem::path capture = std::filesystem::path(server.directory()) / "capture.bin";
+    ASSERT_TRUE(server.addRawQueue("Office", capture.string()));
+    ASSERT_EQ(server.client({"lpadmin", "-d", "Office"}), 0);
+    ScopedEnv scheduler("CUPS_SERVER", server.socketPath());
+    ScopedEnv devices("KORDDEVICES", "");
+    Session& s = openInfo();
+    EXPECT_SCREEN_TEXT(s, 14, 9, "LPT1 ═► the default CUPS printer, Office");
+    EXPECT_SCREEN_TEXT(s, 16, 9, "PRN  ═► the default CUPS printer, Office");
+    s.press("Esc");
+    EXPECT_EQ(server.jobCount(), 0) << "naming the printer made no job";
 }
 
 }  // namespace
