@@ -1,6 +1,7 @@
 #include "help/help_screen.h"
 
 #include "browser/browser_screen.h"
+#include "browser/directory_commands.h"
 #include "core/settings.h"
 #include "help/help_text.h"
 #include "help/info_screen.h"
@@ -71,13 +72,13 @@ struct FunctionKey {
     AfterKey after;
 };
 
-// F2, F4 and F5 are still to be given the margins screen, the printer model table and the
-// make-directory dialog; until then they leave the page standing as F1 and F8 do.
+// F2 and F4 are still to be given the margins screen and the printer model table; until
+// then they leave the page standing as F1 and F8 do.
 constexpr FunctionKey FUNCTION_KEYS[] = {
     {11, SCAN_F1, "F1", "Help", nullptr, AfterKey::pageStays},
     {13, SCAN_F2, "F2", "Select Margins", nullptr, AfterKey::pageStays},
     {15, SCAN_F4, "F4", "Pick Printer", nullptr, AfterKey::pageStays},
-    {17, SCAN_F5, "F5", "Make Directory", nullptr, AfterKey::pageStays},
+    {17, SCAN_F5, "F5", "Make Directory", makeDirectory, AfterKey::pageStays},
     {19, SCAN_F8, "F8", "Inspect File", nullptr, AfterKey::pageStays},
     {21, SCAN_F9, "F9", "Info", infoScreen, AfterKey::pageStays},
     {23, SCAN_F10, "F10", "Mouse Help", [] { keyScreen(KeyScreenKind::mouse); }, AfterKey::pageCloses},

@@ -2,7 +2,9 @@
 // it, and what it gives back when it closes.
 #include "help/help_screen.h"
 
+#include <filesystem>
 #include "core/settings.h"
+
 #include "help_fixture.h"
 
 namespace kd::test {
@@ -91,7 +93,7 @@ TEST_F(HelpPageTest, ShowsTheTextsTheLegendAndTheFunctionKeys) {
 }
 
 TEST_F(HelpPageTest, EachKeyActsAsItsRowOfTheKeyTableSays) {
-    enum class Then { pageStays, infoThenPage, mouseSummaryThenClosed, closed };
+    enum class Then { pageStays, infoThenPage, newDirectoryThenPage, mouseSummaryThenClosed, closed };
     struct Case {
         const char* name;
         std::function<void(Session&)> input;
@@ -102,7 +104,7 @@ TEST_F(HelpPageTest, EachKeyActsAsItsRowOfTheKeyTableSays) {
         {"F1", key("F1"), Then::pageStays},
         {"F2", key("F2"), Then::pageStays},
         {"F4", key("F4"), Then::pageStays},
-        {"F5", key("F5"), Then::pageStays},
+        {"F5", key("F5"), Then::newDirectoryThenPage},
         {"F8", key("F8"), Then::pageStays},
         {"F9", key("F9"), Then::infoThenPage},
         {"F10", key("F10"), Then::mouseSummaryThenClosed},
@@ -131,6 +133,12 @@ TEST_F(HelpPageTest, EachKeyActsAsItsRowOfTheKeyTableSays) {
                 EXPECT_SCREEN_TEXT(s, 8, 2, "[Alt-A]══► Shows Alt-keys  functions");
                 s.press("Esc");
                 break;
+            case Then::newDirectoryThenPage:
+                EXPECT_SCREEN_TEXT(s, 8, 9, "Enter name of the new directory to reside in");
+                s.press("Esc");
+                EXPECT_TRUE(pageShown()) << s.dump();
+                s.press("Esc");
+                break;
             case Then::mouseSummaryThenClosed:
                 EXPECT_SCREEN_TEXT(s, 10, 14, "MOUSE-KEYS");
                 EXPECT_FALSE(closed());
@@ -149,6 +157,19 @@ TEST_F(HelpPageTest, AClickThatClosesTheInformationWindowLeavesThePageStanding) 
     s.click(12, 30);
     EXPECT_TRUE(pageShown()) << s.dump();
     s.click(12, 30);
+    expectPageClosed();
+}
+
+TEST_F(HelpPageTest, F5MakesTheDirectoryAndComesBackToThePage) {
+    Session& s = openPage();
+    s.press("F5");
+    ASSERT_SCREEN_TEXT(s, 8, 9, "Enter name of the new directory to reside in");
+    s.type("LETTERS");
+    s.press("Enter");
+    EXPECT_TRUE(std::filesystem::is_directory(s.directory() / "LETTERS"));
+    EXPECT_TRUE(pageShown()) << s.dump();
+    EXPECT_SCREEN_TEXT(s, 17, 2, "[Alt-D]══► Delete File under cursor");
+    s.press("Esc");
     expectPageClosed();
 }
 
