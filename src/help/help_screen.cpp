@@ -6,6 +6,7 @@
 #include "help/help_text.h"
 #include "help/info_screen.h"
 #include "help/key_screen.h"
+#include "print/layout_options.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
@@ -72,11 +73,11 @@ struct FunctionKey {
     AfterKey after;
 };
 
-// F2 and F4 are still to be given the margins screen and the printer model table; until
-// then they leave the page standing as F1 and F8 do.
+// F4 is still to be given the printer model table; until then it leaves the page standing
+// as F1 and F8 do.
 constexpr FunctionKey FUNCTION_KEYS[] = {
     {11, SCAN_F1, "F1", "Help", nullptr, AfterKey::pageStays},
-    {13, SCAN_F2, "F2", "Select Margins", nullptr, AfterKey::pageStays},
+    {13, SCAN_F2, "F2", "Select Margins", layoutOptions, AfterKey::pageStays},
     {15, SCAN_F4, "F4", "Pick Printer", nullptr, AfterKey::pageStays},
     {17, SCAN_F5, "F5", "Make Directory", makeDirectory, AfterKey::pageStays},
     {19, SCAN_F8, "F8", "Inspect File", nullptr, AfterKey::pageStays},

@@ -93,7 +93,14 @@ TEST_F(HelpPageTest, ShowsTheTextsTheLegendAndTheFunctionKeys) {
 }
 
 TEST_F(HelpPageTest, EachKeyActsAsItsRowOfTheKeyTableSays) {
-    enum class Then { pageStays, infoThenPage, newDirectoryThenPage, mouseSummaryThenClosed, closed };
+    enum class Then {
+        pageStays,
+        infoThenPage,
+        layoutThenPage,
+        newDirectoryThenPage,
+        mouseSummaryThenClosed,
+        closed
+    };
     struct Case {
         const char* name;
         std::function<void(Session&)> input;
@@ -102,7 +109,7 @@ TEST_F(HelpPageTest, EachKeyActsAsItsRowOfTheKeyTableSays) {
     const auto key = [](const char* name) { return [name](Session& s) { s.press(name); }; };
     const Case cases[] = {
         {"F1", key("F1"), Then::pageStays},
-        {"F2", key("F2"), Then::pageStays},
+        {"F2", key("F2"), Then::layoutThenPage},
         {"F4", key("F4"), Then::pageStays},
         {"F5", key("F5"), Then::newDirectoryThenPage},
         {"F8", key("F8"), Then::pageStays},
@@ -133,6 +140,12 @@ TEST_F(HelpPageTest, EachKeyActsAsItsRowOfTheKeyTableSays) {
                 EXPECT_SCREEN_TEXT(s, 8, 2, "[Alt-A]══► Shows Alt-keys  functions");
                 s.press("Esc");
                 break;
+            case Then::layoutThenPage:
+                EXPECT_SCREEN_TEXT(s, 12, 17, "[M]argins");
+                s.press("Esc");
+                EXPECT_TRUE(pageShown()) << s.dump();
+                s.press("Esc");
+                break;
             case Then::newDirectoryThenPage:
                 EXPECT_SCREEN_TEXT(s, 8, 9, "Enter name of the new directory to reside in");
                 s.press("Esc");
@@ -157,6 +170,20 @@ TEST_F(HelpPageTest, AClickThatClosesTheInformationWindowLeavesThePageStanding) 
     s.click(12, 30);
     EXPECT_TRUE(pageShown()) << s.dump();
     s.click(12, 30);
+    expectPageClosed();
+}
+
+TEST_F(HelpPageTest, MarginsChangedThroughF2ShowInTheMarginsCellOnceThePageCloses) {
+    Session& s = open([] { helpScreen(); }, {.before = [] {
+                          settings.leftMargin = 12;
+                          settings.rightMargin = 100;
+                      }});
+    s.press("F2");
+    ASSERT_SCREEN_TEXT(s, 12, 17, "[M]argins");
+    s.press("r");  // the layout's reset: margins 0 and 80
+    s.press("Esc");
+    ASSERT_TRUE(pageShown()) << s.dump();
+    s.press("Esc");
     expectPageClosed();
 }
 
