@@ -69,8 +69,8 @@ void drawDosVersion() {
     drawTextAt(10, 36, text);
 }
 
-// What the device line says after its label.
-std::string reachText(const dos::DeviceReach& reach) {
+// Where the device's bytes go, for the device line after its label.
+std::string destinationText(const dos::DeviceReach& reach) {
     using Kind = dos::DeviceReachKind;
     switch (reach.kind) {
         case Kind::defaultQueue:
@@ -83,6 +83,12 @@ std::string reachText(const dos::DeviceReach& reach) {
         case Kind::nothing: break;
     }
     return "nothing";
+}
+
+// What the device line says after its label; PDF output says so first.
+std::string reachText(const dos::DeviceReach& reach) {
+    if (!reach.pdf || reach.kind == dos::DeviceReachKind::nothing) return destinationText(reach);
+    return (reach.kind == dos::DeviceReachKind::file ? "PDF " : "PDF to ") + destinationText(reach);
 }
 
 void drawDeviceLines() {

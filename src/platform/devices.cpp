@@ -110,18 +110,27 @@ std::string deviceTarget(std::string_view deviceName) {
     return {};
 }
 
-// Follows the same rules as openDeviceTarget, so that what is named is what would be opened.
+// Follows the same rules as openDeviceTarget and openPdfTarget, so that what is named is
+// what would be opened.
 DeviceReach deviceReach(std::string_view deviceName) {
-    const std::string target = deviceTarget(deviceName);
-    if (target == NUL_TARGET) return {DeviceReachKind::discarded, {}};
-    if (target.rfind(CUPS_PREFIX, 0) == 0) {
-        const std::string queue = target.substr(CUPS_PREFIX.size());
-        if (queue.empty()) return {DeviceReachKind::defaultQueue, defaultCupsDestination()};
-        return {DeviceReachKind::namedQueue, queue};
+    std::string target = deviceTarget(deviceName);
+    DeviceReach reach;
+    if (target.rfind(PDF_PREFIX, 0) == 0) {
+        reach.pdf = true;
+        target.erase(0, PDF_PREFIX.size());
     }
-    if (target.empty() || target[0] != '/') return {DeviceReachKind::nothing, {}};
-    if (target.rfind("/dev/", 0) == 0) return {DeviceReachKind::deviceNode, target};
-    return {DeviceReachKind::file, target};
+    if (target.rfind(CUPS_PREFIX, 0) == 0) {
+        reach.name = target.substr(CUPS_PREFIX.size());
+        reach.kind = reach.name.empty() ? DeviceReachKind::defaultQueue : DeviceReachKind::namedQueue;
+        if (reach.name.empty()) reach.name = defaultCupsDestination();
+    } else if (!reach.pdf && target == NUL_TARGET) {
+        reach.kind = DeviceReachKind::discarded;
+    } else if (!target.empty() && target[0] == '/') {
+        reach.kind =
+            !reach.pdf && target.rfind("/dev/", 0) == 0 ? DeviceReachKind::deviceNode : DeviceReachKind::file;
+        reach.name = target;
+    }
+    return reach;
 }
 
 DosResult<std::unique_ptr<DeviceStream>> openDeviceTarget(const std::string& target) {

@@ -39,7 +39,7 @@ enum class DeviceReachKind {
     defaultQueue,  // the default CUPS destination; name is its name, "" when none is known
     namedQueue,    // a named CUPS queue
     deviceNode,    // a device node under /dev
-    file,          // a file, appended to
+    file,          // a file: appended to, or written anew for PDF
     discarded,     // NUL
     nothing,       // no target: opening it fails
 };
@@ -47,6 +47,7 @@ enum class DeviceReachKind {
 struct DeviceReach {
     DeviceReachKind kind = DeviceReachKind::nothing;
     std::string name;  // the queue, the node or the file
+    bool pdf = false;  // the bytes go there rendered to PDF pages
 };
 
 // Where a device's output goes, from the device map alone: nothing is opened and no job is

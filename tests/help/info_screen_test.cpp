@@ -150,6 +150,9 @@ TEST_F(InfoScreenTest, TheDeviceLinesFollowKorddevicesWithoutOpeningAnything) {
          "PRN  ═► the default CUPS printer"},
         {"a queue, a file and no printer", "LPT1=cups:Office;LPT2=" + out.string() + ";PRN=con",
          "LPT1 ═► CUPS printer Office", "LPT2 ═► file " + out.string(), "PRN  ═► nothing"},
+        {"PDF pages", "LPT1=pdf:cups:Office;LPT2=pdf:" + out.string() + ";PRN=pdf:cups:",
+         "LPT1 ═► PDF to CUPS printer Office", "LPT2 ═► PDF file " + out.string(),
+         "PRN  ═► PDF to the default CUPS printer"},
         {"a long file name, cut at the front", "LPT2=" + longFile + ";LPT1=nul", "LPT1 ═► NUL, discarded",
          "LPT2 ═► ..." + longFile.substr(longFile.size() - 53), "PRN  ═► NUL, discarded"},
     };

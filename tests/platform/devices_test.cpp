@@ -68,6 +68,21 @@ TEST(DeviceNames, WhereADeviceLeadsIsToldFromTheMapAlone) {
         EXPECT_EQ(reach.name, c.name) << c.device;
     }
     EXPECT_FALSE(std::filesystem::exists("/tmp/kd-never")) << "nothing is opened or made";
+    ScopedEnv rendered("KORDDEVICES",
+                       "LPT1=pdf:cups:;LPT2=pdf:cups:Office;LPT3=pdf:/tmp/kd-never/out.pdf;COM1=pdf:nul");
+    const Case pdfCases[] = {
+        {"LPT1", Kind::defaultQueue, ""},
+        {"LPT2", Kind::namedQueue, "Office"},
+        {"LPT3", Kind::file, "/tmp/kd-never/out.pdf"},
+        {"COM1", Kind::nothing, ""},
+    };
+    for (const Case& c : pdfCases) {
+        const dos::DeviceReach reach = dos::deviceReach(c.device);
+        EXPECT_EQ(reach.kind, c.kind) << "pdf " << c.device;
+        EXPECT_EQ(reach.name, c.name) << "pdf " << c.device;
+        EXPECT_TRUE(reach.pdf) << c.device;
+    }
+    EXPECT_FALSE(std::filesystem::exists("/tmp/kd-never")) << "nothing is opened or made";
     ScopedEnv defaults("KORDDEVICES", "");
     EXPECT_EQ(dos::deviceReach("LPT1").kind, Kind::defaultQueue);
     EXPECT_EQ(dos::deviceReach("LPT1").name, "") << "no scheduler answers";
