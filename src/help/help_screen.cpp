@@ -6,6 +6,7 @@
 #include "help/help_text.h"
 #include "help/info_screen.h"
 #include "help/key_screen.h"
+#include "platform/console.h"
 #include "print/layout_options.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -123,6 +124,11 @@ const FunctionKey* functionKeyOf(KeyCode key) {
     return nullptr;
 }
 
+// A screen opened from the page may have shown the pointer again; the page waits without it.
+void keepPointerHidden() {
+    if (console().mouse().pointerVisible()) hidePointer();
+}
+
 }  // namespace
 
 void helpScreen() {
@@ -132,6 +138,7 @@ void helpScreen() {
         drawPage();
         waitMouseRelease();
         for (;;) {
+            keepPointerHidden();
             const FunctionKey* key = functionKeyOf(waitKeyOrClick());
             if (!key) break;
             if (key->action) key->action();

@@ -144,6 +144,8 @@ TEST_F(HelpPageTest, EachKeyActsAsItsRowOfTheKeyTableSays) {
                 EXPECT_SCREEN_TEXT(s, 12, 17, "[M]argins");
                 s.press("Esc");
                 EXPECT_TRUE(pageShown()) << s.dump();
+                EXPECT_FALSE(s.console().mouse().pointerVisible())
+                    << "the page waits with the pointer hidden";
                 s.press("Esc");
                 break;
             case Then::newDirectoryThenPage:
