@@ -12,6 +12,7 @@
 #include "screen/mouse.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
+#include "setup/printer_models.h"
 
 namespace kd {
 namespace {
@@ -74,12 +75,10 @@ struct FunctionKey {
     AfterKey after;
 };
 
-// F4 is still to be given the printer model table; until then it leaves the page standing
-// as F1 and F8 do.
 constexpr FunctionKey FUNCTION_KEYS[] = {
     {11, SCAN_F1, "F1", "Help", nullptr, AfterKey::pageStays},
     {13, SCAN_F2, "F2", "Select Margins", layoutOptions, AfterKey::pageStays},
-    {15, SCAN_F4, "F4", "Pick Printer", nullptr, AfterKey::pageStays},
+    {15, SCAN_F4, "F4", "Pick Printer", installPrinterModel, AfterKey::pageStays},
     {17, SCAN_F5, "F5", "Make Directory", makeDirectory, AfterKey::pageStays},
     {19, SCAN_F8, "F8", "Inspect File", nullptr, AfterKey::pageStays},
     {21, SCAN_F9, "F9", "Info", infoScreen, AfterKey::pageStays},

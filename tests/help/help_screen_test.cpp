@@ -93,28 +93,30 @@ TEST_F(HelpPageTest, ShowsTheTextsTheLegendAndTheFunctionKeys) {
 }
 
 TEST_F(HelpPageTest, EachKeyActsAsItsRowOfTheKeyTableSays) {
-    enum class Then {
-        pageStays,
-        infoThenPage,
-        layoutThenPage,
-        newDirectoryThenPage,
-        mouseSummaryThenClosed,
-        closed
+    enum class Then { pageStays, screenThenPage, mouseSummaryThenClosed, closed };
+    // A text of the screen a key opens over the page, by which the test knows it is up.
+    struct Shown {
+        int row = 0, column = 0;
+        const char* text = "";
     };
     struct Case {
         const char* name;
         std::function<void(Session&)> input;
         Then then;
+        Shown screen = {};
     };
     const auto key = [](const char* name) { return [name](Session& s) { s.press(name); }; };
     const Case cases[] = {
         {"F1", key("F1"), Then::pageStays},
-        {"F2", key("F2"), Then::layoutThenPage},
-        {"F4", key("F4"), Then::pageStays},
-        {"F5", key("F5"), Then::newDirectoryThenPage},
+        {"F2", key("F2"), Then::screenThenPage, {12, 17, "[M]argins"}},
+        {"F4",
+         key("F4"),
+         Then::screenThenPage,
+         {2, 2, "Choose number of printer to install.  [Esc] to Exit."}},
+        {"F5", key("F5"), Then::screenThenPage, {8, 9, "Enter name of the new directory to reside in"}},
         {"F8", key("F8"), Then::pageStays},
-        {"F9", key("F9"), Then::infoThenPage},
-        {"F10", key("F10"), Then::mouseSummaryThenClosed},
+        {"F9", key("F9"), Then::screenThenPage, {8, 9, "I N F O"}},
+        {"F10", key("F10"), Then::mouseSummaryThenClosed, {10, 14, "MOUSE-KEYS"}},
         {"Esc", key("Esc"), Then::closed},
         {"a letter", key("h"), Then::closed},
         {"Enter", key("Enter"), Then::closed},
@@ -133,29 +135,17 @@ TEST_F(HelpPageTest, EachKeyActsAsItsRowOfTheKeyTableSays) {
                 EXPECT_FALSE(closed());
                 s.press("Esc");
                 break;
-            case Then::infoThenPage:
-                EXPECT_SCREEN_TEXT(s, 8, 9, "I N F O");
+            case Then::screenThenPage:
+                EXPECT_SCREEN_TEXT(s, c.screen.row, c.screen.column, c.screen.text);
                 s.press("Esc");
                 EXPECT_TRUE(pageShown()) << s.dump();
                 EXPECT_SCREEN_TEXT(s, 8, 2, "[Alt-A]══► Shows Alt-keys  functions");
-                s.press("Esc");
-                break;
-            case Then::layoutThenPage:
-                EXPECT_SCREEN_TEXT(s, 12, 17, "[M]argins");
-                s.press("Esc");
-                EXPECT_TRUE(pageShown()) << s.dump();
                 EXPECT_FALSE(s.console().mouse().pointerVisible())
                     << "the page waits with the pointer hidden";
                 s.press("Esc");
                 break;
-            case Then::newDirectoryThenPage:
-                EXPECT_SCREEN_TEXT(s, 8, 9, "Enter name of the new directory to reside in");
-                s.press("Esc");
-                EXPECT_TRUE(pageShown()) << s.dump();
-                s.press("Esc");
-                break;
             case Then::mouseSummaryThenClosed:
-                EXPECT_SCREEN_TEXT(s, 10, 14, "MOUSE-KEYS");
+                EXPECT_SCREEN_TEXT(s, c.screen.row, c.screen.column, c.screen.text);
                 EXPECT_FALSE(closed());
                 s.press("Esc");
                 break;
