@@ -83,7 +83,9 @@ TEST_F(HelpInProgram, TheBrowsersKeysOpenTheirScreensOverAnUnchangedMainScreen) 
     s.press("F9");
     EXPECT_SCREEN_TEXT(s, 10, 9, "MOUSE:  yes    DOS VERSION: 5.00        VIDEO CARD: VGA");
     EXPECT_SCREEN_TEXT(s, 11, 61, "Color");
-    EXPECT_SCREEN_TEXT(s, 13, 9, std::string(64, ' ')) << "KORDDATA is unset";
+    // KORDDATA is unset: the settings live in the user's configuration directory.
+    const std::string shown = dir.string() + "/";
+    EXPECT_SCREEN_TEXT(s, 13, 9, shown + std::string(64 - shown.size(), ' '));
     s.click(15, 30);
     EXPECT_EQ(screenImage(s), mainScreen) << s.dump();
     // F1 opens the Help pull-down; its F1 the help page, whose F10 shows the mouse summary

@@ -122,8 +122,10 @@ TEST_F(InfoScreenTest, TheSettingsDirectoryIsTheValueForKorddataAndStaysInsideTh
         {"a host directory, given the host's way", "/home/me/.kordane",
          "/home/me/.kordane/" + std::string(46, ' ')},
         {"a long host directory, cut at the front", longPath, "..." + used.substr(used.size() - 61)},
-        {"KORDDATA unset", std::nullopt, std::string(64, ' ')},
+        {"KORDDATA unset: the user's configuration directory", std::nullopt,
+         "/tmp/kd-info-config/kordane/" + std::string(36, ' ')},
     };
+    ScopedEnv configuration("XDG_CONFIG_HOME", "/tmp/kd-info-config");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UnsetEnv unset("KORDDATA");
