@@ -74,8 +74,8 @@ std::string PrintSession::printed() const { return contentOf(device); }
 
 void PrintSession::printWithEscWaiting() {
     session->press("p");
-    session->console().queueKey('p');
-    session->console().queueKey(KEY_ESC);
+    // Both at once, so that the Esc is there before the print the 'p' starts can end.
+    session->console().queueKeys({'p', KEY_ESC});
     session->waitIdle();
     ASSERT_SCREEN_TEXT(*session, 12, 10, ESC_DIALOG_TEXT);
 }

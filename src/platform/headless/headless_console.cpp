@@ -103,6 +103,17 @@ void HeadlessConsole::queueKey(uint16_t key) {
     queue(event);
 }
 
+void HeadlessConsole::queueKeys(std::initializer_list<uint16_t> keys) {
+    std::lock_guard lock(mutex_);
+    for (const uint16_t key : keys) {
+        ScriptEvent event{ScriptEvent::Kind::key};
+        event.key = key;
+        script_.push_back(event);
+    }
+    scriptPending_.store(true, std::memory_order_release);
+    wakeLocked();
+}
+
 void HeadlessConsole::queueMouseMove(int row, int column) {
     ScriptEvent event{ScriptEvent::Kind::move};
     event.row = row;

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -87,6 +88,9 @@ public:
     // the next mouse event at one poll, a mouse event on its own at one poll, so the
     // program sees a button go down before it goes up.
     void queueKey(uint16_t key);
+    // Several keys queued at once: the program, woken by the first, finds the others there
+    // too (a key meant to interrupt work the first starts).
+    void queueKeys(std::initializer_list<uint16_t> keys);
     void queueMouseMove(int row, int column);
     // The button goes down or up where the pointer is.
     void queueMouseButton(int which, bool down);
