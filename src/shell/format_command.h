@@ -3,10 +3,13 @@
 // with --pdf those bytes rendered to PDF pages as a pdf: printer device prints them.
 #pragma once
 
+#include "shell/command_line.h"
+
 namespace kd {
 
-// Runs the command for the arguments after "--format". Returns the exit status: 0, 1 when
-// a file could not be read (the others are still written), 2 for a wrong command line.
-int runFormatCommand(int argc, char** argv);
+// Runs the command for the files, the mode and --pdf of the command line. Returns the exit
+// status: 0, or 1 when a file could not be read (the others are still written) or standard
+// output could not be written.
+int runFormatCommand(const CommandLine& line);
 
 }  // namespace kd

@@ -1,0 +1,44 @@
+// The program binary run as a child process, as a script runs it: its own arguments,
+// working directory and extra environment, standard input from /dev/null, standard output
+// and standard error caught apart; it can be signalled while it runs.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace kd::test {
+
+struct ProgramResult {
+    int status = -1;  // the exit status, or -1 when it did not run or was killed by a signal
+    std::string out;
+    std::string err;
+};
+
+class ProgramRun {
+public:
+    // Starts argv[0] (a path) with extraEnv before the inherited environment, in directory
+    // (the current one when empty).
+    ProgramRun(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+               const std::string& directory = {});
+    ~ProgramRun();  // kills a child still running
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    void signal(int signalNumber) const;
+    // Reads both outputs to their end and waits for the child to end.
+    ProgramResult wait();
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+};
+
+// Runs the program binary (KORDANE_BINARY) with the arguments and waits for it.
+ProgramResult runKordane(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv,
+                         const std::string& directory = {});
+
+}  // namespace kd::test
