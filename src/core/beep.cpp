@@ -29,7 +29,8 @@ void playTone(int hertz) { console().tone(hertz, BEEP_TONE_HUNDREDTHS); }
 }  // namespace
 
 void beep(BeepKind kind) {
-    if (settings.soundOff != 0) return;
+    // A command-line run has no console to sound.
+    if (settings.soundOff != 0 || !consoleInstalled()) return;
     if (kind == BEEP_ERROR) {
         playTone(noteHertz(392));
         playTone(noteHertz(196));

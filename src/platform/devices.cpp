@@ -133,6 +133,12 @@ DeviceReach deviceReach(std::string_view deviceName) {
     return reach;
 }
 
+std::string printerTarget(std::string_view printer, const std::string& directory) {
+    if (isDeviceName(printer)) return deviceTarget(printer);
+    if (printer.starts_with(CUPS_PREFIX) || printer.starts_with('/')) return std::string(printer);
+    return directory + (directory.ends_with('/') ? "" : "/") + std::string(printer);
+}
+
 DosResult<std::unique_ptr<DeviceStream>> openDeviceTarget(const std::string& target) {
     if (target.empty()) return {nullptr, ACCESS_DENIED};
     if (target == NUL_TARGET) return {std::make_unique<NullStream>(), DOS_OK};

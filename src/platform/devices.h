@@ -57,6 +57,11 @@ DeviceReach deviceReach(std::string_view deviceName);
 // The name of the default CUPS destination, "" when there is none or it cannot be asked.
 std::string defaultCupsDestination();
 
+// The target a printer named on the command line reaches: a device name's target, a
+// "cups:" target as it stands, or a host path, made absolute from directory when it is
+// relative.
+std::string printerTarget(std::string_view printer, const std::string& directory);
+
 // Opens a device for writing. A device that cannot be reached fails (ACCESS_DENIED);
 // opening creates no print job.
 DosResult<std::unique_ptr<DeviceStream>> openDevice(std::string_view deviceName);

@@ -102,6 +102,11 @@ DosResult<Handle> openHostPath(std::string_view hostPath);
 // device.
 DosResult<Handle> createFile(std::string_view path, uint8_t attributes);
 
+// Opens for writing the printer a command line names (devices.h printerTarget): a device
+// name, a CUPS target or a host path (relative to the start directory; a file is created
+// when missing and appended to). A printer that cannot be reached gives ACCESS_DENIED.
+DosResult<Handle> openPrinter(std::string_view printer);
+
 // Reads up to count bytes; 0 at the end of the file.
 DosResult<size_t> readFile(Handle handle, void* buffer, size_t count);
 

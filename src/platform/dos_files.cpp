@@ -111,11 +111,13 @@ DosResult<Handle> allocate(std::shared_ptr<OpenFile> file) {
     return {0, TOO_MANY_FILES};
 }
 
-DosResult<Handle> openDeviceHandle(std::string_view name) {
-    auto device = openDevice(name);
+// A handle on an open device stream.
+DosResult<Handle> deviceHandle(DosResult<std::unique_ptr<DeviceStream>> device) {
     if (!device.ok()) return {0, device.error};
     return openStreamHandle(std::move(device.value));
 }
+
+DosResult<Handle> openDeviceHandle(std::string_view name) { return deviceHandle(openDevice(name)); }
 
 enum class Reads { wait, neverWait };
 
@@ -211,6 +213,10 @@ DosResult<Handle> openHostPath(std::string_view hostPath) {
     if (stat(path.c_str(), &st) != 0) return {0, errorFromErrno(errno, FILE_NOT_FOUND)};
     if (!S_ISREG(st.st_mode)) return {0, ACCESS_DENIED};
     return openHostFile(path, O_RDONLY, 0, OpenMode::read);
+}
+
+DosResult<Handle> openPrinter(std::string_view printer) {
+    return deviceHandle(openDeviceTarget(printerTarget(printer, startDirectory())));
 }
 
 DosResult<Handle> createFile(std::string_view path, uint8_t attributes) {

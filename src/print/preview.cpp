@@ -33,6 +33,23 @@ void drawTemplate() {
     }
 }
 
+// The host of a count, passing everything on to the host around it and keeping the
+// number of the last page begun.
+class PageCounter : public PrintHost {
+public:
+    explicit PageCounter(PrintHost& host) : host_(host) {}
+    bool checkForEsc() override { return host_.checkForEsc(); }
+    void showPageNumber(uint32_t pageNumber) override {
+        lastPage = pageNumber;
+        host_.showPageNumber(pageNumber);
+    }
+    bool promptNextSheet() override { return host_.promptNextSheet(); }
+    uint32_t lastPage = 1;
+
+private:
+    PrintHost& host_;
+};
+
 // Waits for a key (read and dropped) or the right button; the left button does nothing.
 void waitToClose() {
     for (;;) {
@@ -47,6 +64,25 @@ void waitToClose() {
 
 }  // namespace
 
+PageCount countPages(const std::string& fileName, uint8_t mode) {
+    PrintJob& job = printJobState();
+    PrintHost& host = printHost();
+    PageCounter counter(host);
+    settings.printMode = mode;
+    job.pageNumber = 1;
+    job.firstPage = 1;
+    job.singleFileRun = true;
+    setPrintHost(&counter);
+    beginPrintRun();
+    PageCount count;
+    count.outcome = printNamedFile(fileName);
+    setPrintHost(&host);
+    count.pages = counter.lastPage;
+    // A file that ends right after a page end has not begun another page.
+    if (mode == 0 && job.formatter.pageJustEnded && count.pages > 1) --count.pages;
+    return count;
+}
+
 void previewPageCounts() {
     PrintJob& job = printJobState();
     const uint8_t printMode = settings.printMode;
@@ -60,17 +96,12 @@ void previewPageCounts() {
         drawTemplate();
         ScreenHostScope host;
         for (int mode = 0; mode < PRINT_MODES; ++mode) {
-            settings.printMode = uint8_t(mode);
-            job.pageNumber = 1;
-            job.firstPage = 1;
-            job.singleFileRun = true;
             host.host.previewRow = FIRST_COUNT_ROW + mode;
             host.host.lastPageShown = 1;
-            printJob();
-            // A file that ends right after a page end has not begun another page.
-            const uint32_t pages = host.host.lastPageShown;
-            if (mode == 0 && job.formatter.pageJustEnded && pages > 1)
-                writeNumberAt(FIRST_COUNT_ROW, COUNT_COLUMN, settings.todayColour, pages - 1, 5);
+            const PageCount count = countPages(job.fileName, uint8_t(mode));
+            // The count of a file that ended right after a page end is one less than shown.
+            if (count.pages != host.host.lastPageShown)
+                writeNumberAt(host.host.previewRow, COUNT_COLUMN, settings.todayColour, count.pages, 5);
             if (job.printStop == STOP_THIS_FILE) break;
         }
         waitToClose();

@@ -88,12 +88,6 @@ void printJob() {
     cursor() = GridCell{};
     if (job.redirecting) job.copiesLeft = 1;
     beginPrintRun();
-    if (job.countingOnly) {
-        job.copiesLeft = 1;
-        printNamedFile(job.fileName);
-        cursor() = GridCell{};
-        return;
-    }
     for (;;) {
         std::string name;
         bool found = false;

@@ -7,19 +7,25 @@
 #include "platform/terminal/terminal_main.h"
 #include "shell/format_command.h"
 #include "shell/help_command.h"
+#include "shell/preview_command.h"
+#include "shell/print_command.h"
 #include "shell/program.h"
 
 namespace kd {
 namespace {
 
-enum OptionId { HELP, VERSION, CHECK_TERMINAL, FORMAT, MODE, PDF };
+enum OptionId { HELP, VERSION, CHECK_TERMINAL, FORMAT, PRINT, PREVIEW, MODE, COPIES, DEVICE, PDF };
 
 constexpr OptionSpec OPTIONS[] = {
     {"help", OptionArgument::none, HELP},
     {"version", OptionArgument::none, VERSION},
     {"check-terminal", OptionArgument::none, CHECK_TERMINAL},
     {"format", OptionArgument::none, FORMAT},
+    {"print", OptionArgument::none, PRINT},
+    {"preview", OptionArgument::none, PREVIEW},
     {"mode", OptionArgument::required, MODE},
+    {"copies", OptionArgument::required, COPIES},
+    {"device", OptionArgument::required, DEVICE},
     {"pdf", OptionArgument::none, PDF},
 };
 
@@ -34,9 +40,15 @@ constexpr CommandOption COMMAND_OPTIONS[] = {
     {VERSION, CommandKind::version},
     {CHECK_TERMINAL, CommandKind::checkTerminal},
     {FORMAT, CommandKind::format},
+    {PRINT, CommandKind::print},
+    {PREVIEW, CommandKind::preview},
 };
 
 constexpr unsigned commandBit(CommandKind command) { return 1u << unsigned(command); }
+
+// The commands that read files and need at least one.
+constexpr unsigned FILE_COMMANDS =
+    commandBit(CommandKind::format) | commandBit(CommandKind::print) | commandBit(CommandKind::preview);
 
 // An option that goes with some commands, and those commands as the message names them.
 struct SettingOption {
@@ -45,14 +57,14 @@ struct SettingOption {
     const char* with;
 };
 constexpr SettingOption SETTING_OPTIONS[] = {
-    {MODE, commandBit(CommandKind::format), "--format"},
+    {MODE, FILE_COMMANDS, "--format, --print or --preview"},
+    {COPIES, commandBit(CommandKind::print), "--print"},
+    {DEVICE, commandBit(CommandKind::print), "--print"},
     {PDF, commandBit(CommandKind::format), "--format"},
 };
 
-// The commands that print files and need at least one.
-constexpr unsigned FILE_COMMANDS = commandBit(CommandKind::format);
-
 constexpr int MAX_PRINT_MODE = 3;
+constexpr int MAX_COPIES = 99;
 
 std::string optionName(int id) {
     for (const OptionSpec& spec : OPTIONS)
@@ -92,12 +104,24 @@ std::string takeSetting(const ScannedOption& option, CommandLine& line) {
     for (const SettingOption& setting : SETTING_OPTIONS)
         if (setting.id == option.id && !(setting.commands & commandBit(line.command)))
             return optionName(option.id) + " goes only with " + setting.with;
-    if (option.id == MODE) {
-        const std::optional<int> mode = numberIn(option.value, 0, MAX_PRINT_MODE);
-        if (!mode) return "invalid print mode '" + option.value + "' (0 to 3)";
-        line.mode = uint8_t(*mode);
+    switch (option.id) {
+        case MODE: {
+            const std::optional<int> mode = numberIn(option.value, 0, MAX_PRINT_MODE);
+            if (!mode) return "invalid print mode '" + option.value + "' (0 to 3)";
+            line.mode = uint8_t(*mode);
+            break;
+        }
+        case COPIES:
+            line.copies = numberIn(option.value, 1, MAX_COPIES);
+            if (!line.copies) return "invalid number of copies '" + option.value + "' (1 to 99)";
+            break;
+        case DEVICE:
+            if (option.value.empty()) return "option '--device' needs a printer";
+            line.device = option.value;
+            break;
+        case PDF: line.pdf = true; break;
+        default: break;
     }
-    if (option.id == PDF) line.pdf = true;
     return {};
 }
 
@@ -138,6 +162,8 @@ int runCommandLine(int argc, char** argv) {
         case CommandKind::version: return showVersion();
         case CommandKind::checkTerminal: return runCheckTerminal();
         case CommandKind::format: return runFormatCommand(parsed.line);
+        case CommandKind::print: return runPrintCommand(parsed.line);
+        case CommandKind::preview: return runPreviewCommand(parsed.line);
         case CommandKind::program: break;
     }
     return runProgramInTerminal();

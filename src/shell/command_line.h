@@ -10,13 +10,15 @@
 
 namespace kd {
 
-enum class CommandKind { program, help, version, checkTerminal, format };
+enum class CommandKind { program, help, version, checkTerminal, format, print, preview };
 
 // What the command line asks for.
 struct CommandLine {
     CommandKind command = CommandKind::program;
-    std::optional<uint8_t> mode;  // --mode: a print mode in place of the settings' one
-    bool pdf = false;             // --pdf: the bytes rendered to PDF pages
+    std::optional<uint8_t> mode;        // --mode: a print mode in place of the settings' one
+    bool pdf = false;                   // --pdf: the bytes rendered to PDF pages
+    std::optional<int> copies;          // --copies: copies of each file
+    std::optional<std::string> device;  // --device: the printer in place of the set device
     std::vector<std::string> files;
 };
 

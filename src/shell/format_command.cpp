@@ -5,26 +5,15 @@
 #include <vector>
 
 #include "core/settings.h"
-#include "core/settings_file.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
-#include "platform/terminal/cell_style.h"
 #include "print/format_run.h"
 #include "print/output_staging.h"
 #include "print/print_job_state.h"
 #include "shell/quoted_name.h"
+#include "shell/startup_settings.h"
 
 namespace kd {
-namespace {
-
-// The settings file the program would read at start-up on this terminal.
-void loadStartupSettings() {
-    const bool mono = colourModeFromEnvironment() == ColourMode::mono;
-    buildSettingsPath(mono ? DisplayType::monochrome : DisplayType::colour);
-    loadSettings();
-}
-
-}  // namespace
 
 int runFormatCommand(const CommandLine& line) {
     loadStartupSettings();

@@ -6,6 +6,7 @@
 #include "core/settings_file.h"
 #include "core/startup_state.h"
 #include "platform/dos.h"
+#include "platform/interrupts.h"
 #include "print/print_job_state.h"
 #include "screen/screen_writer.h"
 #include "setup/setup_state.h"
@@ -25,6 +26,7 @@ void resetProgramState() {
     resetPrintState();
     resetViewerState();
     dos::resetDosState();
+    resetInterrupts();
     registerProgramCommands();
 }
 

@@ -1,52 +1,25 @@
 // The command line as a script meets it: the real binary run with each option and each
 // wrong form of one, its exit status, what it writes on standard output and standard
 // error, and no byte to a device when the command line is wrong.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "command_fixture.h"
 #include "help/title_screen.h"
-#include "support/program_run.h"
 
 namespace kd::test {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr const char* HINT = "Try 'kordane --help' for more information.\n";
 
-// A directory of its own with one text file, the settings read from it and every
-// printer device leading to a file in it.
-class CommandLine : public ::testing::Test {
+class CommandLine : public CommandTest {
 protected:
     void SetUp() override {
-        directory =
-            fs::path(::testing::TempDir()) /
-            (std::string("kordane-cli-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-        std::ofstream(directory / "notes.txt") << "one\ntwo\n";
+        CommandTest::SetUp();
+        file("notes.txt", "one\ntwo\n");
     }
-    void TearDown() override { fs::remove_all(directory); }
-
-    std::vector<std::string> environment() const {
-        const std::string device = (directory / "printer.out").string();
-        return {"KORDDATA=" + directory.string(), "HOME=" + directory.string(),
-                "XDG_CONFIG_HOME=" + directory.string(), "KORDCOLORS=16",
-                "KORDDEVICES=LPT1=" + device + ";LPT2=" + device + ";PRN=" + device};
-    }
-    // Runs the binary in the directory; "FILE" in the arguments stands for notes.txt.
-    ProgramResult run(std::vector<std::string> arguments) const {
-        for (std::string& argument : arguments)
-            if (argument == "FILE") argument = (directory / "notes.txt").string();
-        return runKordane(arguments, environment(), directory.string());
-    }
-    bool deviceGotBytes() const { return fs::exists(directory / "printer.out"); }
-
-    fs::path directory;
+    // No printer device got a byte.
+    bool devicesUntouched() const { return !fs::exists(lpt) && !fs::exists(root / "com.out"); }
 };
 
 std::string joined(const std::vector<std::string>& arguments) {
@@ -64,26 +37,53 @@ struct WrongLine {
 TEST_F(CommandLine, WrongCommandLinesGetOneLineTheHintAndStatus2) {
     const WrongLine cases[] = {
         {"unknown option", {"--bogus"}, "unrecognized option '--bogus'"},
-        {"unknown option with a value", {"--bogus=1", "FILE"}, "unrecognized option '--bogus=1'"},
+        {"unknown option with a value",
+         {"--print", "--bogus=1", "notes.txt"},
+         "unrecognized option '--bogus=1'"},
         {"short option", {"-x"}, "invalid option '-x'"},
-        {"short option among files", {"--format", "FILE", "-h"}, "invalid option '-h'"},
-        {"missing mode", {"--format", "FILE", "--mode"}, "option '--mode' requires an argument"},
+        {"short option among files", {"--print", "notes.txt", "-h"}, "invalid option '-h'"},
+        {"ambiguous abbreviation", {"--pr", "notes.txt"}, "option '--pr' is ambiguous"},
+        {"missing mode", {"--print", "notes.txt", "--mode"}, "option '--mode' requires an argument"},
+        {"missing copies", {"--print", "notes.txt", "--copies"}, "option '--copies' requires an argument"},
+        {"missing device", {"--print", "notes.txt", "--device"}, "option '--device' requires an argument"},
         {"value for a switch", {"--help=yes"}, "option '--help' does not take an argument"},
         {"value for an abbreviated switch",
-         {"--form=1", "FILE"},
-         "option '--format' does not take an argument"},
-        {"mode out of range", {"--format", "--mode", "4", "FILE"}, "invalid print mode '4' (0 to 3)"},
-        {"mode not a number", {"--format", "--mode=x", "FILE"}, "invalid print mode 'x' (0 to 3)"},
-        {"empty mode", {"--format", "--mode=", "FILE"}, "invalid print mode '' (0 to 3)"},
-        {"mode with a sign", {"--format", "--mode", "+1", "FILE"}, "invalid print mode '+1' (0 to 3)"},
-        {"mode without a command", {"--mode", "1", "FILE"}, "--mode goes only with --format"},
-        {"no file to format", {"--format"}, "--format needs at least one FILE"},
-        {"no file after the mode", {"--format", "--mode", "1"}, "--format needs at least one FILE"},
+         {"--prin=1", "notes.txt"},
+         "option '--print' does not take an argument"},
+        {"mode out of range", {"--print", "--mode", "4", "notes.txt"}, "invalid print mode '4' (0 to 3)"},
+        {"mode not a number", {"--format", "--mode=x", "notes.txt"}, "invalid print mode 'x' (0 to 3)"},
+        {"empty mode", {"--preview", "--mode=", "notes.txt"}, "invalid print mode '' (0 to 3)"},
+        {"mode with a sign", {"--print", "--mode", "+1", "notes.txt"}, "invalid print mode '+1' (0 to 3)"},
+        {"no copies", {"--print", "--copies", "0", "notes.txt"}, "invalid number of copies '0' (1 to 99)"},
+        {"too many copies",
+         {"--print", "--copies=100", "notes.txt"},
+         "invalid number of copies '100' (1 to 99)"},
+        {"copies not a number",
+         {"--print", "--copies", "2x", "notes.txt"},
+         "invalid number of copies '2x' (1 to 99)"},
+        {"empty device", {"--print", "--device=", "notes.txt"}, "option '--device' needs a printer"},
+        {"mode without a command",
+         {"--mode", "1", "notes.txt"},
+         "--mode goes only with --format, --print or --preview"},
+        {"copies to format", {"--format", "--copies", "2", "notes.txt"}, "--copies goes only with --print"},
+        {"device for the preview",
+         {"--preview", "--device", "LPT1", "notes.txt"},
+         "--device goes only with --print"},
+        {"device without a command", {"--device", "LPT1"}, "--device goes only with --print"},
+        {"nothing to print", {"--print"}, "--print needs at least one FILE"},
+        {"nothing to print after the options",
+         {"--print", "--copies", "2", "--device", "LPT1"},
+         "--print needs at least one FILE"},
+        {"nothing to count", {"--preview", "--mode", "1"}, "--preview needs at least one FILE"},
+        {"nothing to format", {"--format"}, "--format needs at least one FILE"},
         {"a file for the program", {"notes.txt"}, "unexpected argument 'notes.txt'"},
         {"a file for the test card", {"--check-terminal", "notes.txt"}, "unexpected argument 'notes.txt'"},
         {"two commands",
-         {"--format", "FILE", "--check-terminal"},
-         "--format and --check-terminal cannot be used together"},
+         {"--print", "notes.txt", "--preview"},
+         "--print and --preview cannot be used together"},
+        {"format and print",
+         {"--format", "--print", "notes.txt"},
+         "--format and --print cannot be used together"},
     };
     for (const WrongLine& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ": kordane " + joined(c.arguments));
@@ -91,41 +91,43 @@ TEST_F(CommandLine, WrongCommandLinesGetOneLineTheHintAndStatus2) {
         EXPECT_EQ(result.status, 2);
         EXPECT_EQ(result.err, "kordane: " + std::string(c.message) + "\n" + HINT);
         EXPECT_EQ(result.out, "");
-        EXPECT_FALSE(deviceGotBytes());
+        EXPECT_TRUE(devicesUntouched());
     }
 }
 
 TEST_F(CommandLine, HelpAndVersionOnStandardOutput) {
     const std::string version = std::string("kordane ") + VERSION_NUMBER + "\n";
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"--version"}, {"--vers"}, {"--format", "FILE", "--version"}}) {
+             {"--version"}, {"--vers"}, {"--print", "notes.txt", "--version"}}) {
         SCOPED_TRACE(joined(arguments));
         const ProgramResult result = run(arguments);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out, version);
         EXPECT_EQ(result.err, "");
+        EXPECT_TRUE(devicesUntouched());
     }
     // --help wins over every other command, --version included.
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"--help"}, {"--he"}, {"--format", "FILE", "--help"}, {"--version", "--help"}}) {
+             {"--help"}, {"--he"}, {"--print", "notes.txt", "--help"}, {"--version", "--help"}}) {
         SCOPED_TRACE(joined(arguments));
         const ProgramResult result = run(arguments);
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out.rfind("Usage: kordane\n", 0), 0u) << result.out;
         EXPECT_EQ(result.err, "");
-        for (const char* option : {"--format", "--mode N", "--check-terminal", "--help", "--version"})
+        for (const char* option : {"--print", "--preview", "--format", "--mode N", "--copies N",
+                                   "--device DEV", "--check-terminal", "--help", "--version"})
             EXPECT_NE(result.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
-        EXPECT_FALSE(deviceGotBytes());
+        EXPECT_TRUE(devicesUntouched());
     }
 }
 
 TEST_F(CommandLine, OperandsAnywhereAndDoubleDashEndsTheOptions) {
-    std::ofstream(directory / "--mode") << "dash\n";
-    const ProgramResult plain = run({"--format", "FILE"});
+    file("--mode", "dash\n");
+    const ProgramResult plain = run({"--format", "notes.txt"});
     ASSERT_EQ(plain.status, 0) << plain.err;
     ASSERT_NE(plain.out.find("one\r\ntwo\r\n"), std::string::npos);
     // The file before the option, as getopt-style tools take it.
-    const ProgramResult after = run({"FILE", "--format"});
+    const ProgramResult after = run({"notes.txt", "--format"});
     EXPECT_EQ(after.status, 0) << after.err;
     EXPECT_EQ(after.out, plain.out);
     // After "--" a name that looks like an option is a file.

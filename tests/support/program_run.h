@@ -12,6 +12,7 @@ namespace kd::test {
 
 struct ProgramResult {
     int status = -1;  // the exit status, or -1 when it did not run or was killed by a signal
+    int signal = 0;   // the signal that killed it
     std::string out;
     std::string err;
 };

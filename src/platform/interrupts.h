@@ -1,0 +1,17 @@
+// Ctrl-C and kill for a run without a screen: SIGINT and SIGTERM only raise a flag that
+// the run looks at between bytes, so that it ends as the user's abort ends it.
+#pragma once
+
+namespace kd {
+
+// Catches SIGINT and SIGTERM from now on (interrupted writes go on where they were); a
+// second signal ends the program.
+void catchInterrupts();
+
+// True once either signal has come.
+bool interruptRequested();
+
+// Forgets a signal that came (the handlers stay).
+void resetInterrupts();
+
+}  // namespace kd

@@ -1,0 +1,146 @@
+#include "shell/print_command.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/settings.h"
+#include "platform/devices.h"
+#include "platform/dos.h"
+#include "platform/interrupts.h"
+#include "print/output_device.h"
+#include "print/output_staging.h"
+#include "print/print_host.h"
+#include "print/print_job_state.h"
+#include "print/run_sequence.h"
+#include "shell/startup_settings.h"
+
+namespace kd {
+namespace {
+
+// The print host of a run with no screen: an interrupt stands for Esc, Esc; there are no
+// page numbers to show and no sheets to ask for (the run feeds continuously).
+class CommandLineHost : public PrintHost {
+public:
+    bool checkForEsc() override {
+        if (interruptRequested()) printJobState().printStop = STOP_ALL;
+        return false;
+    }
+    void showPageNumber(uint32_t) override {}
+    bool promptNextSheet() override { return false; }
+};
+
+// The device's sink, remembering whether the device ever refused a byte: a failed flush
+// of codes is silent in the run, and the next one that succeeds clears its fault.
+class WatchedSink : public OutputSink {
+public:
+    bool write(const uint8_t* bytes, size_t count, size_t& written) override {
+        const bool ok = deviceSink().write(bytes, count, written);
+        if (!ok || (written == 0 && count > 0)) refused = true;
+        return ok;
+    }
+    bool refused = false;
+};
+
+void report(const std::string& subject, const std::string& what) {
+    std::fprintf(stderr, "kordane: %s: %s\n", subject.c_str(), what.c_str());
+}
+
+// Every file can be opened for reading; otherwise the first that cannot is reported.
+bool filesReadable(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        const dos::DosResult<dos::Handle> opened = dos::openFile(file, dos::OpenMode::read);
+        if (!opened.ok()) {
+            report(file, "cannot open (DOS error " + std::to_string(opened.error) + ")");
+            return false;
+        }
+        dos::closeFile(opened.value);
+    }
+    return true;
+}
+
+// Opens the printer of the run, DEV or the device the settings choose, as the output
+// handle. Returns its name for messages, with the target a device name reaches.
+std::string openPrinterOfRun(const CommandLine& line, bool& opened) {
+    if (line.device) {
+        const dos::DosResult<dos::Handle> printer = dos::openPrinter(*line.device);
+        opened = printer.ok();
+        if (opened) printerOutput().outputHandle = printer.value;
+        return *line.device;
+    }
+    refreshOutputPort();
+    opened = openOutputDevice();
+    const std::string name = currentDeviceName();
+    const std::string target = dos::isDeviceName(name) ? dos::deviceTarget(name) : std::string();
+    return target.empty() ? name : name + " (" + target + ")";
+}
+
+std::string baseName(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
+
+// The run: every copy of every file, until one fails or the run is interrupted. False
+// when a file was not printed whole (reported).
+bool printFiles(const CommandLine& line, const std::string& printer) {
+    const int copies = line.copies.value_or(1);
+    beginPrintRun();
+    for (const std::string& file : line.files)
+        for (int copy = 1; copy <= copies; ++copy) {
+            if (interruptRequested()) {
+                report(file, "not printed: interrupted");
+                return false;
+            }
+            if (copies > 1)
+                std::fprintf(stderr, "kordane: printing %s (copy %d of %d)\n", file.c_str(), copy, copies);
+            else
+                std::fprintf(stderr, "kordane: printing %s\n", file.c_str());
+            const CopyOutcome outcome = printNamedFile(file);
+            if (outcome.end == CopyEnd::stopAll) {
+                report(file, "interrupted: the page was ejected and the run ended");
+                return false;
+            }
+            if (outcome.end == CopyEnd::failed) {
+                report(file, printerOutput().writeFailed
+                                 ? "printer not ready: " + printer + " did not take the text"
+                                 : outcome.reason);
+                return false;
+            }
+        }
+    return true;
+}
+
+}  // namespace
+
+int runPrintCommand(const CommandLine& line) {
+    loadStartupSettings();
+    if (line.mode) settings.printMode = *line.mode;
+    // Nobody is there to answer the sheet prompts: the paper feeds on.
+    settings.singleSheet = 0;
+    if (!filesReadable(line.files)) return 1;
+    catchInterrupts();
+    bool opened = false;
+    const std::string printer = openPrinterOfRun(line, opened);
+    if (!opened) {
+        report(printer, "printer not ready: it cannot be opened");
+        return 1;
+    }
+    OutputDevice& device = printerOutput();
+    // A print job on a queue is named after the first file of the run.
+    dos::setDeviceJobName(device.outputHandle, baseName(line.files.front()));
+    CommandLineHost host;
+    WatchedSink sink;
+    setPrintHost(&host);
+    setOutputSink(&sink);
+    bool complete = printFiles(line, printer);
+    endPrintRun();
+    setOutputSink(nullptr);
+    setPrintHost(nullptr);
+    if (complete && sink.refused) {
+        report(printer, "printer not ready: it did not take every byte");
+        complete = false;
+    }
+    if (!closeOutputDevice()) {
+        report(printer, "printer not ready: the print job did not get through");
+        complete = false;
+    }
+    return complete ? 0 : 1;
+}
+
+}  // namespace kd

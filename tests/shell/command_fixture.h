@@ -1,0 +1,51 @@
+// The program's command line run for real in a directory of the test's own: the files in
+// files/, a settings file in data/ written before each run, every printer device name
+// leading to a file of its own, and the binary run there as a script runs it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/settings.h"
+#include "support/program_run.h"
+
+namespace kd::test {
+
+namespace fs = std::filesystem;
+
+class CommandTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A file in files/; returns its name there.
+    std::string file(const std::string& name, const std::string& bytes);
+    // Writes config as the settings file (also for a program run in this process, which
+    // finds it through KORDDATA).
+    void writeSettings();
+    // Runs the binary in files/ with the settings written first.
+    ProgramResult run(const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& extraEnv = {});
+    // The environment of a run: the settings from data/, LPT1, LPT2 and PRN leading to
+    // lpt.out, COM1 to com.out.
+    std::vector<std::string> environment() const;
+    // The bytes a file holds; empty when it does not exist.
+    static std::string contentOf(const fs::path& path);
+
+    Settings config;  // the settings the program starts with
+    fs::path root;    // files/, data/ and the device files
+    fs::path files;   // where the program runs
+    fs::path lpt;     // what LPT1, LPT2 and PRN lead to
+
+private:
+    std::string oldKordData_;
+    bool hadKordData_ = false;
+};
+
+// Sets a printer-code slot to the bytes given.
+void setCode(Settings& s, PrinterCodeSlot slot, std::initializer_list<int> bytes);
+
+}  // namespace kd::test

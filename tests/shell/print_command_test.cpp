@@ -1,0 +1,274 @@
+// kordane --print as a script runs it: the bytes a device file gets, the same as the
+// browser's print run sends; a private CUPS queue with one job of those bytes; a stopped
+// scheduler and a missing file reported with exit status 1; Ctrl-C in a long run.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "command_fixture.h"
+#include "support/cups_server.h"
+#include "support/session.h"
+
+namespace kd::test {
+namespace {
+
+constexpr const char* INIT = "\x1b@";
+constexpr const char* COMPRESS = "\x0f";
+constexpr const char* END = "\x1bZ";
+
+class PrintCommand : public CommandTest {
+protected:
+    void SetUp() override {
+        CommandTest::SetUp();
+        setCode(config, PrinterCodeSlot::initCode, {27, '@'});
+        setCode(config, PrinterCodeSlot::compressCode, {15});
+        setCode(config, PrinterCodeSlot::endCode, {27, 'Z'});
+        config.compressOn = 1;
+        config.headerOff = 1;
+        config.printMode = 1;
+    }
+    // The bytes the browser's print run sends to a device file for the files at the given
+    // entries of the listing (0 is ".", 1 is "..", the files follow by name), each tagged
+    // with the copies given.
+    std::string printedByTheBrowser(std::initializer_list<int> entries, int copies) {
+        const std::string device = (root / "browser.out").string();
+        Settings browser = config;
+        browser.outputPort = OUTPUT_NAMED;
+        std::memset(browser.outputDevice, 0, OUTPUT_DEVICE_BYTES);
+        std::memcpy(browser.outputDevice, device.data(), device.size());
+        browser.outputDeviceLength = uint8_t(device.size());
+        const Settings kept = config;
+        config = browser;
+        writeSettings();
+        config = kept;
+        Session s(programOptions(files));
+        s.start();
+        EXPECT_SCREEN_TEXT(s, 3, 16, " View ");
+        for (int entry : entries) {
+            s.press("Home");
+            for (int i = 0; i < entry; ++i) s.press("Down");
+            s.press("Space");
+            s.press("#");
+            s.type(std::to_string(copies));
+            s.press("Enter");
+        }
+        s.press("p");
+        s.press("p");
+        return contentOf(device);
+    }
+};
+
+TEST_F(PrintCommand, AFileDeviceGetsWhatTheBrowsersPrintRunSends) {
+    file("a.txt", "alpha\n\n\nbeta\n");
+    file("b.txt", "page one\fpage two\n");
+    const ProgramResult result =
+        run({"--print", "--copies", "2", "--device", "../cli.out", "a.txt", "b.txt"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "kordane: printing a.txt (copy 1 of 2)\nkordane: printing a.txt (copy 2 of 2)\n"
+              "kordane: printing b.txt (copy 1 of 2)\nkordane: printing b.txt (copy 2 of 2)\n");
+    // The start codes once, each copy with its carriage return and final form feed, the
+    // end code once; mode 1 drops the text's own form feed.
+    const std::string a = "alpha\r\n\r\n\r\nbeta\r\n\r\f";
+    const std::string b = "page onepage two\r\n\r\f";
+    const std::string printed = contentOf(root / "cli.out");
+    EXPECT_EQ(printed, INIT + std::string(COMPRESS) + a + a + b + b + END);
+    EXPECT_EQ(printed, printedByTheBrowser({2, 3}, 2));
+    // A named file is appended to, as the set device is.
+    EXPECT_EQ(run({"--print", "--device", "../cli.out", "b.txt"}).status, 0);
+    EXPECT_EQ(contentOf(root / "cli.out"), printed + INIT + COMPRESS + b + END);
+}
+
+TEST_F(PrintCommand, TheSetDeviceTheModeAndAHeaderOnEveryCopy) {
+    file("notes.txt", "one\n\n\n\ntwo\n");
+    config.headerOff = 0;
+    // LPT1 leads to lpt.out; --mode 3 drops the blank lines of mode 1.
+    const ProgramResult result = run({"--print", "--mode", "3", "--copies", "2", "notes.txt"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string printed = contentOf(lpt);
+    ASSERT_EQ(printed.rfind(INIT + std::string(COMPRESS), 0), 0u);
+    ASSERT_GE(printed.size(), 2u);
+    EXPECT_EQ(printed.substr(printed.size() - 2), END);
+    // The boxed header names the file once a copy; the text follows it without blank lines.
+    size_t headers = 0;
+    for (size_t at = 0; (at = printed.find("NOTES.TXT", at)) != std::string::npos; ++at) ++headers;
+    EXPECT_EQ(headers, 2u) << printed;
+    EXPECT_EQ(printed.find(INIT, 1), std::string::npos) << "start codes once";
+    EXPECT_NE(printed.find("one\r\ntwo\r\n\r\f"), std::string::npos) << printed;
+}
+
+TEST_F(PrintCommand, AFileThatCannotBeReadOrAPrinterNotReadyIsExit1AndNamed) {
+    file("a.txt", "alpha\n");
+    const ProgramResult missing = run({"--print", "a.txt", "missing.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "kordane: missing.txt: cannot open (DOS error 2)\n");
+    EXPECT_FALSE(fs::exists(lpt)) << "no byte is sent when a file cannot be read";
+    // LPT3 leads nowhere by default; a directory is no printer.
+    const ProgramResult nowhere = run({"--print", "--device", "LPT3", "a.txt"});
+    EXPECT_EQ(nowhere.status, 1);
+    EXPECT_EQ(nowhere.err, "kordane: LPT3: printer not ready: it cannot be opened\n");
+    const ProgramResult directory = run({"--print", "--device", root.string(), "a.txt"});
+    EXPECT_EQ(directory.status, 1);
+    EXPECT_EQ(directory.err, "kordane: " + root.string() + ": printer not ready: it cannot be opened\n");
+    if (fs::exists("/dev/full")) {
+        // A device that takes nothing: the codes and the text are refused.
+        const ProgramResult full = run({"--print", "--device", "/dev/full", "a.txt"});
+        EXPECT_EQ(full.status, 1);
+        EXPECT_NE(full.err.find("kordane: a.txt: printer not ready: /dev/full did not take the text\n"),
+                  std::string::npos)
+            << full.err;
+    }
+}
+
+// A FIFO as the device, read by the test a little at a time, holds the run in its writes.
+class FifoPrint : public PrintCommand {
+protected:
+    void SetUp() override {
+        PrintCommand::SetUp();
+        for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + " of a long file\n";
+        file("long.txt", text);
+        fifo = root / "printer.fifo";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        writeSettings();
+        program = std::make_unique<ProgramRun>(
+            std::vector<std::string>{KORDANE_BINARY, "--print", "--device", fifo.string(), "long.txt"},
+            environment(), files.string());
+        ASSERT_TRUE(program->started());
+    }
+    void TearDown() override {
+        if (reader >= 0) close(reader);
+        program.reset();
+        PrintCommand::TearDown();
+    }
+    // Reads what the run writes until it has sent at least count bytes.
+    void readAtLeast(size_t count) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (got.size() < count && std::chrono::steady_clock::now() < deadline) {
+            char buffer[4096];
+            const ssize_t n = read(reader, buffer, sizeof buffer);
+            if (n > 0) got.append(buffer, size_t(n));
+            if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_GE(got.size(), count) << "the run did not get going";
+    }
+    // Reads the rest, to the end of the run.
+    void readToTheEnd() {
+        fcntl(reader, F_SETFL, 0);
+        char buffer[4096];
+        for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
+    }
+
+    std::string text;
+    fs::path fifo;
+    int reader = -1;
+    std::unique_ptr<ProgramRun> program;
+    std::string got;
+};
+
+TEST_F(FifoPrint, CtrlCInALongRunEjectsThePageSendsTheEndCodeAndExits1) {
+    readAtLeast(100000);
+    program->signal(SIGINT);
+    readToTheEnd();
+    const ProgramResult result = program->wait();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "kordane: printing long.txt\n"
+              "kordane: long.txt: interrupted: the page was ejected and the run ended\n");
+    EXPECT_LT(got.size(), text.size()) << "the run was not cut short";
+    EXPECT_EQ(got.rfind(INIT + std::string(COMPRESS), 0), 0u);
+    // The page is ejected, then the end code; no carriage return of a finished file.
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got.substr(got.size() - 3), std::string("\f") + END);
+}
+
+TEST_F(FifoPrint, ASecondCtrlCEndsARunHeldInAWrite) {
+    readAtLeast(100000);
+    // Nothing is read now: once the FIFO holds all it can the run is held in a write, the
+    // rest of its chunk cannot go, and only the second signal ends it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int pending = -1;
+    for (int steady = 0; steady < 20 && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        int now = 0;
+        ioctl(reader, FIONREAD, &now);
+        steady = now == pending ? steady + 1 : 0;
+        pending = now;
+    }
+    ASSERT_GT(pending, 0) << "the run wrote nothing more";
+    program->signal(SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    program->signal(SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    readToTheEnd();
+    const ProgramResult result = program->wait();
+    EXPECT_EQ(result.signal, SIGINT) << "exit status " << result.status << ": " << result.err;
+}
+
+class CupsPrintCommand : public PrintCommand {
+protected:
+    void SetUp() override {
+        PrintCommand::SetUp();
+        if (!CupsServer::available()) GTEST_SKIP() << "cupsd, lpstat or lpadmin is not installed";
+        server = std::make_unique<CupsServer>();
+        std::string whyNot;
+        if (!server->start(whyNot)) GTEST_SKIP() << "cannot start a private cupsd: " << whyNot;
+        capture = root / "capture.bin";
+        ASSERT_TRUE(server->addRawQueue("rawq", capture.string()));
+    }
+    void TearDown() override {
+        if (server) server->stop();
+        PrintCommand::TearDown();
+    }
+    ProgramResult print(const std::vector<std::string>& arguments, const std::string& devices = {}) {
+        std::vector<std::string> extra{"CUPS_SERVER=" + server->socketPath()};
+        if (!devices.empty()) extra.push_back("KORDDEVICES=" + devices);
+        return run(arguments, extra);
+    }
+    std::unique_ptr<CupsServer> server;
+    fs::path capture;
+};
+
+TEST_F(CupsPrintCommand, ARawQueueGetsOneJobOfTheRunsBytesNamedAfterTheFirstFile) {
+    file("a.txt", "first file\n");
+    file("b.txt", "second\n");
+    const int before = server->jobCount();
+    const ProgramResult result = print({"--print", "--device", "cups:rawq", "a.txt", "b.txt"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_TRUE(server->waitUntilJobsDone());
+    EXPECT_EQ(server->jobCount(), before + 1);
+    EXPECT_EQ(contentOf(capture),
+              INIT + std::string(COMPRESS) + "first file\r\n\r\f" + "second\r\n\r\f" + END);
+    // The set device LPT1 to the same queue: a second job, the same bytes.
+    const ProgramResult lpt1 = print({"--print", "a.txt", "b.txt"}, "LPT1=cups:rawq");
+    ASSERT_EQ(lpt1.status, 0) << lpt1.err;
+    ASSERT_TRUE(server->waitUntilJobsDone());
+    EXPECT_EQ(server->jobCount(), before + 2);
+    const std::string once = INIT + std::string(COMPRESS) + "first file\r\n\r\f" + "second\r\n\r\f" + END;
+    EXPECT_EQ(contentOf(capture), once + once);
+}
+
+TEST_F(CupsPrintCommand, AStoppedSchedulerIsAPrinterNotReadyNamingTheDevice) {
+    file("a.txt", "first file\n");
+    server->stop();
+    const ProgramResult named = print({"--print", "--device", "cups:rawq", "a.txt"});
+    EXPECT_EQ(named.status, 1);
+    EXPECT_NE(named.err.find("cups:rawq: printer not ready"), std::string::npos) << named.err;
+    const ProgramResult lpt1 = print({"--print", "a.txt"}, "LPT1=cups:rawq");
+    EXPECT_EQ(lpt1.status, 1);
+    EXPECT_NE(lpt1.err.find("Lpt1 (cups:rawq): printer not ready"), std::string::npos) << lpt1.err;
+    EXPECT_FALSE(fs::exists(capture));
+}
+
+}  // namespace
+}  // namespace kd::test
