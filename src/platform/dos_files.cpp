@@ -216,7 +216,12 @@ DosResult<Handle> openHostPath(std::string_view hostPath) {
 }
 
 DosResult<Handle> openPrinter(std::string_view printer) {
-    return deviceHandle(openDeviceTarget(printerTarget(printer, startDirectory())));
+    const std::string target = printerTarget(printer, startDirectory());
+    if (!target.starts_with('/')) return deviceHandle(openDeviceTarget(target));
+    // A path is opened as a file of the host, so that a run can tell it from the files it
+    // reads; a missing device node is not created.
+    const int flags = O_WRONLY | O_APPEND | (target.starts_with("/dev/") ? 0 : O_CREAT);
+    return openHostFile(target, flags, 0666, OpenMode::write);
 }
 
 DosResult<Handle> createFile(std::string_view path, uint8_t attributes) {

@@ -119,6 +119,11 @@ TEST_F(PrintCommand, AFileThatCannotBeReadOrAPrinterNotReadyIsExit1AndNamed) {
     const ProgramResult directory = run({"--print", "--device", root.string(), "a.txt"});
     EXPECT_EQ(directory.status, 1);
     EXPECT_EQ(directory.err, "kordane: " + root.string() + ": printer not ready: it cannot be opened\n");
+    // A file is never printed into itself.
+    const ProgramResult itself = run({"--print", "--device", "a.txt", "a.txt"});
+    EXPECT_EQ(itself.status, 1);
+    EXPECT_EQ(itself.err, "kordane: printing a.txt\nkordane: a.txt: is the output file itself\n");
+    EXPECT_EQ(contentOf(files / "a.txt"), "alpha\n" + std::string(INIT) + COMPRESS + END);
     if (fs::exists("/dev/full")) {
         // A device that takes nothing: the codes and the text are refused.
         const ProgramResult full = run({"--print", "--device", "/dev/full", "a.txt"});
@@ -249,6 +254,7 @@ TEST_F(CupsPrintCommand, ARawQueueGetsOneJobOfTheRunsBytesNamedAfterTheFirstFile
     EXPECT_EQ(server->jobCount(), before + 1);
     EXPECT_EQ(contentOf(capture),
               INIT + std::string(COMPRESS) + "first file\r\n\r\f" + "second\r\n\r\f" + END);
+    EXPECT_EQ(contentOf(capture.string() + ".titles"), "a.txt\n");
     // The set device LPT1 to the same queue: a second job, the same bytes.
     const ProgramResult lpt1 = print({"--print", "a.txt", "b.txt"}, "LPT1=cups:rawq");
     ASSERT_EQ(lpt1.status, 0) << lpt1.err;
