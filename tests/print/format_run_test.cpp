@@ -15,6 +15,7 @@
 #include "print/format_run.h"
 #include "print/print_job_state.h"
 #include "print_fixture.h"
+#include "support/printer_code.h"
 
 namespace kd::test {
 namespace {
@@ -42,13 +43,6 @@ protected:
     fs::path directory;
 };
 
-void setCode(PrinterCodeSlot slot, std::initializer_list<int> bytes) {
-    PrinterCode& code = settings.printerCode(slot);
-    std::fill(std::begin(code.bytes), std::end(code.bytes), PRINTER_CODE_END);
-    int i = 0;
-    for (int byte : bytes) code.bytes[i++] = uint8_t(byte);
-}
-
 TEST_F(FormatRun, StateCarriesFromFileToFile) {
     settings.printMode = 3;
     const std::string a = file("a.txt", "x\n\n");
@@ -60,8 +54,8 @@ TEST_F(FormatRun, StateCarriesFromFileToFile) {
 
 TEST_F(FormatRun, CodesAndFinalFormFeedsUnlessSkippedOnRedirect) {
     settings.printMode = 1;
-    setCode(PrinterCodeSlot::initCode, {27, '@'});
-    setCode(PrinterCodeSlot::endCode, {27, 'Z'});
+    setCode(settings, PrinterCodeSlot::initCode, {27, '@'});
+    setCode(settings, PrinterCodeSlot::endCode, {27, 'Z'});
     const std::string a = file("a.txt", "one\n");
     const std::string b = file("b.txt", "two");
     settings.skipCodesOnRedirect = 0;

@@ -14,27 +14,21 @@
 #include "screen/saved_window.h"
 #include "screen/screen_writer.h"
 #include "shell/program_state.h"
+#include "support/printer_code.h"
 #include "support/screen_dump.h"
 
 namespace kd::test {
 namespace {
 
-void setCode(PrinterCodeSlot slot, std::initializer_list<int> bytes) {
-    PrinterCode& code = settings.printerCode(slot);
-    std::fill(std::begin(code.bytes), std::end(code.bytes), PRINTER_CODE_END);
-    int i = 0;
-    for (int byte : bytes) code.bytes[i++] = uint8_t(byte);
-}
-
 class Staging : public PrintTest {};
 
 TEST_F(Staging, StartCodesInTheirOrderWithCompressAndSpecialOn) {
-    setCode(PrinterCodeSlot::initCode, {27, '@'});
-    setCode(PrinterCodeSlot::compressCode, {15});
-    setCode(PrinterCodeSlot::picaCode, {27, 'P'});
-    setCode(PrinterCodeSlot::nlqCode, {27, 'x', 1});
-    setCode(PrinterCodeSlot::specialCode, {27, 'E'});
-    setCode(PrinterCodeSlot::spareCode, {7});
+    setCode(settings, PrinterCodeSlot::initCode, {27, '@'});
+    setCode(settings, PrinterCodeSlot::compressCode, {15});
+    setCode(settings, PrinterCodeSlot::picaCode, {27, 'P'});
+    setCode(settings, PrinterCodeSlot::nlqCode, {27, 'x', 1});
+    setCode(settings, PrinterCodeSlot::specialCode, {27, 'E'});
+    setCode(settings, PrinterCodeSlot::spareCode, {7});
     settings.compressOn = 1;
     settings.specialOn = 1;
     sendStartCodes();
@@ -43,11 +37,11 @@ TEST_F(Staging, StartCodesInTheirOrderWithCompressAndSpecialOn) {
 }
 
 TEST_F(Staging, AllStartCodesComeInitCompressPicaNlqSpecial) {
-    setCode(PrinterCodeSlot::initCode, {1});
-    setCode(PrinterCodeSlot::compressCode, {2});
-    setCode(PrinterCodeSlot::picaCode, {3});
-    setCode(PrinterCodeSlot::nlqCode, {4});
-    setCode(PrinterCodeSlot::specialCode, {5});
+    setCode(settings, PrinterCodeSlot::initCode, {1});
+    setCode(settings, PrinterCodeSlot::compressCode, {2});
+    setCode(settings, PrinterCodeSlot::picaCode, {3});
+    setCode(settings, PrinterCodeSlot::nlqCode, {4});
+    setCode(settings, PrinterCodeSlot::specialCode, {5});
     settings.compressOn = settings.picaOn = settings.nlqOn = settings.specialOn = 1;
     sendStartCodes();
     EXPECT_EQ(written(), bytesOf({1, 2, 3, 4, 5}));
@@ -66,7 +60,7 @@ TEST_F(Staging, SlotSendsNineBytesAtMostAndNothingFromAnEmptySlot) {
 }
 
 TEST_F(Staging, FormFeedCodeMarkerAndNothingWhileCounting) {
-    setCode(PrinterCodeSlot::formFeedCode, {12, 13});
+    setCode(settings, PrinterCodeSlot::formFeedCode, {12, 13});
     sendFormFeed(FormFeed::code);
     sendFormFeed(FormFeed::markerOnly);
     flushCodeBuffer();

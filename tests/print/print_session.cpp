@@ -100,13 +100,6 @@ void PrintSession::enter(const std::string& text) {
     session->press("Enter");
 }
 
-void setCode(Settings& s, PrinterCodeSlot slot, std::initializer_list<int> bytes) {
-    PrinterCode& code = s.printerCode(slot);
-    std::memset(code.bytes, PRINTER_CODE_END, sizeof code.bytes);
-    int i = 0;
-    for (int byte : bytes) code.bytes[i++] = uint8_t(byte);
-}
-
 std::string numberedLines(int count) {
     std::string text;
     char line[16];

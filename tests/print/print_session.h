@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/settings.h"
+#include "support/printer_code.h"
 #include "support/session.h"
 
 namespace kd::test {
@@ -53,8 +54,6 @@ private:
     bool hadKordData_ = false;
 };
 
-// Sets a printer-code slot to the bytes given.
-void setCode(Settings& s, PrinterCodeSlot slot, std::initializer_list<int> bytes);
 // Lines "L001" to "Lnnn", each ended by a line feed.
 std::string numberedLines(int count);
 // The same lines from first to last as the printer gets them, joined by CR LF.

@@ -66,11 +66,4 @@ std::string CommandTest::contentOf(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void setCode(Settings& s, PrinterCodeSlot slot, std::initializer_list<int> bytes) {
-    PrinterCode& code = s.printerCode(slot);
-    std::fill(std::begin(code.bytes), std::end(code.bytes), PRINTER_CODE_END);
-    int i = 0;
-    for (int byte : bytes) code.bytes[i++] = uint8_t(byte);
-}
-
 }  // namespace kd::test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "support/printer_code.h"
 #include "support/program_run.h"
 
 namespace kd::test {
@@ -44,8 +45,5 @@ private:
     std::string oldKordData_;
     bool hadKordData_ = false;
 };
-
-// Sets a printer-code slot to the bytes given.
-void setCode(Settings& s, PrinterCodeSlot slot, std::initializer_list<int> bytes);
 
 }  // namespace kd::test
