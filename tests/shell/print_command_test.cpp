@@ -174,6 +174,24 @@ protected:
         for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
     }
 
+    // The run signalled part-way: it ejects the page, sends the end code and exits with 1.
+    void interruptWith(int signalNumber) {
+        readAtLeast(100000);
+        if (HasFatalFailure()) return;
+        program->signal(signalNumber);
+        readToTheEnd();
+        const ProgramResult result = program->wait();
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err,
+                  "kordane: printing long.txt\n"
+                  "kordane: long.txt: interrupted: the page was ejected and the run ended\n");
+        EXPECT_LT(got.size(), text.size()) << "the run was not cut short";
+        EXPECT_EQ(got.rfind(INIT + std::string(COMPRESS), 0), 0u);
+        // The page is ejected, then the end code; no carriage return of a finished file.
+        ASSERT_GE(got.size(), 3u);
+        EXPECT_EQ(got.substr(got.size() - 3), std::string("\f") + END);
+    }
+
     std::string text;
     fs::path fifo;
     int reader = -1;
@@ -181,24 +199,12 @@ protected:
     std::string got;
 };
 
-TEST_F(FifoPrint, CtrlCInALongRunEjectsThePageSendsTheEndCodeAndExits1) {
-    readAtLeast(100000);
-    program->signal(SIGINT);
-    readToTheEnd();
-    const ProgramResult result = program->wait();
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "kordane: printing long.txt\n"
-              "kordane: long.txt: interrupted: the page was ejected and the run ended\n");
-    EXPECT_LT(got.size(), text.size()) << "the run was not cut short";
-    EXPECT_EQ(got.rfind(INIT + std::string(COMPRESS), 0), 0u);
-    // The page is ejected, then the end code; no carriage return of a finished file.
-    ASSERT_GE(got.size(), 3u);
-    EXPECT_EQ(got.substr(got.size() - 3), std::string("\f") + END);
-}
+TEST_F(FifoPrint, CtrlCInALongRunEjectsThePageSendsTheEndCodeAndExits1) { interruptWith(SIGINT); }
+
+TEST_F(FifoPrint, SigtermEndsTheRunAsCtrlCDoes) { interruptWith(SIGTERM); }
 
 TEST_F(FifoPrint, ASecondCtrlCEndsARunHeldInAWrite) {
-    readAtLeast(100000);
+    ASSERT_NO_FATAL_FAILURE(readAtLeast(100000));
     // Nothing is read now: once the FIFO holds all it can the run is held in a write, the
     // rest of its chunk cannot go, and only the second signal ends it.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
