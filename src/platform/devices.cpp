@@ -135,8 +135,11 @@ DeviceReach deviceReach(std::string_view deviceName) {
 
 std::string printerTarget(std::string_view printer, const std::string& directory) {
     if (isDeviceName(printer)) return deviceTarget(printer);
-    if (printer.starts_with(CUPS_PREFIX) || printer.starts_with('/')) return std::string(printer);
-    return directory + (directory.ends_with('/') ? "" : "/") + std::string(printer);
+    const bool pdf = printer.starts_with(PDF_PREFIX);
+    const std::string_view destination = pdf ? printer.substr(PDF_PREFIX.size()) : printer;
+    if (destination.starts_with(CUPS_PREFIX) || destination.starts_with('/')) return std::string(printer);
+    const std::string path = directory + (directory.ends_with('/') ? "" : "/") + std::string(destination);
+    return pdf ? std::string(PDF_PREFIX) + path : path;
 }
 
 DosResult<std::unique_ptr<DeviceStream>> openDeviceTarget(const std::string& target) {

@@ -58,8 +58,8 @@ DeviceReach deviceReach(std::string_view deviceName);
 std::string defaultCupsDestination();
 
 // The target a printer named on the command line reaches: a device name's target, a
-// "cups:" target as it stands, or a host path, made absolute from directory when it is
-// relative.
+// "cups:" or "pdf:cups:" target as it stands, or a host path (after "pdf:" too), made
+// absolute from directory when it is relative.
 std::string printerTarget(std::string_view printer, const std::string& directory);
 
 // Opens a device for writing. A device that cannot be reached fails (ACCESS_DENIED);

@@ -43,6 +43,7 @@ TEST_F(CommandLine, WrongCommandLinesGetOneLineTheHintAndStatus2) {
         {"short option", {"-x"}, "invalid option '-x'"},
         {"short option among files", {"--print", "notes.txt", "-h"}, "invalid option '-h'"},
         {"ambiguous abbreviation", {"--pr", "notes.txt"}, "option '--pr' is ambiguous"},
+        {"abbreviation of three", {"--p", "notes.txt"}, "option '--p' is ambiguous"},
         {"missing mode", {"--print", "notes.txt", "--mode"}, "option '--mode' requires an argument"},
         {"missing copies", {"--print", "notes.txt", "--copies"}, "option '--copies' requires an argument"},
         {"missing device", {"--print", "notes.txt", "--device"}, "option '--device' requires an argument"},
@@ -66,6 +67,8 @@ TEST_F(CommandLine, WrongCommandLinesGetOneLineTheHintAndStatus2) {
          {"--mode", "1", "notes.txt"},
          "--mode goes only with --format, --print or --preview"},
         {"copies to format", {"--format", "--copies", "2", "notes.txt"}, "--copies goes only with --print"},
+        {"pdf to print", {"--print", "--pdf", "notes.txt"}, "--pdf goes only with --format"},
+        {"pdf without a command", {"--pdf"}, "--pdf goes only with --format"},
         {"device for the preview",
          {"--preview", "--device", "LPT1", "notes.txt"},
          "--device goes only with --print"},
@@ -115,7 +118,7 @@ TEST_F(CommandLine, HelpAndVersionOnStandardOutput) {
         EXPECT_EQ(result.out.rfind("Usage: kordane\n", 0), 0u) << result.out;
         EXPECT_EQ(result.err, "");
         for (const char* option : {"--print", "--preview", "--format", "--mode N", "--copies N",
-                                   "--device DEV", "--check-terminal", "--help", "--version"})
+                                   "--device DEV", "--pdf", "--check-terminal", "--help", "--version"})
             EXPECT_NE(result.out.find(std::string("\n  ") + option + " "), std::string::npos) << option;
         EXPECT_TRUE(devicesUntouched());
     }

@@ -88,6 +88,13 @@ TEST_F(PrintCommand, AFileDeviceGetsWhatTheBrowsersPrintRunSends) {
     EXPECT_EQ(contentOf(root / "cli.out"), printed + INIT + COMPRESS + b + END);
 }
 
+TEST_F(PrintCommand, APdfDeviceNamedByARelativePathGetsThePagesAsPdf) {
+    file("a.txt", "alpha\n");
+    const ProgramResult result = run({"--print", "--device", "pdf:a.pdf", "a.txt"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(contentOf(files / "a.pdf").rfind("%PDF-", 0), 0u);
+}
+
 TEST_F(PrintCommand, TheSetDeviceTheModeAndAHeaderOnEveryCopy) {
     file("notes.txt", "one\n\n\n\ntwo\n");
     config.headerOff = 0;
