@@ -129,10 +129,9 @@ protected:
     void SetUp() override {
         PdfDeviceTest::SetUp();
         if (IsSkipped()) return;
-        if (!CupsServer::available()) GTEST_SKIP() << "cupsd, lpstat or lpadmin is not installed";
-        server = std::make_unique<CupsServer>();
         std::string whyNot;
-        if (!server->start(whyNot)) GTEST_SKIP() << "cannot start a private cupsd: " << whyNot;
+        server = CupsServer::startForTest(whyNot);
+        if (!server) GTEST_SKIP() << whyNot;
         capture = dir / "job.bin";
         ASSERT_TRUE(server->addRawQueue("office", capture.string()));
         ASSERT_EQ(server->client({"lpadmin", "-d", "office"}), 0);

@@ -20,10 +20,9 @@ class CupsTest : public DosTest {
 protected:
     void SetUp() override {
         DosTest::SetUp();
-        if (!CupsServer::available()) GTEST_SKIP() << "cupsd, lpstat or lpadmin is not installed";
-        server_ = std::make_unique<CupsServer>();
         std::string whyNot;
-        if (!server_->start(whyNot)) GTEST_SKIP() << "cannot start a private cupsd: " << whyNot;
+        server_ = CupsServer::startForTest(whyNot);
+        if (!server_) GTEST_SKIP() << whyNot;
         capture = host("capture.bin");
         ASSERT_TRUE(server_->addRawQueue("rawq", capture));
         ASSERT_EQ(server_->client({"lpadmin", "-d", "rawq"}), 0);

@@ -17,10 +17,9 @@ class CupsPrintSession : public PrintSession {
 protected:
     void SetUp() override {
         PrintSession::SetUp();
-        if (!CupsServer::available()) GTEST_SKIP() << "cupsd, lpstat or lpadmin is not installed";
-        server = std::make_unique<CupsServer>();
         std::string whyNot;
-        if (!server->start(whyNot)) GTEST_SKIP() << "cannot start a private cupsd: " << whyNot;
+        server = CupsServer::startForTest(whyNot);
+        if (!server) GTEST_SKIP() << whyNot;
         capture = (root / "capture.bin").string();
         ASSERT_TRUE(server->addRawQueue("rawq", capture));
         setenv("CUPS_SERVER", server->socketPath().c_str(), 1);

@@ -237,10 +237,9 @@ class CupsPrintCommand : public PrintCommand {
 protected:
     void SetUp() override {
         PrintCommand::SetUp();
-        if (!CupsServer::available()) GTEST_SKIP() << "cupsd, lpstat or lpadmin is not installed";
-        server = std::make_unique<CupsServer>();
         std::string whyNot;
-        if (!server->start(whyNot)) GTEST_SKIP() << "cannot start a private cupsd: " << whyNot;
+        server = CupsServer::startForTest(whyNot);
+        if (!server) GTEST_SKIP() << whyNot;
         capture = root / "capture.bin";
         ASSERT_TRUE(server->addRawQueue("rawq", capture.string()));
     }

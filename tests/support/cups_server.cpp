@@ -116,6 +116,20 @@ CupsServer::~CupsServer() {
 
 bool CupsServer::available() { return onPath("cupsd") && onPath("lpstat") && onPath("lpadmin"); }
 
+std::unique_ptr<CupsServer> CupsServer::startForTest(std::string& whyNot) {
+    if (!available()) {
+        whyNot = "cupsd, lpstat or lpadmin is not installed";
+        return nullptr;
+    }
+    auto server = std::make_unique<CupsServer>();
+    std::string reason;
+    if (!server->start(reason)) {
+        whyNot = "cannot start a private cupsd: " + reason;
+        return nullptr;
+    }
+    return server;
+}
+
 bool CupsServer::writeConfiguration(std::string& whyNot) {
     namespace fs = std::filesystem;
     std::error_code error;

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ public:
 
     // True when cupsd and lpstat are installed.
     static bool available();
+    // A scheduler started for a test, or nothing, with whyNot saying why (not installed,
+    // did not start), for the test to skip.
+    static std::unique_ptr<CupsServer> startForTest(std::string& whyNot);
 
     // Starts the scheduler and waits until it answers; false (with the reason) otherwise.
     bool start(std::string& whyNot);
