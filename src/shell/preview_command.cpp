@@ -44,7 +44,11 @@ int runPreviewCommand(const CommandLine& line) {
             status = 1;
     }
     printJobState().countingOnly = false;
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? status : 1;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("kordane: standard output could not be written\n", stderr);
+        return 1;
+    }
+    return status;
 }
 
 }  // namespace kd

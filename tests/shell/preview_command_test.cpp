@@ -79,6 +79,16 @@ TEST_F(PreviewCommand, OneModeAloneAndAFileThatCannotBeRead) {
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "kordane: missing.txt: cannot open (DOS error 2)\n");
     EXPECT_EQ(missing.out, all.out);
+    if (fs::exists("/dev/full")) {
+        // A full disk under standard output: reported, not taken for success.
+        writeSettings();
+        ProgramRun full(
+            {"/bin/sh", "-c", std::string("exec \"$0\" --preview a.txt >/dev/full"), KORDANE_BINARY},
+            environment(), files.string());
+        const ProgramResult result = full.wait();
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "kordane: standard output could not be written\n");
+    }
 }
 
 }  // namespace
