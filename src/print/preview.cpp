@@ -64,7 +64,7 @@ void waitToClose() {
 
 }  // namespace
 
-PageCount countPages(const std::string& fileName, uint8_t mode) {
+PageCount countPages(const std::string& fileName, uint8_t mode, FileNaming naming) {
     PrintJob& job = printJobState();
     PrintHost& host = printHost();
     PageCounter counter(host);
@@ -75,7 +75,7 @@ PageCount countPages(const std::string& fileName, uint8_t mode) {
     setPrintHost(&counter);
     beginPrintRun();
     PageCount count;
-    count.outcome = printNamedFile(fileName);
+    count.outcome = printNamedFile(fileName, naming);
     setPrintHost(&host);
     count.pages = counter.lastPage;
     // A file that ends right after a page end has not begun another page.

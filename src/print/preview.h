@@ -18,7 +18,7 @@ struct PageCount {
 // Counts the pages of a file in one print mode with every other setting as it stands and
 // nothing written; the caller has set countingOnly. The installed print host sees each
 // page begin and may stop the count (printStop STOP_THIS_FILE).
-PageCount countPages(const std::string& fileName, uint8_t mode);
+PageCount countPages(const std::string& fileName, uint8_t mode, FileNaming naming = FileNaming::dosPath);
 
 // Counts the pages of the file under the browser cursor (its name becomes the job's
 // fileName) and shows them until a key or the right button.

@@ -6,6 +6,7 @@
 
 #include "print/preview.h"
 #include "print/print_job_state.h"
+#include "shell/quoted_name.h"
 #include "shell/startup_settings.h"
 
 namespace kd {
@@ -17,9 +18,9 @@ constexpr uint8_t PRINT_MODES = 4;
 // be read.
 bool countFile(const std::string& file, const std::vector<uint8_t>& modes, std::string& counts) {
     for (const uint8_t mode : modes) {
-        const PageCount count = countPages(file, mode);
+        const PageCount count = countPages(file, mode, FileNaming::hostPath);
         if (count.outcome.end == CopyEnd::failed) {
-            std::fprintf(stderr, "kordane: %s: %s\n", file.c_str(), count.outcome.reason.c_str());
+            std::fprintf(stderr, "kordane: %s: %s\n", quotedName(file).c_str(), count.outcome.reason.c_str());
             return false;
         }
         counts += std::to_string(count.pages) + " ";

@@ -12,6 +12,7 @@
 #include "print/print_host.h"
 #include "print/print_job_state.h"
 #include "print/run_sequence.h"
+#include "shell/quoted_name.h"
 #include "shell/startup_settings.h"
 
 namespace kd {
@@ -48,9 +49,9 @@ void report(const std::string& subject, const std::string& what) {
 // Every file can be opened for reading; otherwise the first that cannot is reported.
 bool filesReadable(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
-        const dos::DosResult<dos::Handle> opened = dos::openFile(file, dos::OpenMode::read);
+        const dos::DosResult<dos::Handle> opened = dos::openHostPath(file);
         if (!opened.ok()) {
-            report(file, "cannot open (DOS error " + std::to_string(opened.error) + ")");
+            report(quotedName(file), "cannot open (DOS error " + std::to_string(opened.error) + ")");
             return false;
         }
         dos::closeFile(opened.value);
@@ -59,19 +60,19 @@ bool filesReadable(const std::vector<std::string>& files) {
 }
 
 // Opens the printer of the run, DEV or the device the settings choose, as the output
-// handle. Returns its name for messages, with the target a device name reaches.
+// handle. Returns its name for messages, quoted, with the target a device name reaches.
 std::string openPrinterOfRun(const CommandLine& line, bool& opened) {
     if (line.device) {
         const dos::DosResult<dos::Handle> printer = dos::openPrinter(*line.device);
         opened = printer.ok();
         if (opened) printerOutput().outputHandle = printer.value;
-        return *line.device;
+        return quotedName(*line.device);
     }
     refreshOutputPort();
     opened = openOutputDevice();
     const std::string name = currentDeviceName();
     const std::string target = dos::isDeviceName(name) ? dos::deviceTarget(name) : std::string();
-    return target.empty() ? name : name + " (" + target + ")";
+    return target.empty() ? quotedName(name) : quotedName(name) + " (" + quotedName(target) + ")";
 }
 
 std::string baseName(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
@@ -83,21 +84,22 @@ bool printFiles(const CommandLine& line, const std::string& printer) {
     beginPrintRun();
     for (const std::string& file : line.files)
         for (int copy = 1; copy <= copies; ++copy) {
+            const std::string name = quotedName(file);
             if (interruptRequested()) {
-                report(file, "not printed: interrupted");
+                report(name, "not printed: interrupted");
                 return false;
             }
             if (copies > 1)
-                std::fprintf(stderr, "kordane: printing %s (copy %d of %d)\n", file.c_str(), copy, copies);
+                std::fprintf(stderr, "kordane: printing %s (copy %d of %d)\n", name.c_str(), copy, copies);
             else
-                std::fprintf(stderr, "kordane: printing %s\n", file.c_str());
-            const CopyOutcome outcome = printNamedFile(file);
+                std::fprintf(stderr, "kordane: printing %s\n", name.c_str());
+            const CopyOutcome outcome = printNamedFile(file, FileNaming::hostPath);
             if (outcome.end == CopyEnd::stopAll) {
-                report(file, "interrupted: the page was ejected and the run ended");
+                report(name, "interrupted: the page was ejected and the run ended");
                 return false;
             }
             if (outcome.end == CopyEnd::failed) {
-                report(file, printerOutput().writeFailed
+                report(name, printerOutput().writeFailed
                                  ? "printer not ready: " + printer + " did not take the text"
                                  : outcome.reason);
                 return false;

@@ -150,9 +150,11 @@ TEST_F(FormatRun, CommandLineReadsTheSettingsFileAndTakesAMode) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     runCommand(run + "--mode 7 " + text + " 2>/dev/null", status);
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    const std::string usage = runCommand(std::string(KORDANE_BINARY) + " --what 2>&1", status);
+    const std::string refused = runCommand(std::string(KORDANE_BINARY) + " --what 2>&1", status);
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(usage.find("--format [--pdf] [--mode N] FILE..."), std::string::npos) << usage;
+    EXPECT_NE(refused.find("unrecognized option '--what'"), std::string::npos) << refused;
+    const std::string usage = runCommand(std::string(KORDANE_BINARY) + " --help", status);
+    EXPECT_NE(usage.find("--format [--mode N] [--pdf] FILE..."), std::string::npos) << usage;
     if (fs::exists("/dev/full")) {
         // A full disk under standard output: reported, not taken for success.
         const std::string message = runCommand(run + text + " 2>&1 >/dev/full", status);

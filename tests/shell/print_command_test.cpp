@@ -126,6 +126,13 @@ TEST_F(PrintCommand, AFileThatCannotBeReadOrAPrinterNotReadyIsExit1AndNamed) {
     const ProgramResult directory = run({"--print", "--device", root.string(), "a.txt"});
     EXPECT_EQ(directory.status, 1);
     EXPECT_EQ(directory.err, "kordane: " + root.string() + ": printer not ready: it cannot be opened\n");
+    // Files are host paths: one called prn is that file; a name's control byte is quoted.
+    file("prn", "not the printer\n");
+    ASSERT_EQ(run({"--print", "--device", "../named.out", "prn"}).status, 0);
+    EXPECT_EQ(contentOf(root / "named.out"), INIT + std::string(COMPRESS) + "not the printer\r\n\r\f" + END);
+    const ProgramResult control = run({"--print", "bad\x1b.txt"});
+    EXPECT_EQ(control.status, 1);
+    EXPECT_EQ(control.err, "kordane: 'bad'$'\\033''.txt': cannot open (DOS error 2)\n");
     // A file is never printed into itself.
     const ProgramResult itself = run({"--print", "--device", "a.txt", "a.txt"});
     EXPECT_EQ(itself.status, 1);
