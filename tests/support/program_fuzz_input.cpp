@@ -151,6 +151,8 @@ private:
 struct Run {
     Session& session;
     bool mayRemove = false;
+    bool leftHeld = false;
+    bool rightHeld = false;
     bool trace = std::getenv("KORDFUZZTRACE") != nullptr;  // each event on standard error
 };
 
@@ -182,9 +184,11 @@ void runEvent(Run& run, ByteReader& in) {
             s.click(r, c, b);
         } else if (op < 180) {
             traceEvent(run, "down " + where);
+            (b == MouseButton::right ? run.rightHeld : run.leftHeld) = true;
             s.mouseDown(r, c, b);
         } else if (op < 190) {
             traceEvent(run, "up " + where);
+            (b == MouseButton::right ? run.rightHeld : run.leftHeld) = false;
             s.mouseUp(r, c, b);
         } else {
             traceEvent(run, "move " + where);
@@ -299,6 +303,9 @@ std::string runProgramFuzzInput(const uint8_t* data, size_t size) {
             problem = checkScreen(s);
         }
         mayRemove = run.mayRemove;
+        // A button still held keeps the program waiting for its release, as on a PC.
+        if (run.leftHeld && s.running()) s.mouseUp(0, 0, MouseButton::left);
+        if (run.rightHeld && s.running()) s.mouseUp(0, 0, MouseButton::right);
         if (problem.empty() && s.running()) problem = leaveToQuitMenu(s);
         if (problem.empty() && s.running()) {
             s.press("y");
