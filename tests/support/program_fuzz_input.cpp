@@ -102,7 +102,9 @@ void makeAwkwardFiles(const fs::path& dir) {
     writeFile(dir / "EMPTY.TXT", "");
     {
         std::ofstream sparse(dir / "sparse.bin", std::ios::binary);
-        sparse.seekp((int64_t{5} << 30) - 1);
+        // Large beside the viewer's window and the print chunks, yet quick to print: an
+        // input may print, copy or preview it several times.
+        sparse.seekp((int64_t{48} << 20) - 1);
         sparse.put('\n');
     }
     std::string binary;
