@@ -104,7 +104,7 @@ void makeAwkwardFiles(const fs::path& dir) {
         std::ofstream sparse(dir / "sparse.bin", std::ios::binary);
         // Large beside the viewer's window and the print chunks, yet quick to print: an
         // input may print, copy or preview it several times.
-        sparse.seekp((int64_t{48} << 20) - 1);
+        sparse.seekp((int64_t{8} << 20) - 1);
         sparse.put('\n');
     }
     std::string binary;
