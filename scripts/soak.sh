@@ -45,7 +45,7 @@ start_program() {
     tm kill-server 2>/dev/null
     tm -f /dev/null new-session -d -x 80 -y 25 -c "$files" \
         "$as_user env HOME='$work/data' TERM=tmux-256color KORDDATA='$work/data' KORDDEVICES='LPT1=$device;LPT2=$device;PRN=$device' \
-         '$binary'; echo \"EXITED \$?\"; stty -a | tr ' ' '\n' | grep -x -e icanon -e -icanon; sleep 86400"
+         '$binary'; status=\$?; stty -a > '$work/stty'; echo \"EXITED \$status\"; sleep 86400"
 }
 
 keys=(Up Down Left Right Home End PageUp PageDown Enter Escape Space Tab BSpace F1 F2 F4 F5 F8 F9 F10
@@ -61,13 +61,14 @@ end=$((SECONDS + seconds))
 while [ $SECONDS -lt $end ]; do
     pane=$(tm capture-pane -p 2>/dev/null)
     if grep -q '^EXITED ' <<<"$pane"; then
-        # The shell prints the terminal's mode right after the status line.
-        for _ in $(seq 200); do grep -qx -e icanon -e -icanon <<<"$pane" && break; sleep 0.01; pane=$(tm capture-pane -p); done
+        # The shell wrote the terminal's modes before the status line.
         status=$(grep '^EXITED ' <<<"$pane" | head -1 | cut -d' ' -f2)
-        if [ "$status" != 0 ] || ! grep -qx icanon <<<"$pane" || [ "$(tm display -p '#{alternate_on}')" != 0 ]; then
+        mode=$(tr ' ' '\n' < "$work/stty" | grep -x -e icanon -e -icanon)
+        if [ "$status" != 0 ] || [ "$mode" != icanon ] || [ "$(tm display -p '#{alternate_on}')" != 0 ]; then
             faults=$((faults + 1))
-            echo "fault: exit status $status, terminal: $(grep -x -e icanon -e -icanon <<<"$pane")" >&2
+            echo "fault: exit status $status, terminal mode '$mode', alternate screen $(tm display -p '#{alternate_on}')" >&2
         fi
+        rm -f "$work/stty"
         restarts=$((restarts + 1))
         start_program
         continue
