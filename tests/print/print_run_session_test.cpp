@@ -1,6 +1,7 @@
 // Print runs on the whole program with a file as the output device: the tagged files in
 // grid order with their copies, Esc during a run, page ranges, single sheets, an empty file.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -227,6 +228,37 @@ TEST_F(PrintSession, AFileIsNeverPrintedIntoItself) {
     EXPECT_FALSE(s.tones().empty()) << "the error beep";
     EXPECT_TRUE(taggedOnScreen(FIRST_FILE + 1)) << "b keeps its tag";
     EXPECT_TRUE(taggedOnScreen(FIRST_FILE + 2)) << "c was not reached";
+}
+
+}  // namespace
+}  // namespace kd::test
+
+namespace kd::test {
+namespace {
+
+// Output through a pdf: device: the run's bytes rendered behind the device, a PDF of the
+// printout in the file when the run has closed it.
+TEST_F(PrintSession, PrintingToAPdfDeviceLeavesAPdfOfThePrintout) {
+    file("a.txt", numberedLines(120));
+    const fs::path pdf = root / "out.pdf";
+    setenv("KORDDEVICES", ("LPT1=pdf:" + pdf.string()).c_str(), 1);
+    config.outputPort = OUTPUT_LPT1;
+    Session& s = start();
+    tag(FIRST_FILE);
+    s.press("p");
+    s.press("p");
+    unsetenv("KORDDEVICES");
+    const std::string bytes = contentOf(pdf);
+    ASSERT_GT(bytes.size(), 1000u) << s.dump();
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_NE(bytes.find("%%EOF", bytes.size() - 16), std::string::npos);
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "pdftotext is not installed";
+    const fs::path text = root / "out.txt";
+    ASSERT_EQ(std::system(("pdftotext -layout " + pdf.string() + " " + text.string()).c_str()), 0);
+    const std::string shown = contentOf(text);
+    EXPECT_NE(shown.find("L001"), std::string::npos);
+    EXPECT_NE(shown.find("L120"), std::string::npos);
 }
 
 }  // namespace
