@@ -45,7 +45,7 @@ start_program() {
     tm kill-server 2>/dev/null
     tm -f /dev/null new-session -d -x 80 -y 25 -c "$files" \
         "$as_user env HOME='$work/data' TERM=tmux-256color KORDDATA='$work/data' KORDDEVICES='LPT1=$device;LPT2=$device;PRN=$device' \
-         '$binary'; status=\$?; stty -a > '$work/stty'; echo \"EXITED \$status\"; sleep 86400"
+         '$binary'; status=\$?; stty -a > '$work/stty'; echo \$status > '$work/status'; sleep 86400"
 }
 
 keys=(Up Down Left Right Home End PageUp PageDown Enter Escape Space Tab BSpace F1 F2 F4 F5 F8 F9 F10
@@ -53,34 +53,39 @@ keys=(Up Down Left Right Home End PageUp PageDown Enter Escape Space Tab BSpace 
       v p f x d s h q r 0 1 2 3 '#' y n a b c e m t)
 sizes=("80 25" "80 25" "100 30" "132 43" "80 24" "79 25" "40 10")
 
-inputs=0 restarts=0 faults=0
+inputs=0 restarts=0 faults=0 server_exits=0
 start_program
 pid_of() { tm list-panes -F '#{pane_pid}' 2>/dev/null | head -1; }
-program_pid() { pgrep -P "$(pid_of)" -x kordane | head -1; }
+program_pid() { local p; p=$(pid_of); [ -n "$p" ] && pgrep -P "$p" -x kordane | head -1; }
 end=$((SECONDS + seconds))
 while [ $SECONDS -lt $end ]; do
-    pane=$(tm capture-pane -p 2>/dev/null)
-    if grep -q '^EXITED ' <<<"$pane"; then
-        # The shell wrote the terminal's modes before the status line.
-        status=$(grep '^EXITED ' <<<"$pane" | head -1 | cut -d' ' -f2)
+    # tmux itself can end under such a storm; that is tmux, not the program: start again.
+    if [ $((inputs % 50)) = 0 ] && ! tm has-session 2>/dev/null; then
+        server_exits=$((server_exits + 1))
+        start_program
+    fi
+    # The shell writes the terminal's modes, then the exit status, once the program ends
+    # (read from files: keys typed after the end echo on the pane and push lines off it).
+    if [ -s "$work/status" ]; then
+        status=$(cat "$work/status")
         mode=$(tr ' ' '\n' < "$work/stty" | grep -x -e icanon -e -icanon)
         if [ "$status" != 0 ] || [ "$mode" != icanon ] || [ "$(tm display -p '#{alternate_on}')" != 0 ]; then
             faults=$((faults + 1))
             echo "fault: exit status $status, terminal mode '$mode', alternate screen $(tm display -p '#{alternate_on}')" >&2
         fi
-        rm -f "$work/stty"
+        rm -f "$work/stty" "$work/status"
         restarts=$((restarts + 1))
         start_program
         continue
     fi
     r=$((RANDOM % 100))
     if [ $r -lt 70 ]; then
-        tm send-keys "${keys[RANDOM % ${#keys[@]}]}"
+        tm send-keys "${keys[RANDOM % ${#keys[@]}]}" 2>/dev/null
     elif [ $r -lt 92 ]; then
         row=$((RANDOM % 26 + 1)) col=$((RANDOM % 82 + 1)) button=$(((RANDOM % 2) * 2))
-        tm send-keys -l $'\e'"[<$button;$col;${row}M"
-        [ $((RANDOM % 3)) = 0 ] && tm send-keys -l $'\e'"[<$((button + 32));$((col % 80 + 1));${row}M"
-        tm send-keys -l $'\e'"[<$button;$col;${row}m"
+        tm send-keys -l $'\e'"[<$button;$col;${row}M" 2>/dev/null
+        [ $((RANDOM % 3)) = 0 ] && tm send-keys -l $'\e'"[<$((button + 32));$((col % 80 + 1));${row}M" 2>/dev/null
+        tm send-keys -l $'\e'"[<$button;$col;${row}m" 2>/dev/null
     elif [ $r -lt 98 ]; then
         read -r w h <<<"${sizes[RANDOM % ${#sizes[@]}]}"
         tm resize-window -x "$w" -y "$h" 2>/dev/null
@@ -91,7 +96,8 @@ while [ $SECONDS -lt $end ]; do
     inputs=$((inputs + 1))
 done
 
-# Idle CPU: back to 80 x 25, leave any screen with Esc, then measure while nothing comes.
+# Idle CPU: back to 80 x 25, then measure while nothing comes.
+tm has-session 2>/dev/null || { server_exits=$((server_exits + 1)); start_program; sleep 2; }
 tm resize-window -x 80 -y 25 2>/dev/null
 for _ in $(seq 100); do pid=$(program_pid); [ -n "$pid" ] && break; sleep 0.02; done
 cpu_line="the program had ended"
@@ -105,5 +111,5 @@ if [ -n "$pid" ]; then
         'BEGIN { printf "CPU while idle: %.2f %% (%d ticks in 10 s)", (a - b) / t / 10 * 100, a - b }')
     [ $((after - before)) -le 10 ] || faults=$((faults + 1))
 fi
-echo "soak: $seconds s, $inputs inputs, $restarts restarts, $faults faults; $cpu_line"
+echo "soak: $seconds s, $inputs inputs, $restarts restarts, $server_exits tmux server exits, $faults faults; $cpu_line"
 [ "$faults" = 0 ]
