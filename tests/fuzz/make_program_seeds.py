@@ -8,16 +8,19 @@ KEYS[byte % len(KEYS)], 150-169 clicks (row, column, button), 170-179 presses a 
 timed wait, 225 and above types text (a length, then the characters).
 """
 import os
+import re
 
-KEYS = ["Enter", "Esc", "Tab", "Shift-Tab", "Backspace", "Up", "Down", "Left", "Right", "Home",
-        "End", "PgUp", "PgDn", "Ins", "Del", "F1", "F2", "F3", "F4", "F5",
-        "F6", "F7", "F8", "F9", "F10", "Space", "Alt-A", "Alt-B", "Alt-C", "Alt-D",
-        "Alt-F", "Alt-I", "Alt-M", "Alt-P", "Alt-R", "Alt-S", "Alt-U", "Alt-V", "Ctrl-A", "Ctrl-B",
-        "Ctrl-F", "Ctrl-N", "Ctrl-P", "Ctrl-R", "Ctrl-S", "Ctrl-X", "v", "p", "f", "x",
-        "d", "s", "h", "q", "r", "0", "1", "2", "3", "#",
-        "y", "n", "a", "b", "c", "e", "m", "t", "u", "o",
-        "i", "l", "g", "k", "j", "w", "z", "4", "5", "9",
-        ".", "\\", "-", "+", "*", "?", ":", "Y"]
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def read_keys():
+    """The key table of the fuzz input, read from its source so the two never differ."""
+    source = open(os.path.join(HERE, "..", "support", "program_fuzz_input.cpp")).read()
+    table = re.search(r"KEYS = \{(.*?)\};", source, re.S).group(1)
+    return [bytes(k, "ascii").decode("unicode_escape") for k in re.findall(r'"((?:[^"\\]|\\.)*)"', table)]
+
+
+KEYS = read_keys()
 
 
 def keys(*names):
@@ -80,7 +83,7 @@ SEEDS = {
     "quit": keys("Esc", "n", "q", "Esc"),
 }
 
-here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus", "program")
+here = os.path.join(HERE, "corpus", "program")
 os.makedirs(here, exist_ok=True)
 for name, data in SEEDS.items():
     with open(os.path.join(here, name), "wb") as f:
