@@ -20,6 +20,7 @@
 #include "screen/mouse.h"
 #include "shell/command_loop.h"
 #include "shell/program_state.h"
+#include "support/screen_texts.h"
 #include "support/session.h"
 
 namespace kd::test {
@@ -108,8 +109,7 @@ TEST_F(BrowserSession, HomeScreenShowsNamesInTheirCellsAndTheStatusLine) {
     EXPECT_SCREEN_ATTR(s, 5, 13, settings.cursorColour);
     EXPECT_SCREEN_ATTR(s, 6, 1, settings.highlightColour);
     EXPECT_SCREEN_ATTR(s, 7, 1, settings.normalColour);
-    EXPECT_SCREEN_TEXT(s, 3, 0,
-                       "║L: 0  R:   80 ║ View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║");
+    EXPECT_SCREEN_TEXT(s, 3, 0, "║L: 0  R:   80 ║" + std::string(MENU_BAR_WORDS));
     EXPECT_SCREEN_TEXT(s, 2, 3, ":Margins:");
     EXPECT_SCREEN_ATTR(s, 3, 17, settings.highlightColour);
     EXPECT_SCREEN_TEXT(s, 24, 0,
@@ -369,8 +369,7 @@ TEST_F(BrowserSession, CtrlXShowsTheNewSortLabelAndRescans) {
     s.press("Down");
     EXPECT_SCREEN_TEXT(s, 2, 0,
                        "╠══:Margins:═══╦═══════╦═══════╦══════╬═════════╦═════╦══════╦══════╦══════════╣");
-    EXPECT_SCREEN_TEXT(s, 3, 0,
-                       "║L: 0  R:   80 ║ View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║");
+    EXPECT_SCREEN_TEXT(s, 3, 0, "║L: 0  R:   80 ║" + std::string(MENU_BAR_WORDS));
 }
 
 TEST_F(BrowserSession, PageDownWithThreeHundredFiles) {
@@ -475,8 +474,7 @@ TEST_F(BrowserSession, FrameRowsAndStatusLineColumnByColumn) {
     EXPECT_SCREEN_TEXT(s, 1, 79, "║");
     EXPECT_SCREEN_TEXT(s, 2, 0,
                        "╠══:Margins:═══╦═══════╦═══════╦══════╬═════════╦═════╦══════╦══════╦══════════╣");
-    EXPECT_SCREEN_TEXT(s, 3, 0,
-                       "║L: 7  R:  132 ║ View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║");
+    EXPECT_SCREEN_TEXT(s, 3, 0, "║L: 7  R:  132 ║" + std::string(MENU_BAR_WORDS));
     EXPECT_SCREEN_TEXT(s, 4, 0,
                        "╚══════════════╩═══════╩═══════╩══════╩═════════╩═════╩══════╩══════╩══════════╝");
     EXPECT_SCREEN_TEXT(s, 24, 0,

@@ -24,6 +24,7 @@
 #include "platform/dos.h"
 #include "shell/program_state.h"
 #include "support/clock_console.h"
+#include "support/test_files.h"
 
 namespace kd {
 namespace {
@@ -73,12 +74,9 @@ TEST(SettingsPath, AtMostSeventyFiveCharacters) {
 class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kd-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        savedKordData = std::getenv("KORDDATA") ? std::getenv("KORDDATA") : "";
-        hadKordData = std::getenv("KORDDATA") != nullptr;
-        setenv("KORDDATA", dir.c_str(), 1);
+        dir = test::makeTestDirectory("kd-settings").string();
+        ASSERT_FALSE(dir.empty());
+        kordData = std::make_unique<test::ScopedEnv>("KORDDATA", dir);
         clock = &test::installClockConsole();
         dos::setHostWorkingDirectory(dir);
         resetProgramState();
@@ -88,10 +86,7 @@ protected:
     void TearDown() override {
         chmod(dir.c_str(), 0700);
         fs::remove_all(dir);
-        if (hadKordData)
-            setenv("KORDDATA", savedKordData.c_str(), 1);
-        else
-            unsetenv("KORDDATA");
+        kordData.reset();
         installConsole(nullptr);
         resetSettings();
         resetSettingsFile();
@@ -106,15 +101,10 @@ protected:
         return bytes;
     }
     static void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes, mode_t mode = 0600) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.close();
+        test::writeBytes(path, bytes);
         chmod(path.c_str(), mode);
     }
-    static std::vector<uint8_t> readBytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::vector<uint8_t> readBytes(const std::string& path) { return test::readBytes(path); }
     static std::vector<uint8_t> recordBytes() {
         return std::vector<uint8_t>(settings.bytes(), settings.bytes() + SETTINGS_BYTES);
     }
@@ -126,8 +116,7 @@ protected:
 
     std::string dir;
     std::string file;
-    std::string savedKordData;
-    bool hadKordData = false;
+    std::unique_ptr<test::ScopedEnv> kordData;
     test::ClockConsole* clock = nullptr;
 };
 

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
-#include "core/settings.h"
+#include "support/start_settings.h"
+#include "support/test_files.h"
 #include "support/tmux_harness.h"
 
 namespace kd {
@@ -21,25 +21,18 @@ class BrowserFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-        char pattern[] = "/tmp/kd-browser-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        owned_ = std::make_unique<test::TestDirectory>("kd-browser-e2e");
+        dir_ = owned_->path();
         fs::create_directories(dir_ / "work");
         fs::create_directories(dir_ / "data");
         // Settings that skip the title screen, so the browser is the first screen.
-        Settings start = builtInSettings();
-        start.pauseAtTitle = 0;
-        std::ofstream(dir_ / "data" / "kord6.dat", std::ios::binary)
-            .write(reinterpret_cast<const char*>(start.bytes()), SETTINGS_BYTES);
-    }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
+        test::writeSettingsFile(dir_ / "data");
     }
 
     // A file written long ago, so that its cell shows the plain mark.
     void makeFile(const std::string& name, const std::string& content = "text\r\n") {
         const fs::path path = dir_ / "work" / name;
-        std::ofstream(path, std::ios::binary) << content;
+        test::writeFile(path, content);
         fs::last_write_time(path, fs::last_write_time(path) - std::chrono::hours(24 * 400));
     }
 
@@ -50,6 +43,9 @@ protected:
     }
 
     fs::path dir_;
+
+private:
+    std::unique_ptr<test::TestDirectory> owned_;
 };
 
 }  // namespace kd

@@ -3,42 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <string>
+#include <utility>
 
-#include "core/settings.h"
+#include "support/start_settings.h"
+#include "support/test_files.h"
 #include "support/tmux_harness.h"
 
 namespace kd {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::readFile;
 
 TEST(FileOpsEndToEnd, CopyTwoFilesIntoASubdirectoryMoveOneBackDeleteOne) {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/kd-fileops-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() { fs::remove_all(dir); }
-    } cleanup{dir};
+    const test::TestDirectory dir("kd-fileops-e2e");
     fs::create_directories(dir / "work" / "SUB");
     fs::create_directories(dir / "data");
-    Settings start = builtInSettings();
-    start.pauseAtTitle = 0;
-    std::ofstream(dir / "data" / "kord6.dat", std::ios::binary)
-        .write(reinterpret_cast<const char*>(start.bytes()), SETTINGS_BYTES);
+    test::writeSettingsFile(dir / "data");
     // Files written long ago, so that their cells show the plain and tagged marks.
     for (const auto& [name, content] : {std::pair{"A.TXT", "alpha"}, {"B.TXT", "beta"}, {"C.TXT", "gamma"}}) {
-        std::ofstream(dir / "work" / name, std::ios::binary) << content;
+        test::writeFile(dir / "work" / name, content);
         fs::last_write_time(dir / "work" / name,
                             fs::last_write_time(dir / "work" / name) - std::chrono::hours(24 * 400));
     }
@@ -62,8 +48,8 @@ TEST(FileOpsEndToEnd, CopyTwoFilesIntoASubdirectoryMoveOneBackDeleteOne) {
     tmux.sendKeys({"Enter"});
     EXPECT_TRUE(tmux.waitForTextAt(6, 13, "│")) << tmux.dump();
     EXPECT_TRUE(tmux.waitForTextAt(7, 13, "│")) << tmux.dump();
-    EXPECT_EQ(contentOf(dir / "work" / "SUB" / "A.TXT"), "alpha");
-    EXPECT_EQ(contentOf(dir / "work" / "SUB" / "B.TXT"), "beta");
+    EXPECT_EQ(readFile(dir / "work" / "SUB" / "A.TXT"), "alpha");
+    EXPECT_EQ(readFile(dir / "work" / "SUB" / "B.TXT"), "beta");
 
     // Into SUB, and A.TXT moved back over the original.
     tmux.sendKeys({"Home", "d", "d"});
@@ -77,7 +63,7 @@ TEST(FileOpsEndToEnd, CopyTwoFilesIntoASubdirectoryMoveOneBackDeleteOne) {
     tmux.sendKeys({"y"});
     EXPECT_TRUE(tmux.waitForTextAt(7, 1, "B.TXT")) << tmux.dump();
     EXPECT_FALSE(fs::exists(dir / "work" / "SUB" / "A.TXT"));
-    EXPECT_EQ(contentOf(dir / "work" / "A.TXT"), "alpha");
+    EXPECT_EQ(readFile(dir / "work" / "A.TXT"), "alpha");
 
     // B.TXT deleted with Alt-D: its cell is marked.
     tmux.sendKeys({"Down", "Down", "M-d"});
@@ -86,12 +72,9 @@ TEST(FileOpsEndToEnd, CopyTwoFilesIntoASubdirectoryMoveOneBackDeleteOne) {
     tmux.sendKeys({"y"});
     EXPECT_TRUE(tmux.waitForTextAt(7, 13, "▒")) << tmux.dump();
     EXPECT_FALSE(fs::exists(dir / "work" / "SUB" / "B.TXT"));
-    EXPECT_EQ(contentOf(dir / "work" / "B.TXT"), "beta");
+    EXPECT_EQ(readFile(dir / "work" / "B.TXT"), "beta");
 
-    tmux.sendKeys({"Escape"});
-    ASSERT_TRUE(tmux.waitForText("Quit Kordane?")) << tmux.dump();
-    tmux.sendKeys({"y"});
-    EXPECT_EQ(tmux.waitForExit(), 0);
+    EXPECT_EQ(tmux.quit(), 0) << tmux.dump();
 }
 
 }  // namespace

@@ -52,10 +52,7 @@ TEST_F(HelpEndToEnd, F1F1F10AndEscTwiceComeBackToAnUnchangedBrowser) {
     ASSERT_TRUE(tmux.waitForTextGone("[H]elp screen")) << tmux.dump();
     EXPECT_EQ(browserRows(tmux), browser) << tmux.dump();
 
-    tmux.sendKeys({"Escape"});
-    ASSERT_TRUE(tmux.waitForText("Quit Kordane?")) << tmux.dump();
-    tmux.sendKeys({"y"});
-    EXPECT_EQ(tmux.waitForExit(), 0) << tmux.dump();
+    EXPECT_EQ(tmux.quit(), 0) << tmux.dump();
 }
 
 }  // namespace

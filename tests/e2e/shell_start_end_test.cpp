@@ -2,16 +2,17 @@
 // and the settings file it leaves behind for the next start.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/settings.h"
+#include "support/screen_texts.h"
+#include "support/test_files.h"
 #include "support/tmux_harness.h"
 
 namespace kd {
@@ -21,32 +22,18 @@ namespace fs = std::filesystem;
 
 constexpr int PAUSE_AT_TITLE_OFFSET = 213;
 constexpr int CLEAR_AT_EXIT_OFFSET = 215;
-const char* const MENU_BAR_WORDS = " View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║";
-
-std::vector<uint8_t> readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using test::MENU_BAR_WORDS;
+using test::readBytes;
 
 class ShellEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-        char pattern[] = "/tmp/kd-shell-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        work = dir / "work";
-        data = dir / "data";
+        dir = std::make_unique<test::TestDirectory>("kd-shell-e2e");
+        work = *dir / "work";
+        data = *dir / "data";
         fs::create_directories(work);
         fs::create_directories(data);
-    }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
     }
 
     // Writes a settings file of the built-in defaults with the given bytes changed, as the
@@ -55,7 +42,7 @@ protected:
         const Settings defaults = builtInSettings();
         std::vector<uint8_t> bytes(defaults.bytes(), defaults.bytes() + SETTINGS_BYTES);
         for (const auto& [offset, value] : changes) bytes[offset] = value;
-        writeBytes(data / "kord6.dat", bytes);
+        test::writeBytes(data / "kord6.dat", bytes);
         fs::permissions(data / "kord6.dat", fs::perms::owner_read | fs::perms::owner_write);
         return bytes;
     }
@@ -65,7 +52,8 @@ protected:
         tmux.setEnv("KORDDATA", data.string());
     }
 
-    fs::path dir, work, data;
+    std::unique_ptr<test::TestDirectory> dir;
+    fs::path work, data;
 };
 
 TEST_F(ShellEndToEnd, StartsAtTheTitleEndsThroughQuitAndWritesTheDefaults) {
@@ -76,12 +64,7 @@ TEST_F(ShellEndToEnd, StartsAtTheTitleEndsThroughQuitAndWritesTheDefaults) {
         ASSERT_TRUE(tmux.waitForTextAt(22, 55, " Press a key ")) << tmux.dump();
         tmux.sendKeys({"a"});
         ASSERT_TRUE(tmux.waitForTextAt(3, 16, MENU_BAR_WORDS)) << tmux.dump();
-        tmux.sendKeys({"Escape"});
-        ASSERT_TRUE(tmux.waitForTextAt(5, 57, "  Quit Kordane?")) << tmux.dump();
-        tmux.sendKeys({"y"});
-        const std::optional<int> code = tmux.waitForExit();
-        ASSERT_TRUE(code.has_value()) << tmux.dump();
-        EXPECT_EQ(*code, 0);
+        ASSERT_EQ(tmux.quit(), 0) << tmux.dump();
         // Back on the terminal's own screen: the closing banner, then the shell's prompt.
         EXPECT_TRUE(tmux.waitForText("Kordane V6.4")) << tmux.dump();
         EXPECT_FALSE(tmux.alternateScreen());
@@ -115,12 +98,7 @@ TEST_F(ShellEndToEnd, PauseAtTitleZeroGoesStraightToTheMainScreen) {
     ASSERT_TRUE(tmux.start()) << tmux.dump();
     ASSERT_TRUE(tmux.waitForTextAt(3, 16, MENU_BAR_WORDS)) << tmux.dump();
     EXPECT_NE(tmux.textAt(22, 55, 13), " Press a key ") << tmux.dump();
-    tmux.sendKeys({"Escape"});
-    ASSERT_TRUE(tmux.waitForTextAt(5, 57, "  Quit Kordane?")) << tmux.dump();
-    tmux.sendKeys({"Enter"});
-    const std::optional<int> code = tmux.waitForExit();
-    ASSERT_TRUE(code.has_value()) << tmux.dump();
-    EXPECT_EQ(*code, 0);
+    ASSERT_EQ(tmux.quit("Enter"), 0) << tmux.dump();
     EXPECT_EQ(readBytes(data / "kord6.dat"), bytes) << "the loaded settings are written back as they were";
 }
 
@@ -131,10 +109,7 @@ TEST_F(ShellEndToEnd, ClearAtExitLeavesTheShellPromptOnACleanScreen) {
     prepare(tmux);
     ASSERT_TRUE(tmux.start()) << tmux.dump();
     ASSERT_TRUE(tmux.waitForTextAt(3, 16, MENU_BAR_WORDS)) << tmux.dump();
-    tmux.sendKeys({"Escape"});
-    ASSERT_TRUE(tmux.waitForTextAt(5, 57, "  Quit Kordane?")) << tmux.dump();
-    tmux.sendKeys({"y"});
-    ASSERT_TRUE(tmux.waitForExit().has_value()) << tmux.dump();
+    ASSERT_TRUE(tmux.quit().has_value()) << tmux.dump();
     ASSERT_TRUE(tmux.waitForText(TmuxSession::PROMPT)) << tmux.dump();
     const std::vector<std::string> rows = tmux.capture();
     EXPECT_NE(rows[0].find(TmuxSession::PROMPT), std::string::npos) << "the prompt at the top\n"

@@ -8,6 +8,7 @@
 
 #include "platform/cp437.h"
 #include "support/cups_server.h"
+#include "support/start_settings.h"
 
 namespace kd::test {
 
@@ -17,9 +18,7 @@ void PdfTest::SetUp() {
     if (runProgram({"sh", "-c", "command -v pdftotext && command -v pdfinfo && command -v pdffonts"}, {},
                    nullptr) != 0)
         GTEST_SKIP() << "poppler-utils (pdftotext, pdfinfo, pdffonts) is not installed";
-    char pattern[] = "/tmp/kd-pdf-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
+    dir = makeTestDirectory("kd-pdf");
     data = dir / "data";
     fs::create_directories(data);
 }
@@ -29,12 +28,7 @@ void PdfTest::TearDown() {
     if (!dir.empty()) fs::remove_all(dir, ignored);
 }
 
-void PdfTest::saveSettings() const {
-    const fs::path file = data / "kord6.dat";
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(settings.bytes()), SETTINGS_BYTES);
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-}
+void PdfTest::saveSettings() const { writeSettingsFile(data, settings); }
 
 int PdfTest::runKordane(const std::vector<std::string>& arguments, const fs::path& output,
                         const std::string& paper) const {
@@ -124,11 +118,6 @@ std::vector<std::string> wordsOnly(const std::vector<std::string>& page) {
         if (!words.empty()) lines.push_back(words);
     }
     return lines;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace kd::test

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "support/test_files.h"
 
 namespace kd::test {
 
@@ -44,6 +45,5 @@ protected:
 std::vector<std::vector<std::string>> printoutPages(const std::string& bytes);
 // The lines of a page that hold anything, with each run of blanks made one blank.
 std::vector<std::string> wordsOnly(const std::vector<std::string>& page);
-std::string readFile(const std::filesystem::path& path);
 
 }  // namespace kd::test

@@ -158,9 +158,8 @@ TEST_F(CupsTest, AJobIsNamedAsTheHandleWasToldBeforeItsFirstByte) {
 // A scheduler that takes the connection and never answers: the open fails within its
 // time-out instead of waiting for a minute or more.
 TEST(CupsTimeOut, ASchedulerThatNeverAnswersFailsTheOpen) {
-    char pattern[] = "/tmp/kd-cups-mute-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string socketPath = std::string(pattern) + "/cups.sock";
+    const TestDirectory dir("kd-cups-mute");
+    const std::string socketPath = (dir / "cups.sock").string();
     const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
     sockaddr_un address{};
@@ -175,7 +174,6 @@ TEST(CupsTimeOut, ASchedulerThatNeverAnswersFailsTheOpen) {
     EXPECT_FALSE(opened.ok());
     EXPECT_LT(waited, std::chrono::seconds(30)) << "the look-up waited without end";
     close(listener);
-    std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

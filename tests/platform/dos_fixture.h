@@ -17,30 +17,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos.h"
+#include "support/test_files.h"
 
 namespace kd::test {
 
 constexpr uint8_t DRIVE_D = 3;
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = getenv(name)) old_ = old, hadOld_ = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (hadOld_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool hadOld_ = false;
-};
 
 // A 64 KB tmpfs mounted on an existing directory for the life of the object, where the
 // test runs as root; mounted() says whether it is there.
@@ -64,9 +45,8 @@ private:
 class DosTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kd-dos-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        root = makeTestDirectory("kd-dos").string();
+        ASSERT_FALSE(root.empty());
         drives_ = std::make_unique<ScopedEnv>("KORDDRIVES", "D=" + root + extraDrives());
         dos::setHostWorkingDirectory(root);
         dos::resetDosState();
@@ -83,15 +63,12 @@ protected:
 
     std::string host(const std::string& relative) const { return root + "/" + relative; }
     void writeHost(const std::string& relative, const std::string& content = "x") const {
-        std::ofstream(host(relative), std::ios::binary) << content;
+        writeFile(host(relative), content);
     }
     void makeHostDir(const std::string& relative) const {
         std::filesystem::create_directories(host(relative));
     }
-    std::string readHost(const std::string& relative) const {
-        std::ifstream in(host(relative), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string readHost(const std::string& relative) const { return readFile(host(relative)); }
 
     // Every name a search returns, in order, with its attribute byte.
     static std::vector<std::pair<std::string, uint8_t>> search(const std::string& pattern, uint8_t attributes,

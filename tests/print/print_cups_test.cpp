@@ -62,14 +62,14 @@ TEST_F(CupsPrintSession, TwoTaggedFilesBecomeOneJobNamedAfterTheFirstHoldingTheR
     s.press("p");
     ASSERT_TRUE(server->waitUntilJobsDone());
     EXPECT_EQ(server->jobCount(), before + 1);
-    EXPECT_EQ(contentOf(capture + ".titles"), "a.txt\n");
+    EXPECT_EQ(readFile(capture + ".titles"), "a.txt\n");
     // --format writes a redirected run; with skipCodesOnRedirect 1 that is each file's text
     // alone. A print run adds the codes, and after each file a carriage return and the final
     // form feed.
     const std::string expected = "\x1b@" + formatted(a) + "\r\f" + formatted(b) + "\r\f" +
                                  "\x1b"
                                  "E";
-    EXPECT_EQ(contentOf(capture), expected);
+    EXPECT_EQ(readFile(capture), expected);
 }
 
 TEST_F(CupsPrintSession, WithTheSchedulerStoppedThePrinterIsNotReadyAndNoTagIsLost) {

@@ -248,7 +248,7 @@ TEST_F(PrintSession, PrintingToAPdfDeviceLeavesAPdfOfThePrintout) {
     s.press("p");
     s.press("p");
     unsetenv("KORDDEVICES");
-    const std::string bytes = contentOf(pdf);
+    const std::string bytes = readFile(pdf);
     ASSERT_GT(bytes.size(), 1000u) << s.dump();
     EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
     EXPECT_NE(bytes.find("%%EOF", bytes.size() - 16), std::string::npos);
@@ -256,7 +256,7 @@ TEST_F(PrintSession, PrintingToAPdfDeviceLeavesAPdfOfThePrintout) {
         GTEST_SKIP() << "pdftotext is not installed";
     const fs::path text = root / "out.txt";
     ASSERT_EQ(std::system(("pdftotext -layout " + pdf.string() + " " + text.string()).c_str()), 0);
-    const std::string shown = contentOf(text);
+    const std::string shown = readFile(text);
     EXPECT_NE(shown.find("L001"), std::string::npos);
     EXPECT_NE(shown.find("L120"), std::string::npos);
 }

@@ -1,34 +1,25 @@
 #include "print_session.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "platform/dos.h"
 #include "print/print_window.h"
 #include "screen/keyboard.h"
+#include "support/start_settings.h"
 
 namespace kd::test {
 
 void PrintSession::SetUp() {
-    const char* old = std::getenv("KORDDATA");
-    hadKordData_ = old != nullptr;
-    if (old) oldKordData_ = old;
     // Short, so that the device's path fits the 40 characters of outputDevice.
-    char pattern[] = "/tmp/kdps-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    owned_ = std::make_unique<TestDirectory>("kdps");
+    root = owned_->path();
     listed = root / "files";
     fs::create_directories(listed);
     fs::create_directories(root / "data");
-    setenv("KORDDATA", (root / "data").c_str(), 1);
+    kordData_ = std::make_unique<ScopedEnv>("KORDDATA", (root / "data").string());
     device = (root / "out.prn").string();
-    config = builtInSettings();
-    config.pauseAtTitle = 0;
+    config = settingsWithoutTitle();
     config.outputPort = OUTPUT_NAMED;
     std::memset(config.outputDevice, 0, OUTPUT_DEVICE_BYTES);
     std::memcpy(config.outputDevice, device.data(), device.size());
@@ -39,38 +30,25 @@ void PrintSession::TearDown() {
     session.reset();
     dos::setHostWorkingDirectory("");
     dos::resetDosState();
-    fs::remove_all(root);
-    if (hadKordData_)
-        setenv("KORDDATA", oldKordData_.c_str(), 1);
-    else
-        unsetenv("KORDDATA");
+    kordData_.reset();
+    owned_.reset();
 }
 
 std::string PrintSession::file(const std::string& name, const std::string& bytes) {
     const fs::path path = listed / name;
-    std::ofstream(path, std::ios::binary) << bytes;
+    writeFile(path, bytes);
     return path.string();
 }
 
 Session& PrintSession::start() {
-    const fs::path settingsFile = root / "data" / "kord6.dat";
-    {
-        std::ofstream out(settingsFile, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(config.bytes()), SETTINGS_BYTES);
-    }
-    chmod(settingsFile.c_str(), 0600);
+    writeSettingsFile(root / "data", config);
     session = std::make_unique<Session>(programOptions(listed));
     session->start();
     EXPECT_SCREEN_TEXT(*session, 3, 16, " View ");
     return *session;
 }
 
-std::string PrintSession::contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string PrintSession::printed() const { return contentOf(device); }
+std::string PrintSession::printed() const { return readFile(device); }
 
 void PrintSession::printWithEscWaiting() {
     session->press("p");

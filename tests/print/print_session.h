@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "support/printer_code.h"
 #include "support/session.h"
+#include "support/test_files.h"
 
 namespace kd::test {
 
@@ -40,9 +41,6 @@ protected:
     // P, P with an Esc waiting behind the second P: the run stops at its first byte and the
     // Esc dialog asks what to stop.
     void printWithEscWaiting();
-    // The bytes a file holds; empty when it does not exist.
-    static std::string contentOf(const fs::path& path);
-
     Settings config;     // the settings the program starts with
     fs::path root;       // holds the listed directory, the settings and the device
     fs::path listed;     // the program's start directory
@@ -50,8 +48,8 @@ protected:
     std::unique_ptr<Session> session;
 
 private:
-    std::string oldKordData_;
-    bool hadKordData_ = false;
+    std::unique_ptr<TestDirectory> owned_;
+    std::unique_ptr<ScopedEnv> kordData_;
 };
 
 // Lines "L001" to "Lnnn", each ended by a line feed.

@@ -36,7 +36,7 @@ TEST_F(RedirectSession, AnExistingFileAnsweredNoStaysAsItWasAndNothingIsWritten)
     ASSERT_SCREEN_TEXT(s, 3, 9, FILE_EXISTS_QUESTION);
     s.press("n");
     EXPECT_NE(s.text(0, 2, 20), std::string(REDIRECT_PROMPT).substr(0, 20));
-    EXPECT_EQ(contentOf(listed / "keep.txt"), "precious");
+    EXPECT_EQ(readFile(listed / "keep.txt"), "precious");
     EXPECT_EQ(printed(), "");
 }
 
@@ -48,7 +48,7 @@ TEST_F(RedirectSession, AnExistingFileAnsweredYesIsWrittenAnew) {
     s.press("y");
     // Redirected with skipCodesOnRedirect 1 (the default): no carriage return and no final
     // form feed after the text.
-    EXPECT_EQ(contentOf(listed / "keep.txt"), "A\r\n");
+    EXPECT_EQ(readFile(listed / "keep.txt"), "A\r\n");
 }
 
 TEST_F(RedirectSession, ADirectoryOrADeviceIsRefusedWithTheWriteErrorText) {
@@ -83,7 +83,7 @@ TEST_F(RedirectSession, WithSkipCodesTheFileHoldsNoCodesNoFinalFeedsAndTheBytesO
     tag(FIRST_FILE + 1);
     redirectTo("out.txt");
     ASSERT_TRUE(fs::exists(listed / "out.txt")) << s.dump();
-    const std::string bytes = contentOf(listed / "out.txt");
+    const std::string bytes = readFile(listed / "out.txt");
     // Page ends inside the files stay: each file's first page holds two lines (its count
     // starts at 1), the next ones three.
     EXPECT_EQ(bytes,
@@ -115,7 +115,7 @@ TEST_F(RedirectSession, ADiskThatFillsUpShowsTheDiskFullBoxAndEndsTheRun) {
     redirectTo((small / "out.txt").string());
     EXPECT_SCREEN_TEXT(s, 2, 4, " DISK FULL! Save not complete.");
     s.press("Space");
-    const std::string bytes = contentOf(small / "out.txt");
+    const std::string bytes = readFile(small / "out.txt");
     EXPECT_GT(bytes.size(), 0u);
     EXPECT_LE(bytes.size(), 64u * 1024);
     EXPECT_EQ(bytes.find('B'), std::string::npos) << "the run ended at the failure";

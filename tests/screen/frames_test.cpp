@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "screen_fixture.h"
+#include "support/screen_texts.h"
 
 namespace kd::test {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(FramesTest, MenuBarLinesAndLetters) {
     drawMenuBar();
     EXPECT_EQ(rowText(2), "╠══════════════╦═══════╦═══════╦══════╬═════════╦═════╦══════╦══════╦══════════╣")
         << screenDump();
-    EXPECT_EQ(rowText(3), "║L:    R:      ║ View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║");
+    EXPECT_EQ(rowText(3), std::string("║L:    R:      ║") + test::MENU_BAR_WORDS);
     EXPECT_EQ(rowText(4), "╚══════════════╩═══════╩═══════╩══════╩═════════╩═════╩══════╩══════╩══════════╝");
     for (int c : {0, 15, 23, 31, 38, 48, 54, 61, 68, 79}) EXPECT_EQ(rowText(3, c, 1), "║") << c;
     const int letters[] = {17, 25, 33, 40, 50, 56, 63, 70};

@@ -9,22 +9,15 @@
 #include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <vector>
 
 #include "support/program_fuzz_input.h"
+#include "support/test_files.h"
 
 namespace kd::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // Runs every input in a child process; returns what broke, one line an input.
 std::string replayInChild(const std::vector<std::pair<std::string, std::string>>& inputs) {
@@ -62,8 +55,7 @@ TEST(ProgramFuzzCorpus, EveryStoredInputHoldsTheInvariants) {
     std::vector<std::pair<std::string, std::string>> inputs;
     if (fs::is_directory(corpus))
         for (const auto& entry : fs::directory_iterator(corpus))
-            if (entry.is_regular_file())
-                inputs.emplace_back(entry.path().filename(), readBytes(entry.path()));
+            if (entry.is_regular_file()) inputs.emplace_back(entry.path().filename(), readFile(entry.path()));
     if (inputs.empty()) GTEST_SKIP() << "no fuzz corpus at " << corpus;
     EXPECT_EQ(replayInChild(inputs), "");
 }

@@ -5,10 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +14,9 @@
 #include "platform/dos.h"
 #include "shell/program.h"
 #include "shell/program_state.h"
+#include "support/screen_texts.h"
 #include "support/session.h"
+#include "support/test_files.h"
 
 namespace kd::test {
 
@@ -26,8 +26,6 @@ constexpr uint8_t DEFAULT_HIGHLIGHT = 0x31;
 constexpr uint8_t DEFAULT_MARK = 0x1F;
 constexpr uint8_t DEFAULT_CURSOR = 0x6E;
 constexpr int PAUSE_AT_TITLE_OFFSET = 213;
-
-inline const char* const MENU_BAR_WORDS = " View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║";
 
 // Each pull-down of the ring, told apart by a text only it shows.
 struct PullDownMark {
@@ -44,18 +42,8 @@ inline const PullDownMark RING[] = {
     {"Dir", 6, 48, "[D] change Dir"},
     {"Set", 6, 55, "[S]ettings "},
     {"Help", 6, 60, "[H]elp screen"},
-    {"Quit", 5, 57, "  Quit Kordane?"},
+    {"Quit", 5, 57, QUIT_QUESTION},
 };
-
-inline std::vector<uint8_t> readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 inline std::vector<uint8_t> defaultBytes() {
     const Settings d = builtInSettings();
@@ -67,29 +55,19 @@ inline std::vector<uint8_t> defaultBytes() {
 class ShellSession : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* old = std::getenv("KORDDATA");
-        hadKordData = old != nullptr;
-        if (old) oldKordData = old;
-        unsetenv("KORDDATA");
-        const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-        hadConfig = oldConfig != nullptr;
-        if (oldConfig) this->oldConfig = oldConfig;
-        char pattern[] = "/tmp/kd-shell-session-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        owned_ = std::make_unique<TestDirectory>("kd-shell-session");
         // The user's configuration directory is the test's own directory too, so the file
         // is kord6.dat there whether the program finds one at the start or not.
-        base = pattern;
+        base = owned_->path();
         dir = base / "kordane";
         fs::create_directories(dir);
-        setenv("XDG_CONFIG_HOME", base.c_str(), 1);
+        noKordData_ = std::make_unique<ScopedEnv>("KORDDATA");
+        config_ = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", base.string());
     }
     void TearDown() override {
-        fs::remove_all(base);
-        if (hadKordData) setenv("KORDDATA", oldKordData.c_str(), 1);
-        if (hadConfig)
-            setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
-        else
-            unsetenv("XDG_CONFIG_HOME");
+        config_.reset();
+        noKordData_.reset();
+        owned_.reset();
     }
 
     // Starts past the title screen, on the main screen.
@@ -106,10 +84,11 @@ protected:
 
     fs::path base;
     fs::path dir;
-    std::string oldKordData;
-    bool hadKordData = false;
-    std::string oldConfig;
-    bool hadConfig = false;
+
+private:
+    std::unique_ptr<TestDirectory> owned_;
+    std::unique_ptr<ScopedEnv> noKordData_;
+    std::unique_ptr<ScopedEnv> config_;
 };
 
 }  // namespace kd::test

@@ -2,34 +2,28 @@
 // holding the model's codes.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <vector>
 
 #include "core/settings.h"
+#include "support/screen_texts.h"
+#include "support/test_files.h"
 #include "support/tmux_harness.h"
 
 namespace kd {
 namespace {
 
-namespace fs = std::filesystem;
+using test::MENU_BAR_WORDS;
 
-const char* const MENU_BAR_WORDS = " View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║";
 constexpr int PRINTER_CODES_OFFSET = 96;
 constexpr int PAGE_LENGTH_OFFSET = 207;
 
 TEST(PrinterModelEndToEnd, LaserInstalledByF4IsInTheSettingsFileAfterTheEnd) {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/kd-setup-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
+    const test::TestDirectory dir("kd-setup-e2e");
     {
         TmuxSession tmux;
-        tmux.setWorkDir(dir.string());
-        tmux.setEnv("KORDDATA", dir.string());
+        tmux.setWorkDir(dir.path().string());
+        tmux.setEnv("KORDDATA", dir.path().string());
         ASSERT_TRUE(tmux.start()) << tmux.dump();
         ASSERT_TRUE(tmux.waitForTextAt(22, 55, " Press a key ")) << tmux.dump();
         tmux.sendKeys({"a"});
@@ -40,16 +34,9 @@ TEST(PrinterModelEndToEnd, LaserInstalledByF4IsInTheSettingsFileAfterTheEnd) {
         EXPECT_EQ(tmux.textAt(23, 2, 10), " J. Laser ");
         tmux.sendKeys({"j"});
         ASSERT_TRUE(tmux.waitForTextAt(3, 16, MENU_BAR_WORDS)) << tmux.dump();
-        tmux.sendKeys({"Escape"});
-        ASSERT_TRUE(tmux.waitForTextAt(5, 57, "  Quit Kordane?")) << tmux.dump();
-        tmux.sendKeys({"y"});
-        const std::optional<int> code = tmux.waitForExit();
-        ASSERT_TRUE(code.has_value()) << tmux.dump();
-        EXPECT_EQ(*code, 0);
+        ASSERT_EQ(tmux.quit(), 0) << tmux.dump();
     }
-    std::ifstream in(dir / "kord6.dat", std::ios::binary);
-    const std::vector<uint8_t> saved(std::istreambuf_iterator<char>(in), {});
-    fs::remove_all(dir);
+    const std::vector<uint8_t> saved = test::readBytes(dir / "kord6.dat");
     ASSERT_EQ(saved.size(), size_t(SETTINGS_BYTES));
 
     const Settings defaults = builtInSettings();

@@ -1,49 +1,32 @@
 #include "command_fixture.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include "support/start_settings.h"
 
 namespace kd::test {
 
 void CommandTest::SetUp() {
-    const char* old = std::getenv("KORDDATA");
-    hadKordData_ = old != nullptr;
-    if (old) oldKordData_ = old;
     // Short, so that a device's path fits the 40 characters of outputDevice.
-    char pattern[] = "/tmp/kdcl-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    owned_ = std::make_unique<TestDirectory>("kdcl");
+    root = owned_->path();
     files = root / "files";
     lpt = root / "lpt.out";
     fs::create_directories(files);
     fs::create_directories(root / "data");
-    setenv("KORDDATA", (root / "data").c_str(), 1);
-    config = builtInSettings();
-    config.pauseAtTitle = 0;
+    kordData_ = std::make_unique<ScopedEnv>("KORDDATA", (root / "data").string());
+    config = settingsWithoutTitle();
 }
 
 void CommandTest::TearDown() {
-    fs::remove_all(root);
-    if (hadKordData_)
-        setenv("KORDDATA", oldKordData_.c_str(), 1);
-    else
-        unsetenv("KORDDATA");
+    kordData_.reset();
+    owned_.reset();
 }
 
 std::string CommandTest::file(const std::string& name, const std::string& bytes) {
-    std::ofstream(files / name, std::ios::binary) << bytes;
+    writeFile(files / name, bytes);
     return name;
 }
 
-void CommandTest::writeSettings() {
-    const fs::path settingsFile = root / "data" / "kord6.dat";
-    std::ofstream(settingsFile, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(config.bytes()), SETTINGS_BYTES);
-    chmod(settingsFile.c_str(), 0600);
-}
+void CommandTest::writeSettings() { writeSettingsFile(root / "data", config); }
 
 std::vector<std::string> CommandTest::environment() const {
     return {"KORDDATA=" + (root / "data").string(), "HOME=" + root.string(),
@@ -59,11 +42,6 @@ ProgramResult CommandTest::run(const std::vector<std::string>& arguments,
     const std::vector<std::string> own = environment();
     env.insert(env.end(), own.begin(), own.end());
     return runKordane(arguments, env, files.string());
-}
-
-std::string CommandTest::contentOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace kd::test

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/settings.h"
 #include "support/printer_code.h"
 #include "support/program_run.h"
+#include "support/test_files.h"
 
 namespace kd::test {
 
@@ -33,17 +35,14 @@ protected:
     // The environment of a run: the settings from data/, LPT1, LPT2 and PRN leading to
     // lpt.out, COM1 to com.out.
     std::vector<std::string> environment() const;
-    // The bytes a file holds; empty when it does not exist.
-    static std::string contentOf(const fs::path& path);
-
     Settings config;  // the settings the program starts with
     fs::path root;    // files/, data/ and the device files
     fs::path files;   // where the program runs
     fs::path lpt;     // what LPT1, LPT2 and PRN lead to
 
 private:
-    std::string oldKordData_;
-    bool hadKordData_ = false;
+    std::unique_ptr<TestDirectory> owned_;
+    std::unique_ptr<ScopedEnv> kordData_;
 };
 
 }  // namespace kd::test

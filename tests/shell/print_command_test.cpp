@@ -62,7 +62,7 @@ protected:
         }
         s.press("p");
         s.press("p");
-        return contentOf(device);
+        return readFile(device);
     }
 };
 
@@ -80,19 +80,19 @@ TEST_F(PrintCommand, AFileDeviceGetsWhatTheBrowsersPrintRunSends) {
     // end code once; mode 1 drops the text's own form feed.
     const std::string a = "alpha\r\n\r\n\r\nbeta\r\n\r\f";
     const std::string b = "page onepage two\r\n\r\f";
-    const std::string printed = contentOf(root / "cli.out");
+    const std::string printed = readFile(root / "cli.out");
     EXPECT_EQ(printed, INIT + std::string(COMPRESS) + a + a + b + b + END);
     EXPECT_EQ(printed, printedByTheBrowser({2, 3}, 2));
     // A named file is appended to, as the set device is.
     EXPECT_EQ(run({"--print", "--device", "../cli.out", "b.txt"}).status, 0);
-    EXPECT_EQ(contentOf(root / "cli.out"), printed + INIT + COMPRESS + b + END);
+    EXPECT_EQ(readFile(root / "cli.out"), printed + INIT + COMPRESS + b + END);
 }
 
 TEST_F(PrintCommand, APdfDeviceNamedByARelativePathGetsThePagesAsPdf) {
     file("a.txt", "alpha\n");
     const ProgramResult result = run({"--print", "--device", "pdf:a.pdf", "a.txt"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(contentOf(files / "a.pdf").rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(readFile(files / "a.pdf").rfind("%PDF-", 0), 0u);
 }
 
 TEST_F(PrintCommand, TheSetDeviceTheModeAndAHeaderOnEveryCopy) {
@@ -101,7 +101,7 @@ TEST_F(PrintCommand, TheSetDeviceTheModeAndAHeaderOnEveryCopy) {
     // LPT1 leads to lpt.out; --mode 3 drops the blank lines of mode 1.
     const ProgramResult result = run({"--print", "--mode", "3", "--copies", "2", "notes.txt"});
     ASSERT_EQ(result.status, 0) << result.err;
-    const std::string printed = contentOf(lpt);
+    const std::string printed = readFile(lpt);
     ASSERT_EQ(printed.rfind(INIT + std::string(COMPRESS), 0), 0u);
     ASSERT_GE(printed.size(), 2u);
     EXPECT_EQ(printed.substr(printed.size() - 2), END);
@@ -129,7 +129,7 @@ TEST_F(PrintCommand, AFileThatCannotBeReadOrAPrinterNotReadyIsExit1AndNamed) {
     // Files are host paths: one called prn is that file; a name's control byte is quoted.
     file("prn", "not the printer\n");
     ASSERT_EQ(run({"--print", "--device", "../named.out", "prn"}).status, 0);
-    EXPECT_EQ(contentOf(root / "named.out"), INIT + std::string(COMPRESS) + "not the printer\r\n\r\f" + END);
+    EXPECT_EQ(readFile(root / "named.out"), INIT + std::string(COMPRESS) + "not the printer\r\n\r\f" + END);
     const ProgramResult control = run({"--print", "bad\x1b.txt"});
     EXPECT_EQ(control.status, 1);
     EXPECT_EQ(control.err, "kordane: 'bad'$'\\033''.txt': cannot open (DOS error 2)\n");
@@ -137,7 +137,7 @@ TEST_F(PrintCommand, AFileThatCannotBeReadOrAPrinterNotReadyIsExit1AndNamed) {
     const ProgramResult itself = run({"--print", "--device", "a.txt", "a.txt"});
     EXPECT_EQ(itself.status, 1);
     EXPECT_EQ(itself.err, "kordane: printing a.txt\nkordane: a.txt: is the output file itself\n");
-    EXPECT_EQ(contentOf(files / "a.txt"), "alpha\n" + std::string(INIT) + COMPRESS + END);
+    EXPECT_EQ(readFile(files / "a.txt"), "alpha\n" + std::string(INIT) + COMPRESS + END);
     if (fs::exists("/dev/full")) {
         // A device that takes nothing: the codes and the text are refused.
         const ProgramResult full = run({"--print", "--device", "/dev/full", "a.txt"});
@@ -271,16 +271,16 @@ TEST_F(CupsPrintCommand, ARawQueueGetsOneJobOfTheRunsBytesNamedAfterTheFirstFile
     ASSERT_EQ(result.status, 0) << result.err;
     ASSERT_TRUE(server->waitUntilJobsDone());
     EXPECT_EQ(server->jobCount(), before + 1);
-    EXPECT_EQ(contentOf(capture),
+    EXPECT_EQ(readFile(capture),
               INIT + std::string(COMPRESS) + "first file\r\n\r\f" + "second\r\n\r\f" + END);
-    EXPECT_EQ(contentOf(capture.string() + ".titles"), "a.txt\n");
+    EXPECT_EQ(readFile(capture.string() + ".titles"), "a.txt\n");
     // The set device LPT1 to the same queue: a second job, the same bytes.
     const ProgramResult lpt1 = print({"--print", "a.txt", "b.txt"}, "LPT1=cups:rawq");
     ASSERT_EQ(lpt1.status, 0) << lpt1.err;
     ASSERT_TRUE(server->waitUntilJobsDone());
     EXPECT_EQ(server->jobCount(), before + 2);
     const std::string once = INIT + std::string(COMPRESS) + "first file\r\n\r\f" + "second\r\n\r\f" + END;
-    EXPECT_EQ(contentOf(capture), once + once);
+    EXPECT_EQ(readFile(capture), once + once);
 }
 
 TEST_F(CupsPrintCommand, AStoppedSchedulerIsAPrinterNotReadyNamingTheDevice) {

@@ -10,18 +10,6 @@
 
 namespace kd::test {
 
-std::filesystem::path makeTestDirectory(std::string_view prefix) {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) {
-        ADD_FAILURE() << "cannot create a temporary directory from " << pattern;
-        return {};
-    }
-    return pattern;
-}
-
-namespace {}  // namespace
-
 int utf8Cells(std::string_view text) {
     int cells = 0;
     while (!text.empty()) {

@@ -34,6 +34,7 @@
 
 #include "platform/headless/headless_console.h"
 #include "support/screen_dump.h"
+#include "support/test_files.h"
 
 namespace kd::test {
 
@@ -140,10 +141,6 @@ private:
 // that runs a program of its own over the same state replaces program.
 SessionOptions programOptions(std::filesystem::path directory = {},
                               DisplayType display = DisplayType::colour);
-
-// A new empty directory under the system's temporary directory, its name prefix and a
-// unique ending, so that test runs side by side never share one.
-std::filesystem::path makeTestDirectory(std::string_view prefix);
 
 // Number of characters (code points) in UTF-8 text: the cells it takes on the screen.
 int utf8Cells(std::string_view text);

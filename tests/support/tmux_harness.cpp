@@ -336,6 +336,18 @@ std::optional<int> TmuxSession::waitForExit(int timeoutMs) const {
     return status;
 }
 
+std::optional<int> TmuxSession::quit(std::string_view answer) {
+    constexpr int ATTEMPTS = 20;
+    bool asked = false;
+    for (int attempt = 0; attempt < ATTEMPTS && !asked; ++attempt) {
+        sendKeys({"Escape"});
+        asked = waitForTextAt(5, 57, "  Quit Kordane?", 500);
+    }
+    if (!asked) return std::nullopt;
+    sendKeys({answer});
+    return waitForExit();
+}
+
 bool TmuxSession::alternateScreen() const {
     std::string out;
     tmux({"display-message", "-p", "-t", SESSION, "#{alternate_on}"}, &out);

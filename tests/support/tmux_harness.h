@@ -12,8 +12,7 @@
 //     tmux.sendText("hello");                    // literal text
 //     tmux.click(3, 17);                         // SGR press and release at row 3, column 17
 //     EXPECT_TRUE(tmux.waitForTextAt(20, 7, "1E00")) << tmux.dump();
-//     tmux.sendKeys({"Escape"});
-//     EXPECT_EQ(tmux.waitForExit(), 0);
+//     EXPECT_EQ(tmux.quit(), 0);                 // Esc, then Y at "Quit Kordane?"
 //
 // Rows and columns count from 0, as on the program's screen. Waits poll the pane until
 // a deadline; nothing sleeps for a fixed time. The destructor stops the server.
@@ -91,6 +90,11 @@ public:
     bool waitForTextGone(std::string_view text, int timeoutMs = DEFAULT_TIMEOUT_MS) const;
     // The program's exit status once it has ended, or nothing at the deadline.
     std::optional<int> waitForExit(int timeoutMs = DEFAULT_TIMEOUT_MS) const;
+    // Ends the program from its browser as a user does: Esc until the Quit pull-down asks
+    // "  Quit Kordane?" (keys typed while a print run ends are flushed, so an Esc may go
+    // unseen), then the answer key ("y" or "Enter"). The exit status, or nothing when the
+    // question or the end did not come.
+    std::optional<int> quit(std::string_view answer = "y");
     // Whether the pane is on the alternate screen now.
     bool alternateScreen() const;
     // The pid of the program while it runs (0 when not found).

@@ -2,69 +2,58 @@
 // the same browser screen.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "core/settings.h"
+#include "support/start_settings.h"
+#include "support/test_files.h"
 #include "support/tmux_harness.h"
 
 namespace kd {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TestDirectory;
 
 TEST(ViewerEndToEnd, ViewPageDownEndAndBackToTheSameBrowserScreen) {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/kd-viewer-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path dir = pattern;
+    const TestDirectory dir("kd-viewer-e2e");
     fs::create_directories(dir / "work");
     fs::create_directories(dir / "data");
-    Settings start = builtInSettings();
-    start.pauseAtTitle = 0;
-    std::ofstream(dir / "data" / "kord6.dat", std::ios::binary)
-        .write(reinterpret_cast<const char*>(start.bytes()), SETTINGS_BYTES);
+    test::writeSettingsFile(dir / "data");
     {
         std::ofstream text(dir / "work" / "LINES.TXT", std::ios::binary);
         for (int i = 1; i <= 1000; ++i) text << "text line " << i << "\n";
     }
-    {
-        TmuxSession tmux;
-        tmux.setWorkDir((dir / "work").string());
-        tmux.setEnv("KORDDATA", (dir / "data").string());
-        ASSERT_TRUE(tmux.start() && tmux.waitForTextAt(24, 0, "INS║ Pmode: 0║")) << tmux.dump();
-        ASSERT_TRUE(tmux.waitForTextAt(7, 1, "LINES.TXT")) << tmux.dump();
-        tmux.sendKeys({"Down", "Down"});
-        ASSERT_TRUE(tmux.waitForTextAt(1, 1, "LINES.TXT")) << tmux.dump();
-        const std::vector<std::string> browser = tmux.capture();
+    TmuxSession tmux;
+    tmux.setWorkDir((dir / "work").string());
+    tmux.setEnv("KORDDATA", (dir / "data").string());
+    ASSERT_TRUE(tmux.start() && tmux.waitForTextAt(24, 0, "INS║ Pmode: 0║")) << tmux.dump();
+    ASSERT_TRUE(tmux.waitForTextAt(7, 1, "LINES.TXT")) << tmux.dump();
+    tmux.sendKeys({"Down", "Down"});
+    ASSERT_TRUE(tmux.waitForTextAt(1, 1, "LINES.TXT")) << tmux.dump();
+    const std::vector<std::string> browser = tmux.capture();
 
-        tmux.sendKeys({"v", "v"});
-        EXPECT_TRUE(tmux.waitForTextAt(0, 0, "text line 1 ")) << tmux.dump();
-        EXPECT_TRUE(tmux.waitForTextAt(23, 0, "text line 24 ")) << tmux.dump();
-        EXPECT_TRUE(tmux.waitForTextAt(24, 1, "LINES.TXT         [~Esc~~]")) << tmux.dump();
-        tmux.sendKeys({"PageDown"});
-        EXPECT_TRUE(tmux.waitForTextAt(0, 0, "text line 25 ")) << tmux.dump();
-        tmux.sendKeys({"End"});
-        EXPECT_TRUE(tmux.waitForTextAt(22, 0, "text line 1000")) << tmux.dump();
-        EXPECT_TRUE(tmux.waitForTextAt(0, 0, "text line 978 ")) << tmux.dump();
-        tmux.sendKeys({"Escape"});
-        EXPECT_TRUE(tmux.waitForTextAt(24, 0, "INS║ Pmode: 0║")) << tmux.dump();
-        EXPECT_TRUE(tmux.waitForTextGone("text line")) << tmux.dump();
-        // The same screen, but for row 1's clock and free space, which may have moved on.
-        std::vector<std::string> after = tmux.capture();
-        ASSERT_EQ(after.size(), browser.size());
-        after[1] = browser[1];
-        EXPECT_EQ(after, browser) << tmux.dump();
-        tmux.sendKeys({"Escape"});
-        ASSERT_TRUE(tmux.waitForText("Quit Kordane?")) << tmux.dump();
-        tmux.sendKeys({"Enter"});
-        EXPECT_EQ(tmux.waitForExit(), 0);
-    }
-    fs::remove_all(dir);
+    tmux.sendKeys({"v", "v"});
+    EXPECT_TRUE(tmux.waitForTextAt(0, 0, "text line 1 ")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(23, 0, "text line 24 ")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(24, 1, "LINES.TXT         [~Esc~~]")) << tmux.dump();
+    tmux.sendKeys({"PageDown"});
+    EXPECT_TRUE(tmux.waitForTextAt(0, 0, "text line 25 ")) << tmux.dump();
+    tmux.sendKeys({"End"});
+    EXPECT_TRUE(tmux.waitForTextAt(22, 0, "text line 1000")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(0, 0, "text line 978 ")) << tmux.dump();
+    tmux.sendKeys({"Escape"});
+    EXPECT_TRUE(tmux.waitForTextAt(24, 0, "INS║ Pmode: 0║")) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextGone("text line")) << tmux.dump();
+    // The same screen, but for row 1's clock and free space, which may have moved on.
+    std::vector<std::string> after = tmux.capture();
+    ASSERT_EQ(after.size(), browser.size());
+    after[1] = browser[1];
+    EXPECT_EQ(after, browser) << tmux.dump();
+    EXPECT_EQ(tmux.quit("Enter"), 0) << tmux.dump();
 }
 
 }  // namespace
