@@ -5,7 +5,6 @@
 #include <fstream>
 #include <string>
 
-#include "print/text_writer.h"
 #include "print_session.h"
 #include "support/cups_server.h"
 
@@ -13,6 +12,7 @@ namespace kd::test {
 namespace {
 
 constexpr int FIRST_FILE = 2;
+constexpr const char* PRINT_ERROR_TEXT = "Print Error!  [C]ontinue    [Esc] ";
 
 class FullDeviceSession : public PrintSession {
 protected:

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/dos.h"
-#include "print/print_window.h"
 #include "screen/keyboard.h"
 #include "support/start_settings.h"
 
@@ -55,7 +54,7 @@ void PrintSession::printWithEscWaiting() {
     // Both at once, so that the Esc is there before the print the 'p' starts can end.
     session->console().queueKeys({'p', KEY_ESC});
     session->waitIdle();
-    ASSERT_SCREEN_TEXT(*session, 12, 10, ESC_DIALOG_TEXT);
+    ASSERT_SCREEN_TEXT(*session, 12, 10, "[Esc] Abort ALL     [T]his file  or     [C]ontinue");
 }
 
 void PrintSession::cursorTo(int index) {

@@ -6,7 +6,6 @@
 #include <iterator>
 #include <string>
 
-#include "print/print_run.h"
 #include "print_session.h"
 #include "support/cups_server.h"
 
@@ -14,6 +13,8 @@ namespace kd::test {
 namespace {
 
 constexpr int FIRST_FILE = 2;
+constexpr const char* REDIRECT_PROMPT = " Enter Filename to Redirect: > to:";
+constexpr const char* FILE_EXISTS_QUESTION = " File Exist!  Overwrite? (y/n)";
 
 class RedirectSession : public PrintSession {
 protected:
