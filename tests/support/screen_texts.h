@@ -5,7 +5,8 @@
 namespace kd::test {
 
 // Row 3 of the main screen from column 16: the menu bar's eight words.
-inline constexpr const char* MENU_BAR_WORDS = " View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║";
+inline constexpr const char* MENU_BAR_WORDS =
+    " View  ║ Print ║ File ║ X Drive ║ Dir ║ Set  ║ Help ║ Quit Ko  ║";
 // The Quit pull-down's title at row 5, column 57.
 inline constexpr const char* QUIT_QUESTION = "  Quit Kordane?";
 
