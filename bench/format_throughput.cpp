@@ -17,8 +17,9 @@
 #include <string>
 
 #include "core/settings.h"
-#include "print/line_formatter.h"
-#include "print/print_job_state.h"
+#include "format/line_formatter.h"
+#include "format/print_job_state.h"
+#include "format/print_reset.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "core/beep.h"
 #include "core/settings.h"
 #include "platform/dos.h"
-#include "platform/text_encoding.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
@@ -72,22 +71,6 @@ bool analyseAndShow(const std::string& name, StatsWait wait) {
 }
 
 }  // namespace
-
-bool analyseFileStart(dos::Handle handle, FileStats& stats) {
-    static uint8_t buffer[STATS_READ_BYTES];
-    const auto read = dos::readFile(handle, buffer, STATS_READ_BYTES);
-    if (!read.ok()) return false;
-    if (chooseTextReading(buffer, read.value) == TextReading::cp437) {
-        stats = analyseText(buffer, read.value);
-        return true;
-    }
-    // A UTF-8 file is measured in characters, as it prints; a character cut by the end of
-    // the bytes read is left out.
-    static uint8_t characters[STATS_READ_BYTES + Utf8ToCp437::PENDING_MAX];
-    Utf8ToCp437 decoder;
-    stats = analyseText(characters, decoder.convert(buffer, read.value, characters));
-    return true;
-}
 
 void showFileStats() { analyseAndShow(readCellName(browserState().cursor), StatsWait::forKeyOrClick); }
 

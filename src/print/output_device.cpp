@@ -6,9 +6,9 @@
 #include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/settings.h"
+#include "format/output_staging.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
-#include "print/output_staging.h"
 #include "screen/line_editor.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"
@@ -56,7 +56,7 @@ void refreshOutputPort() {
 }
 
 bool openOutputDevice() {
-    OutputDevice& device = printerOutput();
+    PrinterOutput& device = printerOutput();
     const std::string name = currentDeviceName();
     dos::DosResult<dos::Handle> opened = openForAppend(name);
     if (!opened.ok() && settings.outputPort == OUTPUT_NAMED && !dos::isDeviceName(name))
@@ -71,7 +71,7 @@ bool openOutputDevice() {
 }
 
 bool closeOutputDevice() {
-    OutputDevice& device = printerOutput();
+    PrinterOutput& device = printerOutput();
     if (device.outputHandle == dos::STDPRN_HANDLE) return true;
     const dos::DosStatus closed = dos::closeFile(device.outputHandle);
     device.outputHandle = dos::STDPRN_HANDLE;
@@ -79,7 +79,7 @@ bool closeOutputDevice() {
 }
 
 void formFeedCommand() {
-    OutputDevice& device = printerOutput();
+    PrinterOutput& device = printerOutput();
     const dos::DosResult<dos::Handle> opened = openForAppend(currentDeviceName());
     if (opened.ok()) {
         const dos::Handle kept = device.outputHandle;

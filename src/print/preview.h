@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "print/run_sequence.h"
+#include "format/run_sequence.h"
 
 namespace kd {
 

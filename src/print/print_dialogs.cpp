@@ -8,7 +8,7 @@
 #include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/settings.h"
-#include "print/print_job_state.h"
+#include "format/print_job_state.h"
 #include "print/print_window.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"

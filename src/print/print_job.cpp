@@ -8,9 +8,9 @@
 #include "browser/page_grid.h"
 #include "core/beep.h"
 #include "core/settings.h"
+#include "format/print_job_state.h"
+#include "format/run_sequence.h"
 #include "print/print_dialogs.h"
-#include "print/print_job_state.h"
-#include "print/run_sequence.h"
 
 namespace kd {
 namespace {

@@ -8,14 +8,14 @@
 #include "core/beep.h"
 #include "core/loop_signals.h"
 #include "core/settings.h"
+#include "format/output_staging.h"
+#include "format/print_job_state.h"
+#include "format/run_sequence.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "print/output_device.h"
-#include "print/output_staging.h"
 #include "print/print_job.h"
-#include "print/print_job_state.h"
 #include "print/print_window.h"
-#include "print/run_sequence.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
 #include "screen/notices.h"
@@ -33,7 +33,7 @@ constexpr int REDIRECT_NAME_CAPACITY = FILE_NAME_BYTES - 1;
 // What every run leaves behind for the next: no range, page 1, no faults.
 void clearRunState() {
     PrintJob& job = printJobState();
-    OutputDevice& device = printerOutput();
+    PrinterOutput& device = printerOutput();
     job.pageRangeRequest = false;
     job.pageRangeSet = false;
     job.firstPage = 1;
@@ -106,7 +106,7 @@ bool openRedirectFile() {
 }  // namespace
 
 void printRun() {
-    OutputDevice& device = printerOutput();
+    PrinterOutput& device = printerOutput();
     const GridCell cursor = browserState().cursor;
     screenState().attribute = settings.highlightColour;
     const bool opened = openOutputDevice();
@@ -131,7 +131,7 @@ void printRun() {
 
 void redirectToFile() {
     PrintJob& job = printJobState();
-    OutputDevice& device = printerOutput();
+    PrinterOutput& device = printerOutput();
     const GridCell cursor = browserState().cursor;
     const uint8_t singleSheet = settings.singleSheet;
     job.redirecting = true;

@@ -6,7 +6,7 @@
 #include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/settings.h"
-#include "print/print_job_state.h"
+#include "format/print_job_state.h"
 #include "print/progress_bar.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -18,6 +18,7 @@ namespace {
 constexpr WindowRect PRINT_WINDOW{1, 1, 3, 78};
 constexpr WindowRect ESC_DIALOG{11, 0, 13, 79};
 constexpr WindowRect SHEET_DIALOG{7, 7, 18, 63};
+constexpr WindowRect PRINT_ERROR_WINDOW{5, 20, 7, 60};
 constexpr int ESC_DIALOG_PAUSE = 50;
 constexpr int PAGE_ROW = 2;
 constexpr int PAGE_COLUMN = 30;
@@ -86,6 +87,19 @@ bool ScreenPrintHost::promptNextSheet() {
     if (key == 0) waitMouseRelease();
     return key != 0 && isEsc(key);
 }
+
+bool ScreenPrintHost::askPrintErrorRetry() {
+    Popup dialog(PRINT_ERROR_WINDOW, settings.highlightColour);
+    if (!dialog.opened()) return false;
+    drawTextAt(6, 22, PRINT_ERROR_TEXT);
+    for (;;) {
+        const KeyCode key = readKey();
+        if (isEsc(key)) return false;
+        if (toUpper(keyChar(key)) == 'C') return true;
+    }
+}
+
+void ScreenPrintHost::advanceProgress(size_t inputBytes) { kd::advanceProgress(inputBytes); }
 
 void ScreenPrintHost::beginCopy(const char* fileName) {
     const PrintJob& job = printJobState();

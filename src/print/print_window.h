@@ -1,15 +1,17 @@
 // The print job on the screen: the print window with its page number and progress bar,
-// the Esc dialog, the single-sheet prompt, and the page counts of the preview.
+// the Esc dialog, the single-sheet prompt, the print-error dialog, and the page counts of
+// the preview.
 #pragma once
 
 #include <memory>
 #include <optional>
 
-#include "print/print_host.h"
+#include "format/print_host.h"
 #include "screen/popup.h"
 
 namespace kd {
 
+constexpr const char* PRINT_ERROR_TEXT = "Print Error!  [C]ontinue    [Esc] ";
 constexpr const char* ESC_DIALOG_TEXT = "[Esc] Abort ALL     [T]his file  or     [C]ontinue";
 
 class ScreenPrintHost : public PrintHost {
@@ -17,6 +19,8 @@ public:
     bool checkForEsc() override;
     void showPageNumber(uint32_t pageNumber) override;
     bool promptNextSheet() override;
+    bool askPrintErrorRetry() override;
+    void advanceProgress(size_t inputBytes) override;
     void beginCopy(const char* fileName) override;
     void endCopy() override;
     void measureLeftMargin(const char* fileName, dos::Handle handle) override;

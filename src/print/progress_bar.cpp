@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/settings.h"
+#include "format/print_job_state.h"
 #include "platform/console.h"
 #include "platform/dos.h"
-#include "print/print_job_state.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

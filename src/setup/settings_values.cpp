@@ -6,7 +6,7 @@
 #include "browser/browser_screen.h"
 #include "browser/screen_area.h"
 #include "core/settings.h"
-#include "print/box_chars.h"
+#include "format/box_chars.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
 #include "screen/screen_writer.h"

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "format/format_run.h"
+#include "format/output_staging.h"
+#include "format/print_job_state.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
-#include "print/format_run.h"
-#include "print/output_staging.h"
-#include "print/print_job_state.h"
 #include "shell/quoted_name.h"
 #include "shell/startup_settings.h"
 

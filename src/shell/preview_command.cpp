@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "format/print_job_state.h"
 #include "print/preview.h"
-#include "print/print_job_state.h"
 #include "shell/quoted_name.h"
 #include "shell/startup_settings.h"
 

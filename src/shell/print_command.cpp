@@ -4,14 +4,14 @@
 #include <string>
 
 #include "core/settings.h"
+#include "format/output_staging.h"
+#include "format/print_host.h"
+#include "format/print_job_state.h"
+#include "format/run_sequence.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
 #include "print/output_device.h"
-#include "print/output_staging.h"
-#include "print/print_host.h"
-#include "print/print_job_state.h"
-#include "print/run_sequence.h"
 #include "shell/quoted_name.h"
 #include "shell/startup_settings.h"
 
@@ -123,7 +123,7 @@ int runPrintCommand(const CommandLine& line) {
         report(printer, "printer not ready: it cannot be opened");
         return 1;
     }
-    OutputDevice& device = printerOutput();
+    PrinterOutput& device = printerOutput();
     // A print job on a queue is named after the first file of the run.
     dos::setDeviceJobName(device.outputHandle, baseName(line.files.front()));
     CommandLineHost host;

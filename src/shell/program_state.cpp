@@ -5,9 +5,10 @@
 #include "core/settings.h"
 #include "core/settings_file.h"
 #include "core/startup_state.h"
+#include "format/print_reset.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
-#include "print/print_job_state.h"
+#include "print/progress_bar.h"
 #include "screen/screen_writer.h"
 #include "setup/setup_state.h"
 #include "shell/shell_commands.h"
@@ -24,6 +25,7 @@ void resetProgramState() {
     resetBrowser();
     resetSetup();
     resetPrintState();
+    resetProgress();
     resetViewerState();
     dos::resetDosState();
     resetInterrupts();

@@ -5,9 +5,9 @@
 #include <span>
 
 #include "core/settings.h"
+#include "format/box_chars.h"
 #include "platform/console.h"
 #include "platform/text_encoding.h"
-#include "print/box_chars.h"
 #include "screen/screen_writer.h"
 #include "viewer/view_window.h"
 #include "viewer/viewer_state.h"

@@ -9,11 +9,12 @@
 #include <string>
 
 #include "core/settings.h"
-#include "print/file_copy.h"
-#include "print/output_staging.h"
-#include "print/page_header.h"
-#include "print/print_host.h"
-#include "print/print_job_state.h"
+#include "format/output_staging.h"
+#include "format/page_header.h"
+#include "format/print_host.h"
+#include "format/print_job_state.h"
+#include "format/print_reset.h"
+#include "format/printed_copy.h"
 
 namespace kd::fuzz {
 

@@ -2,12 +2,12 @@
 // PDF pages in a new file, or as one CUPS job of application/pdf on a private cupsd.
 #include <fstream>
 
+#include "format/format_run.h"
+#include "format/output_staging.h"
 #include "pdf_fixture.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/dos_fixture.h"
-#include "print/format_run.h"
-#include "print/output_staging.h"
 #include "shell/program_state.h"
 #include "support/cups_server.h"
 

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <regex>
 
+#include "format/print_host.h"
+#include "format/print_job_state.h"
+#include "format/printed_copy.h"
 #include "pdf_fixture.h"
-#include "print/file_copy.h"
-#include "print/print_host.h"
-#include "print/print_job_state.h"
 #include "shell/program_state.h"
 
 namespace kd::test {

@@ -1,0 +1,581 @@
+#include "format/line_formatter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/settings.h"
+#include "format/box_chars.h"
+#include "format/print_host.h"
+#include "format/print_job_state.h"
+#include "format/text_runs.h"
+#include "format/text_writer.h"
+
+namespace kd {
+namespace {
+
+constexpr uint8_t TAB = 9;
+constexpr uint8_t LINE_FEED = 10;
+
+// The keyboard is looked at after the first processed byte of a chunk, after the byte
+// following one at which a key was found, and otherwise every this many processed bytes:
+// a key waiting before a chunk stops it at once, one typed during it within microseconds.
+constexpr uint32_t ESC_POLL_INTERVAL = 512;
+constexpr uint32_t NO_WRAP = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t NO_LIMIT = std::numeric_limits<uint32_t>::max();
+// Past this the text written so far is sent before the next byte is formatted; whatever
+// one byte appends (a left margin aside, which sends as it goes) fits in the rest.
+constexpr size_t SPILL_THRESHOLD = TEXT_BUFFER_SIZE / 2;
+constexpr size_t STEP_ROOM = 64;
+// Trailing blanks kept for removal on a line that cannot wrap.
+constexpr size_t HELD_BLANKS_MAX = 65536;
+
+enum class Step { next, stop };
+
+// Ends the current output line and starts the next (page accounting, margin, number).
+void endLine();
+// Accounts a finished page: page number, page range, form feed or page marker.
+void endPage(FormFeed kind);
+// Appends the current line number in five positions and a blank, and counts it.
+void putLineNumber();
+
+// The settings of the chunk being formatted, read once per chunk.
+struct Layout {
+    uint16_t left = 0;              // L
+    uint16_t right = 0;             // R
+    uint32_t wrapColumn = NO_WRAP;  // R when the right margin takes effect
+    uint8_t mode = 0;
+    bool filter = false;
+    bool numbers = false;
+    bool strip = false;
+    bool smart = false;
+    std::array<uint8_t, 256> placed{};  // the byte each character prints as
+};
+
+Layout layout;
+
+// The box translation is rebuilt only when the table or the switch changes.
+void buildPlacedBytes() {
+    static bool built = false;
+    static uint8_t builtFor[USER_BOX_CHARS + 1] = {};
+    uint8_t key[USER_BOX_CHARS + 1];
+    key[0] = settings.boxGraphics == 1;
+    std::memcpy(key + 1, settings.userBoxChars, USER_BOX_CHARS);
+    if (built && std::memcmp(key, builtFor, sizeof key) == 0) return;
+    for (int byte = 0; byte < 256; ++byte)
+        layout.placed[byte] = key[0] ? translateBoxChar(uint8_t(byte)) : uint8_t(byte);
+    std::memcpy(builtFor, key, sizeof key);
+    built = true;
+}
+
+void computeLayout() {
+    const bool compressed = settings.compressOn == 1;
+    layout.left = compressed ? settings.compressLeftMargin : settings.leftMargin;
+    layout.right = compressed ? settings.compressRightMargin : settings.rightMargin;
+    layout.numbers = settings.lineNumbers != 0;
+    // 16-bit, as the margins are: R = 0 with line numbers becomes a margin too far to reach.
+    if (layout.numbers) layout.right = uint16_t(layout.right - 6);
+    layout.wrapColumn = layout.right >= 20 ? layout.right : NO_WRAP;
+    // A print mode outside 0-3 prints as mode 0.
+    layout.mode = settings.printMode <= 3 ? settings.printMode : 0;
+    layout.filter = settings.filterOn == 1;
+    layout.strip = settings.linefeedStrip == 1;
+    layout.smart = settings.smartMode == 1;
+    buildPlacedBytes();
+}
+
+// The program-wide instances, looked up once.
+PrintJob& jobInstance = printJobState();
+PrinterOutput& deviceInstance = printerOutput();
+
+PrintJob& job() { return jobInstance; }
+FormatterState& state() { return jobInstance.formatter; }
+uint8_t* text() { return deviceInstance.textBuffer; }
+
+// Where the text still open to change begins: the current line while it may still wrap,
+// or its trailing blanks while a line feed may still remove them.
+size_t heldFrom() {
+    const FormatterState& f = state();
+    if (layout.wrapColumn != NO_WRAP) return f.lineStart;
+    if (layout.left != 0) return f.writePosition;
+    // All of them, not only the last R: joined lines let each line feed take R more.
+    size_t start = f.writePosition;
+    while (start > 0 && text()[start - 1] == BLANK && f.writePosition - start < HELD_BLANKS_MAX) --start;
+    return start;
+}
+
+// Drops the first count bytes of the text buffer (written or discarded), moving the rest.
+void dropText(size_t count) {
+    FormatterState& f = state();
+    if (count == 0) return;
+    std::memmove(text(), text() + count, f.writePosition - count);
+    f.writePosition -= count;
+    f.lineStart = f.lineStart > count ? f.lineStart - count : 0;
+    f.textStart = f.textStart > count ? f.textStart - count : 0;
+    if (f.lastBreak.start < count) f.lastBreak.valid = false;
+    f.lastBreak.start -= std::min(f.lastBreak.start, count);
+    f.lastBreak.end -= std::min(f.lastBreak.end, count);
+}
+
+// Writes text up to the held part and moves the held part to the buffer's start; true when
+// writing stopped the run (a failed write, Esc at the sheet prompt).
+bool writeFinishedText(size_t inputBytes, bool holdBack) {
+    const size_t upTo = holdBack ? heldFrom() : state().writePosition;
+    writeTextBuffer(upTo, inputBytes);
+    if (job().printStop == STOP_SHEET) {
+        dropText(state().writePosition);
+        return true;
+    }
+    dropText(upTo);
+    return copyStopped();
+}
+
+// Makes room for the next step when the buffer is past its threshold.
+bool spillIfFull() {
+    if (state().writePosition <= SPILL_THRESHOLD) return false;
+    return writeFinishedText(0, true);
+}
+
+// Appends through putOutputByte at the formatter's write position.
+template <class Append>
+void appendThroughStaging(Append append) {
+    PrinterOutput& device = printerOutput();
+    FormatterState& f = state();
+    device.outputPosition = device.textBuffer + f.writePosition;
+    device.stagingText = true;
+    append();
+    device.stagingText = false;
+    f.writePosition = size_t(device.outputPosition - device.textBuffer);
+    device.outputPosition = device.codeBuffer + device.stagedCount;
+}
+
+void appendMargin() {
+    FormatterState& f = state();
+    size_t blanks = layout.left;
+    while (blanks > 0) {
+        if (f.writePosition + STEP_ROOM >= TEXT_BUFFER_SIZE) writeFinishedText(0, true);
+        const size_t room = TEXT_BUFFER_SIZE - STEP_ROOM - f.writePosition;
+        const size_t count = std::min(blanks, room);
+        std::memset(text() + f.writePosition, BLANK, count);
+        f.writePosition += count;
+        blanks -= count;
+    }
+}
+
+// Sets how many leading blanks of the next input line are skipped.
+void scheduleSkip() {
+    FormatterState& f = state();
+    const uint16_t right = layout.right;
+    if (settings.deleteLeftMargin == 1)
+        f.blanksToSkip = f.hasLeftMargin && f.leftMarginWidth < right ? f.leftMarginWidth : 0;
+    else if (settings.trimLeadingSpaces == 1)
+        f.blanksToSkip = right == 0 ? NO_LIMIT : right - 1u;
+    else
+        f.blanksToSkip = 0;
+}
+
+// The real look at the keyboard; true when the chunk must stop.
+bool pollForEsc() {
+    FormatterState& f = state();
+    job().printStop = STOP_NONE;
+    const bool keyFound = printHost().checkForEsc();
+    f.escCountdown = keyFound ? 1 : ESC_POLL_INTERVAL;
+    return job().printStop != STOP_NONE;
+}
+
+// After a byte that was placed, wrapped or ended a line: the next print position and the
+// Esc check.
+Step afterByte() {
+    FormatterState& f = state();
+    ++f.column;
+    if (--f.escCountdown == 0 && pollForEsc()) return Step::stop;
+    return Step::next;
+}
+
+// Remembers a byte just placed if the line may break at it.
+void noteBreakPoint(uint8_t input, size_t start) {
+    FormatterState& f = state();
+    if (input == BLANK || input == TAB)
+        f.lastBreak = BreakPoint{true, true, start, f.writePosition};
+    else if (input == LINE_FEED || KINDS[input] == KIND_BREAK_AFTER)
+        f.lastBreak = BreakPoint{true, false, start, f.writePosition};
+}
+
+Step processByte(uint8_t byte);
+
+// Formats a wrapped line's tail of plain text again at the start of the new line in one
+// go, when none of its bytes needs more than placing; false when one does.
+bool replayPlainTail(const uint8_t* tail, size_t length) {
+    FormatterState& f = state();
+    if (length == 0 || job().pastLastPage || f.escCountdown <= length || f.writePosition > SPILL_THRESHOLD)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (KINDS[tail[i]] != KIND_TEXT) return false;
+    std::memcpy(text() + f.writePosition, tail, length);
+    f.writePosition += length;
+    f.column += uint32_t(length);
+    f.escCountdown -= uint32_t(length);
+    f.blanksToSkip = 0;
+    f.lastChar = tail[length - 1];
+    f.pageJustEnded = false;
+    f.lineEndsInRow = 0;
+    f.afterLineFeed = false;
+    return true;
+}
+
+// The line has reached the right margin with a character that is not a blank: break it
+// after the last break point within its last R - L - 1 characters, or at the margin
+// when it has none, and format the rest of it again on the next line.
+Step wrapAtBreakPoint(uint8_t input) {
+    FormatterState& f = state();
+    const BreakPoint point = f.lastBreak;
+    const int64_t reach = int64_t(layout.right) - int64_t(layout.left) - 1;
+    const bool found = point.valid && reach > 0 && point.end > point.start && point.start >= f.textStart &&
+                       point.end <= f.writePosition && int64_t(f.writePosition - (point.end - 1)) <= reach &&
+                       (!point.before || point.start > f.textStart);
+    // What follows the break point holds no blank, tab or break byte, so it is its own
+    // input again, one byte each.
+    const size_t tailStart = found ? point.end : f.writePosition;
+    const size_t tailLength = f.writePosition - tailStart;
+    uint8_t shortTail[256];
+    std::vector<uint8_t> longTail;
+    uint8_t* tail = shortTail;
+    if (tailLength > sizeof shortTail) {
+        longTail.resize(tailLength);
+        tail = longTail.data();
+    }
+    std::memcpy(tail, text() + tailStart, tailLength);
+    if (found) f.writePosition = point.before ? point.start : point.end;
+    endLine();
+    f.wrappedLine = true;
+    if (afterByte() == Step::stop) return Step::stop;
+    if (!replayPlainTail(tail, tailLength)) {
+        for (size_t i = 0; i < tailLength; ++i)
+            if (processByte(tail[i]) == Step::stop) return Step::stop;
+    }
+    return processByte(input);
+}
+
+// Places a character (step 10): translated, and wrapped when it stands past the margin.
+Step placeChar(uint8_t character, uint8_t input, size_t start) {
+    FormatterState& f = state();
+    const uint8_t placed = layout.placed[character];
+    // A line that holds no text yet takes the character whatever the margins say.
+    if (f.column > layout.wrapColumn && f.writePosition > f.textStart) {
+        if (placed != BLANK) return wrapAtBreakPoint(input);
+        endLine();
+        f.wrappedLine = true;
+        return afterByte();
+    }
+    text()[f.writePosition++] = placed;
+    noteBreakPoint(input, start);
+    return afterByte();
+}
+
+// The blanks of a tab up to the next stop counted from leftMargin, short of its last one
+// (the tab goes on as that blank). They stop at the right margin, so no line is longer.
+void expandTab() {
+    FormatterState& f = state();
+    uint32_t blanks = 8 - ((f.column - settings.leftMargin) & 7u);
+    if (layout.wrapColumn != NO_WRAP)
+        blanks = f.column > layout.wrapColumn ? 0 : std::min(blanks, layout.wrapColumn + 1 - f.column);
+    std::memset(text() + f.writePosition, BLANK, blanks);
+    f.writePosition += blanks;
+    f.column += blanks;
+}
+
+bool modeKeepsLineEnd() {
+    const FormatterState& f = state();
+    switch (layout.mode) {
+        case 2: return f.lineEndsInRow <= 1;
+        case 3: return f.lineEndsInRow == 0;
+        default: return true;
+    }
+}
+
+void countLineEnd() {
+    FormatterState& f = state();
+    if (f.lineEndsInRow != NO_LIMIT) ++f.lineEndsInRow;
+}
+
+// Removes the blanks at the end of the output line still in the buffer (at most R).
+void removeTrailingBlanks() {
+    FormatterState& f = state();
+    const size_t limit = layout.right != 0 ? layout.right : NO_LIMIT;
+    size_t removed = 0;
+    while (f.writePosition > f.lineStart && text()[f.writePosition - 1] == BLANK && removed < limit) {
+        --f.writePosition;
+        ++removed;
+    }
+    f.textStart = std::min(f.textStart, f.writePosition);
+    if (f.lastBreak.start >= f.writePosition) f.lastBreak.valid = false;
+    f.lastBreak.end = std::min(f.lastBreak.end, f.writePosition);
+}
+
+// The line-feed rules: joining (line-feed strip, smart mode), then the print mode's rule.
+Step lineFeed() {
+    FormatterState& f = state();
+    const bool joins = layout.strip ? !f.afterLineFeed : layout.smart && f.wrappedLine;
+    // A line feed the print mode drops leaves the line as it is: removing blanks there
+    // would take the blank after a line number and run the next line's text into it.
+    const bool dropped = !layout.strip && !joins && !modeKeepsLineEnd();
+    if (layout.left == 0 && !dropped) removeTrailingBlanks();
+    if (layout.strip && !joins) {
+        endLine();
+        countLineEnd();
+        if (modeKeepsLineEnd()) {
+            endLine();
+            countLineEnd();
+        }
+        return afterByte();
+    }
+    f.afterLineFeed = true;
+    if (joins) {
+        if (!layout.strip) f.wrappedLine = false;
+        scheduleSkip();
+        return placeChar(BLANK, LINE_FEED, f.writePosition);
+    }
+    if (dropped) return Step::next;
+    endLine();
+    countLineEnd();
+    return afterByte();
+}
+
+// The steps of one input byte.
+Step processByte(uint8_t byte) {
+    FormatterState& f = state();
+    PrintJob& run = job();
+    if (run.pastLastPage) return Step::stop;
+    if (spillIfFull()) return Step::stop;
+    if (f.firstLinePending) {
+        f.firstLinePending = false;
+        // Made on skipped pages too (its bytes go with them), so that their line count and
+        // numbers are those of the full printout and a page range prints its pages.
+        if (layout.numbers || layout.left != 0) endLine();
+    }
+    if (f.blanksToSkip != 0) {
+        if (byte == BLANK || byte == TAB) {
+            --f.blanksToSkip;
+            return Step::next;
+        }
+        f.blanksToSkip = 0;
+    }
+    if (byte == CARRIAGE_RETURN || byte == DROPPED) return Step::next;
+    const size_t start = f.writePosition;
+    uint8_t character = byte;
+    if (byte == TAB) {
+        expandTab();
+        character = BLANK;
+    }
+    if (character == LINE_FEED) return lineFeed();
+    f.lastChar = character;
+    if (character == FORM_FEED) {
+        if (layout.mode != 0) return Step::next;
+        f.pageLineCount = settings.pageLength;
+        endLine();
+        f.lastChar = FORM_FEED;
+        return afterByte();
+    }
+    if (character > BLANK) f.pageJustEnded = false;
+    if (layout.filter && character < BLANK) return Step::next;
+    f.lineEndsInRow = 0;
+    f.afterLineFeed = false;
+    return placeChar(character, byte, start);
+}
+
+// Places a run of plain text, blanks and break bytes that needs none of the other steps,
+// up to the first byte that does, the margin, or the next Esc check. Returns where it
+// ended; stopped is set when the Esc check stopped the chunk.
+size_t placeRun(const uint8_t* chunk, size_t from, size_t length, bool& stopped) {
+    FormatterState& f = state();
+    if (f.column > layout.wrapColumn) return from;
+    size_t end = length;
+    if (layout.wrapColumn != NO_WRAP) end = std::min<size_t>(end, from + (layout.wrapColumn - f.column + 1));
+    end = std::min<size_t>(end, from + f.escCountdown);
+    const uint8_t* const run = chunk + from;
+    uint8_t* const out = text() + f.writePosition;
+    size_t count = 0;
+    if (settings.boxGraphics == 1) {
+        count = plainRunLength(run, end - from);
+        const uint8_t* const placed = layout.placed.data();
+        for (size_t i = 0; i < count; ++i) out[i] = placed[run[i]];
+    } else {
+        count = copyPlainRun(run, end - from, out);
+    }
+    if (count == 0) return from;
+    // Only the run's last blank or break byte can be the line's last break point.
+    const ptrdiff_t last = lastBreakByte(run, count);
+    if (last >= 0) {
+        const size_t at = f.writePosition + size_t(last);
+        f.lastBreak = BreakPoint{true, run[last] == BLANK, at, at + 1};
+    }
+    if (f.pageJustEnded && std::any_of(run, run + count, [](uint8_t byte) { return byte > BLANK; }))
+        f.pageJustEnded = false;
+    f.writePosition += count;
+    f.column += uint32_t(count);
+    f.lastChar = run[count - 1];
+    f.lineEndsInRow = 0;
+    f.afterLineFeed = false;
+    f.escCountdown -= uint32_t(count);
+    if (f.escCountdown == 0) stopped = pollForEsc();
+    return from + count;
+}
+
+// A tab whose blanks all stand within the margin, placed without the full steps; false
+// when it needs them.
+bool placeTabQuickly(bool& stopped) {
+    FormatterState& f = state();
+    const uint32_t blanks = 8 - ((f.column - settings.leftMargin) & 7u);
+    if (layout.wrapColumn != NO_WRAP &&
+        (f.column > layout.wrapColumn || f.column + blanks > layout.wrapColumn))
+        return false;
+    const size_t start = f.writePosition;
+    std::memset(text() + start, BLANK, blanks + 1);
+    f.writePosition += blanks + 1;
+    f.column += blanks;
+    f.lastChar = BLANK;
+    f.lineEndsInRow = 0;
+    f.afterLineFeed = false;
+    f.lastBreak = BreakPoint{true, true, start, f.writePosition};
+    stopped = afterByte() == Step::stop;
+    return true;
+}
+
+bool fastPathOpen() {
+    const FormatterState& f = state();
+    return !f.firstLinePending && f.blanksToSkip == 0 && !job().pastLastPage &&
+           f.writePosition <= SPILL_THRESHOLD;
+}
+
+// The text of a new file copy starts: what is held of the last one is final.
+void beginFileText() {
+    sendHeldText();
+    FormatterState& f = state();
+    f.blanksToSkip = 0;
+    f.lineStart = f.textStart = f.writePosition;
+    f.lastBreak.valid = false;
+}
+
+}  // namespace
+
+void formatChunk(const uint8_t* chunk, size_t length) {
+    computeLayout();
+    FormatterState& f = state();
+    PrinterOutput& device = printerOutput();
+    f.effectiveLeft = layout.left;
+    f.effectiveRight = layout.right;
+    f.escCountdown = 1;
+    if (device.stagedCount != 0) flushCodeBuffer();
+    if (f.firstLinePending) beginFileText();
+    bool stopped = false;
+    size_t i = 0;
+    while (i < length && !stopped) {
+        if (fastPathOpen()) {
+            i = placeRun(chunk, i, length, stopped);
+            if (stopped || i == length) break;
+            // With the checks before a byte's steps all clear, a line feed goes straight to
+            // its rules and most tabs need no more than their blanks.
+            if (chunk[i] == LINE_FEED) {
+                stopped = lineFeed() == Step::stop;
+                ++i;
+                continue;
+            }
+            if (chunk[i] == TAB && placeTabQuickly(stopped)) {
+                ++i;
+                continue;
+            }
+        }
+        stopped = processByte(chunk[i]) == Step::stop;
+        ++i;
+    }
+    stopped = stopped || copyStopped();
+    writeFinishedText(length, !stopped);
+}
+
+namespace {
+
+void endLine() {
+    FormatterState& f = state();
+    f.column = layout.left;
+    const uint16_t printLines = settings.printLines;
+    if (printLines != 0) {
+        ++f.pageLineCount;
+        if (f.pageLineCount >= printLines) {
+            if (layout.mode != 0) {
+                f.pageLineCount = 0;
+                endPage(FormFeed::code);
+                f.pageJustEnded = true;
+            } else if (f.pageLineCount >= settings.pageLength) {
+                f.pageLineCount = 0;
+                endPage(f.lastChar == FORM_FEED ? FormFeed::code : FormFeed::markerOnly);
+                f.pageJustEnded = true;
+            }
+        }
+    }
+    scheduleSkip();
+    text()[f.writePosition++] = CARRIAGE_RETURN;
+    text()[f.writePosition++] = LINE_FEED;
+    f.lineStart = f.writePosition;
+    appendMargin();
+    if (layout.numbers) appendThroughStaging(putLineNumber);
+    f.textStart = f.writePosition;
+    f.lastBreak.valid = false;
+}
+
+void endPage(FormFeed kind) {
+    PrintJob& run = job();
+    FormatterState& f = state();
+    const bool wasSkipping = run.skippingPages;
+    if (run.pageNumber + 1 >= run.firstPage) run.skippingPages = false;
+    if (run.pageRangeSet && run.lastPage <= run.pageNumber) run.pastLastPage = true;
+    ++run.pageNumber;
+    printHost().showPageNumber(run.pageNumber);
+    if (wasSkipping && !run.skippingPages) {
+        // The skipped pages never reach the printer: their text goes, and no form feed is
+        // due before the first page printed, under the header printed at the file's start.
+        dropText(f.writePosition);
+        f.lineStart = f.textStart = 0;
+        if (settings.headerOff == 0) f.pageLineCount = 5;
+    } else if (!run.skippingPages) {
+        appendThroughStaging([kind] { sendFormFeed(kind); });
+    }
+    f.lastChar = FORM_FEED;
+}
+
+void putLineNumber() {
+    FormatterState& f = state();
+    // Five positions: a number past 99,999 shows its last five digits.
+    uint32_t value = f.lineNumber % 100000;
+    char digits[5];
+    for (int i = 4; i >= 0; --i) {
+        digits[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    int i = 0;
+    for (; i < 4 && digits[i] == '0'; ++i) putOutputByte(BLANK);
+    for (; i < 5; ++i) putOutputByte(uint8_t(digits[i]));
+    putOutputByte(BLANK);
+    ++f.lineNumber;
+}
+
+}  // namespace
+
+void prepareFileCopy(bool headerPrinted) {
+    FormatterState& f = state();
+    f.column = settings.leftMargin;
+    f.lineNumber = 1;
+    f.pageLineCount = headerPrinted ? 6 : 1;
+    f.firstLinePending = true;
+    f.wrappedLine = false;
+}
+
+void finishFileText() {
+    if (printerOutput().writeFailed || job().printStop == STOP_SHEET)
+        discardHeldText();
+    else
+        sendHeldText();
+}
+
+}  // namespace kd

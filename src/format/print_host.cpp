@@ -1,0 +1,36 @@
+#include "format/print_host.h"
+
+#include "format/print_job_state.h"
+#include "format/text_stats.h"
+
+namespace kd {
+namespace {
+
+// The host of a run with no screen: no keys, no page display, every sheet goes on.
+class QuietHost : public PrintHost {
+public:
+    bool checkForEsc() override { return false; }
+    void showPageNumber(uint32_t) override {}
+    bool promptNextSheet() override { return false; }
+};
+
+QuietHost quietHost;
+PrintHost* installedHost = &quietHost;
+
+}  // namespace
+
+void PrintHost::measureLeftMargin(const char*, dos::Handle handle) {
+    FormatterState& f = printJobState().formatter;
+    FileStats stats;
+    const bool read = analyseFileStart(handle, stats);
+    dos::seekFile(handle, 0, dos::SeekFrom::start);
+    if (!read) return;
+    f.hasLeftMargin = stats.hasLeftMargin;
+    f.leftMarginWidth = shownLeftMargin(stats);
+}
+
+void setPrintHost(PrintHost* host) { installedHost = host ? host : &quietHost; }
+
+PrintHost& printHost() { return *installedHost; }
+
+}  // namespace kd
