@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/dos_internal.h"
 #include "platform/names.h"
@@ -19,10 +20,32 @@ constexpr uint8_t SEARCH_MAGIC[4] = {'K', 'd', 's', 'r'};
 constexpr int DOT = -2;
 constexpr int DOT_DOT = -1;
 
+// What a search learnt of one entry on the host: all a search result needs of it.
+struct EntryLook {
+    bool known = false;
+    bool listed = false;  // a file or directory, not a socket, FIFO or device
+    uint8_t attributes = 0;
+    PackedStamp stamp;
+    uint64_t size = 0;
+};
+using EntryLooks = std::vector<EntryLook>;
+constexpr EntryLook NOT_LISTED{true, false, 0, {}, 0};
+
+// The looks learnt over a directory's name table, taken by the next search of it (a scan's
+// second pass, a rescan) while the host tells of no change to its entries. The table is
+// not held: a table no search holds may still take a new name (a copy put in place).
+struct KeptLooks {
+    std::string directory;
+    std::weak_ptr<const NameTable> table;
+    int64_t changeCount = -1;
+    std::shared_ptr<EntryLooks> looks;
+};
+
 // One search in progress. It holds the table it started with, so files appearing and
 // vanishing meanwhile change nothing but the entries that are gone.
 struct Search {
     std::shared_ptr<const NameTable> table;
+    std::shared_ptr<EntryLooks> looks;  // one a table entry
     int directoryFd = -1;
     std::string pattern;  // spread into 8 + 3 positions
     int onlyIndex = -1;   // a pattern without wildcards names one entry
@@ -34,6 +57,7 @@ struct Search {
 struct SearchTable {
     std::array<Search, SEARCH_SLOTS> slots;
     uint32_t generation = 0;
+    KeptLooks kept;
 };
 
 SearchTable& searches() {
@@ -82,12 +106,46 @@ bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != st
 // "." and ".." name the directory's own dot entries, never one of its files.
 bool isDotName(std::string_view name) { return name == "." || name == ".."; }
 
-void fill(FindData& data, std::string_view shortName, uint8_t attributes, const struct stat& st) {
-    PackedStamp stamp = stampOf(st);
-    data.attribute = attributes;
-    data.time = stamp.time;
-    data.date = stamp.date;
-    uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+// The looks a new search of a directory's table starts with: those kept from the last
+// search of the same table when nothing has changed since, else none.
+std::shared_ptr<EntryLooks> looksFor(const std::string& directory,
+                                     const std::shared_ptr<const NameTable>& table) {
+    KeptLooks& kept = searches().kept;
+    const int64_t changeCount = entryChangeCount(directory);
+    if (kept.table.lock() == table && kept.directory == directory && kept.changeCount == changeCount)
+        return kept.looks;
+    kept = KeptLooks{directory, table, changeCount, std::make_shared<EntryLooks>(table->entries().size())};
+    return kept.looks;
+}
+
+EntryLook lookOf(const std::string& hostName, const struct stat& st) {
+    if (isUnlisted(st)) return NOT_LISTED;
+    const uint64_t size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint64_t>(st.st_size);
+    return {true, true, attributesOf(hostName, st), stampOf(st), size};
+}
+
+// What the search knows of an entry, looking at the host only the first time. A symbolic
+// link is looked at through every time: what it points to may change without a notice.
+EntryLook entryLook(Search& search, int at, const std::string& hostName) {
+    const auto slot = static_cast<size_t>(at);
+    EntryLooks& looks = *search.looks;
+    if (slot < looks.size() && looks[slot].known) return looks[slot];
+    struct stat st {};
+    if (fstatat(search.directoryFd, hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return NOT_LISTED;
+    if (S_ISLNK(st.st_mode)) {
+        if (fstatat(search.directoryFd, hostName.c_str(), &st, 0) != 0) return NOT_LISTED;
+        return lookOf(hostName, st);
+    }
+    EntryLook look = lookOf(hostName, st);
+    if (slot < looks.size()) looks[slot] = look;
+    return look;
+}
+
+void fill(FindData& data, std::string_view shortName, const EntryLook& look) {
+    data.attribute = look.attributes;
+    data.time = look.stamp.time;
+    data.date = look.stamp.date;
+    const uint64_t size = look.size;
     uint32_t clamped = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
     data.sizeLow = static_cast<uint16_t>(clamped & 0xFFFF);
     data.sizeHigh = static_cast<uint16_t>(clamped >> 16);
@@ -103,22 +161,23 @@ bool advance(Search& search, FindData& data) {
     const auto& entries = search.table->entries();
     while (search.position < static_cast<int>(entries.size())) {
         int at = search.position++;
-        struct stat st {};
         if (at == DOT || at == DOT_DOT) {
             const char* name = at == DOT ? "." : "..";
             if (!matchesSpreadPattern(name, search.pattern) || !(search.attributes & ATTR_DIRECTORY))
                 continue;
+            struct stat st {};
             if (fstatat(search.directoryFd, name, &st, 0) != 0) continue;
-            fill(data, name, ATTR_DIRECTORY, st);
+            EntryLook look = lookOf({}, st);
+            look.attributes = ATTR_DIRECTORY;
+            fill(data, name, look);
             return true;
         }
         if (search.onlyIndex >= 0 && at != search.onlyIndex) continue;
         const NameEntry& entry = entries[static_cast<size_t>(at)];
         if (search.onlyIndex < 0 && !matchesSpreadPattern(entry.shortName, search.pattern)) continue;
-        if (fstatat(search.directoryFd, entry.hostName.c_str(), &st, 0) != 0 || isUnlisted(st)) continue;
-        uint8_t attributes = attributesOf(entry.hostName, st);
-        if (attributes & GUARDED & ~search.attributes) continue;
-        fill(data, entry.shortName, attributes, st);
+        const EntryLook look = entryLook(search, at, entry.hostName);
+        if (!look.listed || (look.attributes & GUARDED & ~search.attributes)) continue;
+        fill(data, entry.shortName, look);
         return true;
     }
     return false;
@@ -165,6 +224,7 @@ DosStatus findFirst(std::string_view pattern, uint8_t searchAttributes, FindData
 
     int index = 0;
     Search& search = claimSlot(index);
+    search.looks = looksFor(directory.value.host, table);
     search.table = std::move(table);
     search.directoryFd = fd;
     search.pattern = spreadName(namePattern);
@@ -189,6 +249,7 @@ DosStatus findNext(FindData& data) {
 void resetSearches() {
     for (Search& search : searches().slots) endSearch(search);
     searches().generation = 0;
+    searches().kept = KeptLooks{};
 }
 
 }  // namespace kd::dos

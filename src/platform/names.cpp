@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <unordered_set>
 
 #include "platform/cp437.h"
 
@@ -18,6 +17,9 @@ namespace {
 constexpr size_t STEM_LENGTH = 8;
 constexpr size_t EXTENSION_LENGTH = 3;
 constexpr size_t KEPT_TABLES = 256;
+// Names added to a table after it was built, looked through one by one: past these the
+// directory is read and sorted again.
+constexpr size_t MOST_ADDED = 256;
 // A directory changed within this many nanoseconds of reading it may change again
 // without its modification time moving on (file systems stamp with a coarse clock).
 constexpr int64_t STAMP_GRANULARITY_NS = 50'000'000;
@@ -93,7 +95,8 @@ struct KeptTable {
     timespec changed{};
     bool confirmed = false;  // read late enough that any later change moves the stamps
     bool stale = false;
-    int watch = -1;  // the change-notice watch on the directory, when there is one
+    int watch = -1;             // the change-notice watch on the directory, when there is one
+    uint64_t entryChanges = 0;  // notices of changed attributes or contents of its entries
     uint64_t lastUse = 0;
 };
 
@@ -111,6 +114,8 @@ NameTableCache& cache() {
 
 constexpr uint32_t NAME_CHANGES =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// Changes that leave the names as they are: what a search learnt of the entries is out of date.
+constexpr uint32_t ENTRY_CHANGES = IN_ATTRIB | IN_MODIFY;
 
 // The notices of a rename the layer made itself in a watched directory, which change
 // nothing its table does not already know.
@@ -127,7 +132,8 @@ struct OwnPlacement {
     }
 };
 
-// Marks the tables of the directories that changed since the last look as stale.
+// Marks the tables of the directories whose names changed since the last look as stale, and
+// counts the changes to their entries that leave the names as they are.
 void readChangeNotices(NameTableCache& kept, const OwnPlacement* own = nullptr) {
     if (kept.notices < 0) return;
     alignas(inotify_event) char buffer[16384];
@@ -144,7 +150,10 @@ void readChangeNotices(NameTableCache& kept, const OwnPlacement* own = nullptr) 
             auto dir = kept.watched.find(event->wd);
             if (dir == kept.watched.end()) continue;
             auto table = kept.tables.find(dir->second);
-            if (table != kept.tables.end()) {
+            if (table == kept.tables.end()) continue;
+            if ((event->mask & ~(ENTRY_CHANGES | IN_ISDIR)) == 0) {
+                ++table->second.entryChanges;
+            } else {
                 table->second.stale = true;
                 if (event->mask & IN_IGNORED) table->second.watch = -1;
             }
@@ -164,7 +173,7 @@ void stopWatching(NameTableCache& kept, KeptTable& table) {
 int watchDirectory(NameTableCache& kept, const std::string& hostDirectory) {
     if (kept.notices < 0) kept.notices = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (kept.notices < 0) return -1;
-    int watch = inotify_add_watch(kept.notices, hostDirectory.c_str(), NAME_CHANGES);
+    int watch = inotify_add_watch(kept.notices, hostDirectory.c_str(), NAME_CHANGES | ENTRY_CHANGES);
     if (watch >= 0) kept.watched[watch] = hostDirectory;
     return watch;
 }
@@ -259,34 +268,41 @@ NameTable::NameTable(std::vector<std::string> hostNames, const NameTable* previo
     foldedHosts_.reserve(room);
     upperShorts_.reserve(room);
     entries_.resize(hostNames.size());
-    std::unordered_set<std::string> taken;
-    taken.reserve(hostNames.size());
+    sortedCount_ = hostNames.size();
+    upperShorts_.resize(hostNames.size());
+    byShort_.reserve(entries_.size());
+    byFoldedHost_.reserve(entries_.size());
     std::vector<size_t> needAlias;
     std::vector<size_t> keptAliases;
     std::vector<std::string> own(hostNames.size());
     std::vector<bool> hasOwn(hostNames.size());
 
+    // The indexes keep views of the strings in place: the vectors have their room already.
     auto claim = [&](size_t i, std::string shortName, bool isAlias) {
-        if (!taken.insert(upperName(shortName)).second) return false;
+        upperShorts_[i] = upperName(shortName);
+        if (!byShort_.try_emplace(upperShorts_[i], static_cast<int>(i)).second) {
+            upperShorts_[i].clear();
+            return false;
+        }
         entries_[i].shortName = std::move(shortName);
         entries_[i].isAlias = isAlias;
         return true;
     };
     auto previousEntry = [&](size_t i) -> const NameEntry* {
         if (!previous) return nullptr;
-        int at = previous->findExact(hostNames[i]);
+        int at = previous->findExact(entries_[i].hostName);
         return at < 0 ? nullptr : &previous->entries()[static_cast<size_t>(at)];
     };
 
     // Names that are 8.3 already come first, those seen before ahead of new ones, so a
     // case collision (README beside readme) is settled the same way at every scan.
     for (size_t i = 0; i < hostNames.size(); ++i) {
-        entries_[i].hostName = hostNames[i];
-        hasOwn[i] = ownShortName(hostNames[i], own[i]);
+        entries_[i].hostName = std::move(hostNames[i]);
+        hasOwn[i] = ownShortName(entries_[i].hostName, own[i]);
         const NameEntry* before = previousEntry(i);
         if (before && !before->isAlias && hasOwn[i]) claim(i, own[i], false);
     }
-    for (size_t i = 0; i < hostNames.size(); ++i) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
         if (!entries_[i].shortName.empty()) continue;
         const NameEntry* before = previousEntry(i);
         if (before && before->isAlias) {
@@ -301,20 +317,14 @@ NameTable::NameTable(std::vector<std::string> hostNames, const NameTable* previo
 
     std::unordered_map<std::string, int> nextNumber;
     for (size_t i : needAlias) {
-        AliasBasis basis = aliasBasis(hostNames[i]);
+        AliasBasis basis = aliasBasis(entries_[i].hostName);
         int& number = nextNumber[basis.stem + "." + basis.extension];
         do ++number;
         while (!claim(i, aliasName(basis, number), true));
     }
 
-    byHost_.reserve(entries_.size());
-    byShort_.reserve(entries_.size());
-    byFoldedHost_.reserve(entries_.size());
     for (size_t i = 0; i < entries_.size(); ++i) {
         foldedHosts_.push_back(foldName(entries_[i].hostName));
-        upperShorts_.push_back(upperName(entries_[i].shortName));
-        byHost_.emplace(entries_[i].hostName, static_cast<int>(i));
-        byShort_.emplace(upperShorts_[i], static_cast<int>(i));
         if (!entries_[i].isAlias) byFoldedHost_.emplace(foldedHosts_[i], static_cast<int>(i));
     }
     for (size_t i = 0; i < entries_.size(); ++i)
@@ -322,9 +332,9 @@ NameTable::NameTable(std::vector<std::string> hostNames, const NameTable* previo
 }
 
 bool NameTable::add(std::string_view hostName) {
-    if (byHost_.count(hostName)) return true;
+    if (findExact(hostName) >= 0) return true;
     if (entries_.size() == entries_.capacity() || foldedHosts_.size() == foldedHosts_.capacity() ||
-        upperShorts_.size() == upperShorts_.capacity())
+        upperShorts_.size() == upperShorts_.capacity() || entries_.size() - sortedCount_ >= MOST_ADDED)
         return false;
     std::string shortName;
     const bool isAlias = !ownShortName(hostName, shortName);
@@ -340,7 +350,6 @@ bool NameTable::add(std::string_view hostName) {
     entries_.push_back(NameEntry{std::string(hostName), shortName, isAlias});
     foldedHosts_.push_back(foldName(hostName));
     upperShorts_.push_back(upperName(shortName));
-    byHost_.emplace(entries_.back().hostName, index);
     byShort_.emplace(upperShorts_.back(), index);
     // A name ignoring case finds an entry shown under its own name before an alias, and
     // among those of one kind the first host name in order, as a new table has it.
@@ -353,8 +362,14 @@ bool NameTable::add(std::string_view hostName) {
 }
 
 int NameTable::findExact(std::string_view hostName) const {
-    auto it = byHost_.find(hostName);
-    return it == byHost_.end() ? -1 : it->second;
+    const auto sortedEnd = entries_.begin() + static_cast<long>(sortedCount_);
+    const auto at =
+        std::lower_bound(entries_.begin(), sortedEnd, hostName,
+                         [](const NameEntry& entry, std::string_view name) { return entry.hostName < name; });
+    if (at != sortedEnd && at->hostName == hostName) return static_cast<int>(at - entries_.begin());
+    for (auto added = sortedEnd; added != entries_.end(); ++added)
+        if (added->hostName == hostName) return static_cast<int>(added - entries_.begin());
+    return -1;
 }
 
 int NameTable::findIgnoringCase(std::string_view hostName) const {
@@ -426,6 +441,14 @@ std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int
     entry.stale = false;
     entry.lastUse = ++kept.useClock;
     return entry.table;
+}
+
+int64_t entryChangeCount(const std::string& hostDirectory) {
+    NameTableCache& kept = cache();
+    readChangeNotices(kept);
+    auto found = kept.tables.find(hostDirectory);
+    if (found == kept.tables.end() || found->second.watch < 0 || found->second.stale) return -1;
+    return static_cast<int64_t>(found->second.entryChanges);
 }
 
 void invalidateNameTable(const std::string& hostDirectory) {

@@ -51,9 +51,10 @@ struct NameEntry {
     bool isAlias = false;   // shortName was made up for a name that is not 8.3
 };
 
-// The names of one host directory and the look-ups from DOS names back to host names,
-// each O(1) on average. A table never changes once built; a changed directory gets a
-// new one, in which every name that was there before keeps its 8.3 name.
+// The names of one host directory and the look-ups from DOS names back to host names (by
+// host name a binary search, the others O(1) on average). A table never changes once built
+// but for the names the layer adds itself; a changed directory gets a new one, in which
+// every name that was there before keeps its 8.3 name.
 class NameTable {
 public:
     NameTable(std::vector<std::string> hostNames, const NameTable* previous);
@@ -78,10 +79,10 @@ public:
 private:
     using NameIndex = std::unordered_map<std::string_view, int>;
 
-    std::vector<NameEntry> entries_;
+    std::vector<NameEntry> entries_;  // in host name order up to sortedCount_, then as added
+    size_t sortedCount_ = 0;
     std::vector<std::string> foldedHosts_;  // host names with ASCII letters in lower case
     std::vector<std::string> upperShorts_;  // 8.3 names with ASCII letters in upper case
-    NameIndex byHost_;
     NameIndex byFoldedHost_;
     NameIndex byShort_;
 };
@@ -96,6 +97,12 @@ enum class TableCheck { stamps, notices };
 // holds the reason.
 std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int* errnoOut = nullptr,
                                            TableCheck check = TableCheck::stamps);
+
+// A count that moves on with every notice the host sends of a changed attribute, time or
+// content of an entry of a directory whose kept table is up to date; -1 when the host sends
+// none for it (no table kept, no watch, or its names changed), so nothing learnt of its
+// entries may be taken again.
+int64_t entryChangeCount(const std::string& hostDirectory);
 
 // Forgets the kept table of a directory the layer itself has just changed, so the next
 // look-up reads it again (its names keep their 8.3 names).

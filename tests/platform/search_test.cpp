@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <cstring>
+#include <functional>
 #include <map>
 
 #include <sys/socket.h>
@@ -206,6 +207,55 @@ TEST_F(SearchTest, ReadOnlyFilesComeBackWithAttributeZero) {
     auto found = search("D:\\SUB\\B.TXT", 0);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].second, ATTR_ARCHIVE | ATTR_READ_ONLY);
+}
+
+// A search takes what the search before it learnt of an unchanged directory; every kind of
+// change to an entry since then must still show.
+TEST_F(SearchTest, ASearchAfterAnotherSeesEveryChangeToTheEntriesSince) {
+    struct Found {
+        uint8_t attribute = 0;
+        uint64_t size = 0;
+        uint16_t date = 0;
+    };
+    auto find = [](const char* pattern, const std::string& name) {
+        dos::FindData data{};
+        Found found;
+        for (auto status = dos::findFirst(pattern, ATTR_DIRECTORY, data); status.ok();
+             status = dos::findNext(data))
+            if (data.name == name) found = {data.attribute, data.fullSize, data.date};
+        return found;
+    };
+    writeHost("sub/target", "12345678");
+    std::filesystem::create_symlink("target", host("sub/link"));
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void()> change;
+        std::function<void(const Found&)> check;
+    };
+    const Case cases[] = {
+        {"made read-only", "B.TXT", [&] { chmod(host("sub/B.TXT").c_str(), 0444); },
+         [](const Found& f) { EXPECT_EQ(f.attribute, ATTR_ARCHIVE | ATTR_READ_ONLY); }},
+        {"grown", "B.TXT", [&] { std::ofstream(host("sub/B.TXT"), std::ios::app) << "more"; },
+         [](const Found& f) { EXPECT_EQ(f.size, 5u); }},
+        {"dated back", "B.TXT",
+         [&] {
+             const timespec times[2] = {{978307200, 0}, {978307200, 0}};  // 1 January 2001
+             utimensat(AT_FDCWD, host("sub/B.TXT").c_str(), times, 0);
+         },
+         [](const Found& f) { EXPECT_EQ(f.date, dos::packHostTime(978307200).date); }},
+        {"a link's target grown", "link", [&] { std::ofstream(host("sub/target"), std::ios::app) << "9"; },
+         [](const Found& f) { EXPECT_EQ(f.size, 9u); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string exact = std::string("D:\\SUB\\") + c.name;
+        find(exact.c_str(), c.name);
+        find("D:\\SUB\\*.*", c.name);
+        c.change();
+        c.check(find(exact.c_str(), c.name));
+        c.check(find("D:\\SUB\\*.*", c.name));
+    }
 }
 
 }  // namespace
