@@ -1,7 +1,5 @@
 #include "file_ops_fixture.h"
 
-#include <fstream>
-
 #include "platform/dos.h"
 #include "screen/mouse.h"
 #include "shell/command_loop.h"
@@ -86,7 +84,7 @@ void FileOpsSession::tag(const std::string& name) {
 }
 
 void FileOpsSession::makeFile(const std::string& relative, const std::string& content) const {
-    std::ofstream(path(relative), std::ios::binary) << content;
+    writeFile(path(relative), content);
 }
 
 void FileOpsSession::makeDirectory(const std::string& relative) const {
@@ -94,8 +92,7 @@ void FileOpsSession::makeDirectory(const std::string& relative) const {
 }
 
 std::string FileOpsSession::readFile(const std::string& relative) const {
-    std::ifstream in(path(relative), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return test::readFile(path(relative));
 }
 
 bool FileOpsSession::exists(const std::string& relative) const {

@@ -1,0 +1,145 @@
+// The questions that guard the file commands' destructive steps, each answered every way:
+// Y goes on, N and Esc keep what is there (N at an overwrite skips just that file, Esc ends
+// the command), the right button answers as Esc, and any other key is ignored.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "file_ops_fixture.h"
+
+namespace kd::test {
+namespace {
+
+enum class Answer { yes, no, esc, rightButton };
+
+const char* nameOf(Answer answer) {
+    switch (answer) {
+        case Answer::yes: return "Y";
+        case Answer::no: return "N";
+        case Answer::esc: return "Esc";
+        case Answer::rightButton: return "the right button";
+    }
+    return "?";
+}
+
+// The question at row, column; a key that answers nothing first (it leaves the question
+// up), then the answer.
+void answer(Session& s, Answer a, int row, int column, const char* question) {
+    ASSERT_SCREEN_TEXT(s, row, column, question) << nameOf(a);
+    s.press("x");
+    ASSERT_SCREEN_TEXT(s, row, column, question) << nameOf(a) << ": another key is ignored";
+    switch (a) {
+        case Answer::yes: s.press("y"); break;
+        case Answer::no: s.press("n"); break;
+        case Answer::esc: s.press("Esc"); break;
+        case Answer::rightButton: s.rightClick(12, 40); break;
+    }
+    EXPECT_NE(s.text(row, column, utf8Cells(question)), question) << nameOf(a) << " answers the question";
+}
+
+const Answer ANSWERS[] = {Answer::yes, Answer::no, Answer::esc, Answer::rightButton};
+
+class QuestionAnswers : public FileOpsSession {
+protected:
+    // Ends the program and empties the directory for the next answer.
+    void cleanUp() {
+        session_.reset();
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            std::filesystem::remove_all(entry);
+    }
+
+    // A.TXT and B.TXT tagged, SUB/A.TXT already there; the command given for SUB.
+    Session& startTransfer(const char* item) {
+        makeFile("A.TXT", "new a");
+        makeFile("B.TXT", "new b");
+        makeDirectory("SUB");
+        makeFile("SUB/A.TXT", "old a");
+        Session& s = start();
+        tag("A.TXT");
+        tag("B.TXT");
+        s.press("f");
+        s.press(item);
+        s.type("\\SUB");
+        s.press("Enter");
+        return s;
+    }
+};
+
+// " File Exist!  Overwrite? (y/n)" at a copy: Y replaces the old file, N skips A.TXT (it
+// stays tagged) and copies B.TXT, Esc and the right button end the command there.
+TEST_F(QuestionAnswers, TheCopysOverwriteQuestion) {
+    for (Answer a : ANSWERS) {
+        Session& s = startTransfer("c");
+        answer(s, a, 6, 9, " File Exist!  Overwrite? (y/n)");
+        const bool yes = a == Answer::yes;
+        const bool ended = a == Answer::esc || a == Answer::rightButton;
+        EXPECT_EQ(readFile("SUB/A.TXT"), yes ? "new a" : "old a") << nameOf(a);
+        EXPECT_EQ(exists("SUB/B.TXT"), !ended) << nameOf(a);
+        EXPECT_EQ(readFile("A.TXT"), "new a") << nameOf(a) << ": a copy keeps its source";
+        EXPECT_EQ(markOf("A.TXT"), yes ? "│" : "◄") << nameOf(a) << "\n" << s.dump();
+        EXPECT_EQ(markOf("B.TXT"), ended ? "◄" : "│") << nameOf(a);
+        cleanUp();
+    }
+}
+
+// The same question at a move: only what was moved has left the directory.
+TEST_F(QuestionAnswers, TheMovesOverwriteQuestion) {
+    for (Answer a : ANSWERS) {
+        Session& s = startTransfer("m");
+        answer(s, a, 6, 9, " File Exist!  Overwrite? (y/n)");
+        const bool yes = a == Answer::yes;
+        const bool ended = a == Answer::esc || a == Answer::rightButton;
+        EXPECT_EQ(readFile("SUB/A.TXT"), yes ? "new a" : "old a") << nameOf(a);
+        EXPECT_EQ(exists("A.TXT"), !yes) << nameOf(a);
+        EXPECT_EQ(exists("SUB/B.TXT"), !ended) << nameOf(a);
+        EXPECT_EQ(exists("B.TXT"), ended) << nameOf(a);
+        // A move that moved anything rescans the directory, which takes every tag away.
+        if (ended) {
+            EXPECT_EQ(markOf("A.TXT"), "◄") << nameOf(a) << "\n" << s.dump();
+            EXPECT_EQ(markOf("B.TXT"), "◄") << nameOf(a);
+        }
+        cleanUp();
+    }
+}
+
+// "DELETE ALL OF THE MARK FILES !! (y/n)": only Y deletes; the other answers leave every
+// file and its tag.
+TEST_F(QuestionAnswers, TheDeleteTaggedQuestion) {
+    for (Answer a : ANSWERS) {
+        makeFile("A.TXT");
+        makeFile("B.TXT");
+        Session& s = start();
+        tag("A.TXT");
+        tag("B.TXT");
+        s.press("f");
+        s.press("d");
+        answer(s, a, 3, 3, "DELETE ALL OF THE MARK FILES !! (y/n)");
+        const bool yes = a == Answer::yes;
+        EXPECT_EQ(exists("A.TXT"), !yes) << nameOf(a);
+        EXPECT_EQ(exists("B.TXT"), !yes) << nameOf(a);
+        if (!yes) {
+            EXPECT_EQ(markOf("A.TXT"), "◄") << nameOf(a) << "\n" << s.dump();
+            EXPECT_EQ(markOf("B.TXT"), "◄") << nameOf(a);
+        }
+        cleanUp();
+    }
+}
+
+// " DELETE  FILE?  (y/n) " of Alt-D: only Y deletes the entry under the cursor.
+TEST_F(QuestionAnswers, TheDeleteEntryQuestion) {
+    for (Answer a : ANSWERS) {
+        makeFile("A.TXT");
+        Session& s = start();
+        cursorTo("A.TXT");
+        s.press("Alt-D");
+        answer(s, a, 1, 8, " DELETE  FILE?  (y/n) ");
+        const bool yes = a == Answer::yes;
+        EXPECT_EQ(exists("A.TXT"), !yes) << nameOf(a);
+        EXPECT_EQ(markOf("A.TXT"), yes ? "▒" : "│") << nameOf(a) << "\n" << s.dump();
+        cleanUp();
+    }
+}
+
+}  // namespace
+}  // namespace kd::test
