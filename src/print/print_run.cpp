@@ -4,6 +4,7 @@
 
 #include "browser/browser_screen.h"
 #include "browser/browser_state.h"
+#include "browser/prompts.h"
 #include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/loop_signals.h"
@@ -16,7 +17,6 @@
 #include "print/output_device.h"
 #include "print/print_job.h"
 #include "print/print_window.h"
-#include "screen/keyboard.h"
 #include "screen/line_editor.h"
 #include "screen/notices.h"
 #include "screen/popup.h"
@@ -61,15 +61,10 @@ void showWriteError(uint16_t error) {
     delayHundredths(WRITE_ERROR_PAUSE);
 }
 
-// Y goes on; N and Esc keep the file as it is.
+// Y goes on; N, Esc and the right button keep the file as it is.
 bool askOverwrite() {
     writeAt(3, 9, settings.todayColour, FILE_EXISTS_QUESTION);
-    for (;;) {
-        const KeyCode key = readKey();
-        const uint8_t letter = toUpper(keyChar(key));
-        if (letter == 'Y') return true;
-        if (letter == 'N' || letter == CHAR_ESC || keyScan(key) == SCAN_ESC) return false;
-    }
+    return waitForAnswer("YN\x1B") == 'Y';
 }
 
 // The redirect dialog: the name, the overwrite question, the new file. False when

@@ -41,6 +41,25 @@ TEST_F(RedirectSession, AnExistingFileAnsweredNoStaysAsItWasAndNothingIsWritten)
     EXPECT_EQ(printed(), "");
 }
 
+// Esc and the right button answer as N does: the dialog closes and the file stays.
+TEST_F(RedirectSession, EscOrTheRightButtonAtTheOverwriteQuestionKeepTheFile) {
+    file("a.txt", "A\n");
+    file("keep.txt", "precious");
+    Session& s = start();
+    for (const char* answer : {"Esc", "the right button"}) {
+        redirectTo("keep.txt");
+        ASSERT_SCREEN_TEXT(s, 3, 9, FILE_EXISTS_QUESTION) << answer;
+        if (std::string(answer) == "Esc")
+            s.press("Esc");
+        else
+            s.rightClick(12, 40);
+        EXPECT_NE(s.text(3, 9, 30), FILE_EXISTS_QUESTION) << answer << "\n" << s.dump();
+        EXPECT_NE(s.text(0, 2, 20), std::string(REDIRECT_PROMPT).substr(0, 20)) << answer;
+        EXPECT_EQ(readFile(listed / "keep.txt"), "precious") << answer;
+    }
+    EXPECT_EQ(printed(), "");
+}
+
 TEST_F(RedirectSession, AnExistingFileAnsweredYesIsWrittenAnew) {
     file("a.txt", "A\n");
     file("keep.txt", "old text that is longer");
