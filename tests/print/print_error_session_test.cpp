@@ -77,5 +77,24 @@ TEST_F(FullDeviceSession, EscEndsTheRunAsPrinterNotReadyWithoutTheEndCode) {
     EXPECT_EQ(bytes.find('\x1b'), std::string::npos) << "no end code after a failed write";
 }
 
+// A tagged file of three copies whose first copy fills the device: Esc at the dialog leaves
+// it tagged with its count of three.
+TEST_F(FullDeviceSession, EscKeepsTheTagAndTheCountOfATaggedFileOfThreeCopies) {
+    Session& s = start();
+    tag(FIRST_FILE);
+    s.press("#");
+    enter("3");
+    ASSERT_SCREEN_TEXT(s, 0, 1, "Copies:     3");
+    s.press("p");
+    s.press("p");
+    ASSERT_SCREEN_TEXT(s, 6, 22, PRINT_ERROR_TEXT);
+    s.press("Esc");
+    ASSERT_SCREEN_TEXT(s, 2, 2, " Printer not ready. Press a key");
+    s.press("Space");
+    EXPECT_TRUE(taggedOnScreen(FIRST_FILE)) << s.dump();
+    cursorTo(FIRST_FILE);
+    EXPECT_SCREEN_TEXT(s, 0, 1, "Copies:     3");
+}
+
 }  // namespace
 }  // namespace kd::test

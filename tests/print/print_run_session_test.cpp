@@ -238,6 +238,52 @@ namespace {
 
 // Output through a pdf: device: the run's bytes rendered behind the device, a PDF of the
 // printout in the file when the run has closed it.
+// A tagged file of three copies that fails part-way keeps its tag and its whole count, and
+// the file after it is not reached: printed into itself (its first copy fails), or stopped
+// by Esc at the first sheet of its second copy.
+TEST_F(PrintSession, AFileThatFailsPartWayKeepsItsTagAndItsCountOfThree) {
+    for (const char* failure : {"the output device itself", "Esc at the second copy's sheet"}) {
+        const bool sheets = std::string(failure).rfind("Esc", 0) == 0;
+        const std::string b = file("b.txt", "B\n");
+        file("a.txt", "A\n");
+        file("c.txt", "C\n");
+        fs::remove(device);
+        config.singleSheet = sheets ? 1 : 0;
+        std::string name = sheets ? device : b;
+        std::memset(config.outputDevice, 0, OUTPUT_DEVICE_BYTES);
+        std::memcpy(config.outputDevice, name.data(), name.size());
+        config.outputDeviceLength = uint8_t(name.size());
+        Session& s = start();
+        for (int i = 0; i < 3; ++i) tag(FIRST_FILE + i);
+        cursorTo(FIRST_FILE + 1);
+        s.press("#");
+        enter("3");
+        ASSERT_SCREEN_TEXT(s, 0, 1, "Copies:     3") << failure;
+        s.press("p");
+        s.press("p");
+        if (sheets) {
+            for (const char* copy : {"a.txt", "b.txt"}) {
+                ASSERT_SCREEN_TEXT(s, 9, 9, SHEET_TITLE) << copy;
+                ASSERT_SCREEN_TEXT(s, 2, 3, copy);
+                s.press("Space");
+            }
+            ASSERT_SCREEN_TEXT(s, 9, 9, SHEET_TITLE) << "the second copy of b";
+            s.press("Esc");
+            EXPECT_EQ(readFile(device), "A\r\n\r\fB\r\n\r\f") << "a, then b once";
+        } else {
+            EXPECT_EQ(readFile(b), "B\nA\r\n\r\f") << "a is appended, b is refused";
+        }
+        EXPECT_FALSE(taggedOnScreen(FIRST_FILE)) << failure << ": a was printed";
+        EXPECT_TRUE(taggedOnScreen(FIRST_FILE + 1)) << failure << ": b keeps its tag\n" << s.dump();
+        EXPECT_TRUE(taggedOnScreen(FIRST_FILE + 2)) << failure << ": c was not reached";
+        cursorTo(FIRST_FILE + 1);
+        EXPECT_SCREEN_TEXT(s, 0, 1, "Copies:     3") << failure << ": b keeps its count";
+        cursorTo(FIRST_FILE + 2);
+        EXPECT_SCREEN_TEXT(s, 0, 1, "Copies:     1") << failure;
+        session.reset();
+    }
+}
+
 TEST_F(PrintSession, PrintingToAPdfDeviceLeavesAPdfOfThePrintout) {
     file("a.txt", numberedLines(120));
     const fs::path pdf = root / "out.pdf";
