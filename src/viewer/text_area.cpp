@@ -9,6 +9,7 @@
 #include "platform/console.h"
 #include "platform/text_encoding.h"
 #include "screen/screen_writer.h"
+#include "viewer/long_walk.h"
 #include "viewer/view_window.h"
 #include "viewer/viewer_state.h"
 
@@ -130,8 +131,12 @@ DrawResult drawTextArea() {
     // gigabytes.
     int64_t column = 0;
     int p = static_cast<int>(v.topLine);
+    // A draw takes at most a long walk's bytes, so that a screen costs the same however far
+    // its text runs on past row 23 or through bytes that take no cell; it stops there.
+    const uint64_t lastOffset = topLineOffset() + LONG_WALK_BYTES;
     uint8_t byte = 0;
     for (;;) {
+        if (v.windowStart + p >= lastOffset) break;
         if (!nextByte(p, byte)) {
             result.reachedEnd = true;
             break;

@@ -22,6 +22,7 @@ struct DrawResult {
 // bytes of 127 and above translated when showPrinterBoxChars is set. A line longer than a
 // row runs on into the rows below it; nothing is written past row 23. Cells the text does
 // not reach are left blank, so the screen is the same however the top line was reached.
+// The draw stops after LONG_WALK_BYTES from the top line.
 DrawResult drawTextArea();
 
 }  // namespace kd

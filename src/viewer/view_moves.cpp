@@ -4,11 +4,8 @@
 #include <optional>
 #include <span>
 
-#include "core/settings.h"
-#include "platform/console.h"
 #include "platform/dos.h"
-#include "screen/popup.h"
-#include "screen/screen_writer.h"
+#include "viewer/long_walk.h"
 #include "viewer/text_area.h"
 #include "viewer/view_window.h"
 #include "viewer/viewer_state.h"
@@ -17,32 +14,17 @@ namespace kd {
 namespace {
 
 constexpr uint8_t LINE_FEED = 10;
-// Reading back this far takes long enough to be seen, so the box says what is going on.
-constexpr uint64_t READING_BOX_AFTER_BYTES = 4u << 20;
-constexpr WindowRect READING_BOX{7, 30, 9, 50};
-
-// The "Reading file ... " box, with the R and the f highlighted, shown at once.
-void showReadingBox(std::optional<Popup>& box) {
-    box.emplace(READING_BOX, settings.normalColour);
-    drawTextAt(8, 32,
-               "\x01Reading \x01"
-               "file ... ");
-    console().keyWaiting();
-}
-
 // The file offset the last screen starts at: after the 24th line feed from the end, or
-// after the first when the file has fewer, or 0 without any. A long way back shows the
-// "Reading file ... " box meanwhile.
-uint64_t lastScreenOffset() {
+// after the first when the file has fewer, or 0 without any; nothing when Esc stopped the
+// walk back.
+std::optional<uint64_t> lastScreenOffset() {
     ViewerState& v = viewerState();
     if (!v.fileOpen) return 0;
     const dos::DosResult<int64_t> end = dos::seekFile(v.file, 0, dos::SeekFrom::end);
     if (!end.ok() || end.value <= 0) return 0;
-    std::optional<Popup> box;
     std::optional<uint64_t> earliestLineFeed;
     int lineFeeds = 0;
     uint64_t position = static_cast<uint64_t>(end.value);
-    uint64_t scanned = 0;
     // The window's bytes serve as the buffer; the caller reads the window afresh.
     uint8_t* buffer = v.viewWindow.data();
     while (position > 0) {
@@ -57,9 +39,8 @@ uint64_t lastScreenOffset() {
             earliestLineFeed = blockStart + i;
             if (++lineFeeds == TEXT_ROWS) return *earliestLineFeed + 1;
         }
-        scanned += position - blockStart;
+        if (!walkOn(position - blockStart)) return std::nullopt;
         position = blockStart;
-        if (!box && scanned >= READING_BOX_AFTER_BYTES) showReadingBox(box);
     }
     return earliestLineFeed ? *earliestLineFeed + 1 : 0;
 }
@@ -67,6 +48,7 @@ uint64_t lastScreenOffset() {
 }  // namespace
 
 void lineDown() {
+    const LongWalk walk;
     ViewerState& v = viewerState();
     v.atStart = false;
     if (v.atEnd) return;
@@ -76,8 +58,9 @@ void lineDown() {
     do {
         // Straight to the next line feed in the window; nextByte moves the window on.
         const std::span<const uint8_t> ahead = bytesAhead(p);
-        p += static_cast<int>(std::find(ahead.begin(), ahead.end(), LINE_FEED) - ahead.begin());
-        if (!nextByte(p, byte)) return;
+        const auto skipped = std::find(ahead.begin(), ahead.end(), LINE_FEED) - ahead.begin();
+        p += static_cast<int>(skipped);
+        if (!walkOn(skipped) || !nextByte(p, byte)) return;
     } while (byte != LINE_FEED);
     v.topLine = p;
     if (v.noScroll || v.scrolledThisStep) return;
@@ -86,6 +69,7 @@ void lineDown() {
 }
 
 void lineUp() {
+    const LongWalk walk;
     ViewerState& v = viewerState();
     v.atEnd = false;
     keepTopLineInWindow();
@@ -98,7 +82,10 @@ void lineUp() {
     do {
         // Straight back to the line feed before p in the window; previousByte moves it back.
         const std::span<const uint8_t> behind = bytesBehind(p);
-        p = static_cast<int>(std::find(behind.rbegin(), behind.rend(), LINE_FEED).base() - behind.begin());
+        const int lineStart =
+            static_cast<int>(std::find(behind.rbegin(), behind.rend(), LINE_FEED).base() - behind.begin());
+        if (!walkOn(p - lineStart)) return;
+        p = lineStart;
         if (!previousByte(p, byte)) {
             goHome();
             return;
@@ -111,24 +98,33 @@ void lineUp() {
 }
 
 void pageDown() {
+    const LongWalk walk;
     ViewerState& v = viewerState();
     v.noScroll = true;
-    for (int i = 0; i < TEXT_ROWS && !v.atEnd; ++i) lineDown();
+    for (int i = 0; i < TEXT_ROWS && !v.atEnd && !walkStopped(); ++i) lineDown();
     v.noScroll = false;
     clearTextArea();
 }
 
 void pageUp() {
+    const LongWalk walk;
     ViewerState& v = viewerState();
     v.noScroll = true;
-    for (int i = 0; i < TEXT_ROWS && !v.atStart; ++i) lineUp();
+    for (int i = 0; i < TEXT_ROWS && !v.atStart && !walkStopped(); ++i) lineUp();
     v.noScroll = false;
     if (!v.atStart) clearTextArea();
 }
 
 void goEnd() {
+    const LongWalk walk;
     ViewerState& v = viewerState();
-    const uint64_t offset = lastScreenOffset();
+    const std::optional<uint64_t> found = lastScreenOffset();
+    if (!found) {
+        // Stopped: the screen stays, its window read again where the walk back used it.
+        showFromOffset(topLineOffset());
+        return;
+    }
+    const uint64_t offset = *found;
     showFromOffset(offset);
     v.atStart = false;
     // Only a file without a line feed leaves the walk's last line step at the end.

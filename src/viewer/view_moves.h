@@ -1,5 +1,7 @@
 // The moves of the viewer, each on the top line: a line down or up, a page down or up, the
-// start and the end of the file. The caller draws after each.
+// start and the end of the file. The caller draws after each. A move that reads far shows
+// the "Reading file ... " box and stops where it stands at Esc: a line step cut short
+// leaves the top line where it was, a page move keeps the lines it has made.
 #pragma once
 
 namespace kd {

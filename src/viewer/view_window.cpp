@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "viewer/long_walk.h"
 #include "viewer/text_area.h"
 #include "viewer/viewer_state.h"
 
@@ -52,7 +53,8 @@ bool previousByte(int& p, uint8_t& byte) {
     v.windowStart -= VIEW_STEP;
     readBlock(v.windowStart, 0, VIEW_STEP);
     v.windowMoved = true;
-    clearTextArea();
+    // The box of a long walk stands over a text area already cleared.
+    if (!readingBoxShown()) clearTextArea();
     p = VIEW_STEP - 1;
     byte = v.viewWindow[p];
     return true;

@@ -1,5 +1,6 @@
 // The viewer in the real binary under tmux: V on a file, Page Down, End, and Esc back to
-// the same browser screen.
+// the same browser screen; a walk through a line of many gigabytes that the terminal shows
+// as the "Reading file ... " box and Esc stops.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -53,6 +54,42 @@ TEST(ViewerEndToEnd, ViewPageDownEndAndBackToTheSameBrowserScreen) {
     ASSERT_EQ(after.size(), browser.size());
     after[1] = browser[1];
     EXPECT_EQ(after, browser) << tmux.dump();
+    EXPECT_EQ(tmux.quit("Enter"), 0) << tmux.dump();
+}
+
+// The program in tmux on one file, viewed: the browser's cursor moved onto it, V V.
+void viewTheFile(TmuxSession& tmux, const TestDirectory& dir, const std::string& name) {
+    tmux.setWorkDir((dir / "work").string());
+    tmux.setEnv("KORDDATA", (dir / "data").string());
+    ASSERT_TRUE(tmux.start() && tmux.waitForTextAt(24, 0, "INS║ Pmode: 0║")) << tmux.dump();
+    ASSERT_TRUE(tmux.waitForTextAt(7, 1, name)) << tmux.dump();
+    tmux.sendKeys({"Down", "Down"});
+    ASSERT_TRUE(tmux.waitForTextAt(1, 1, name)) << tmux.dump();
+    tmux.sendKeys({"v", "v"});
+    ASSERT_TRUE(tmux.waitForTextAt(24, 1, name)) << tmux.dump();
+}
+
+TEST(ViewerEndToEnd, AWalkThroughAHugeLineShowsTheReadingBoxAndEscStopsIt) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    const TestDirectory dir("kd-viewer-e2e-walk");
+    fs::create_directories(dir / "work");
+    fs::create_directories(dir / "data");
+    test::writeSettingsFile(dir / "data");
+    // A first line, then 64 GB of NUL bytes without a line feed: a sparse file.
+    test::writeFile(dir / "work" / "HUGE.TXT", "top line\n");
+    fs::resize_file(dir / "work" / "HUGE.TXT", uint64_t{64} << 30);
+    TmuxSession tmux;
+    viewTheFile(tmux, dir, "HUGE.TXT");
+    ASSERT_TRUE(tmux.waitForTextAt(0, 0, "top line ")) << tmux.dump();
+    tmux.sendKeys({"PageDown"});
+    ASSERT_TRUE(tmux.waitForTextAt(8, 30, "║ Reading file ...  ║", 5000)) << tmux.dump();
+    tmux.sendKeys({"Escape"});
+    EXPECT_TRUE(tmux.waitForTextGone("Reading file")) << tmux.dump();
+    // The page move stands on the line it reached: the long one, and the viewer stays.
+    EXPECT_TRUE(tmux.waitForTextAt(0, 0, std::string(80, ' '))) << tmux.dump();
+    EXPECT_TRUE(tmux.waitForTextAt(24, 1, "HUGE.TXT          [~Esc~~]")) << tmux.dump();
+    tmux.sendKeys({"Escape"});
+    EXPECT_TRUE(tmux.waitForTextAt(24, 0, "INS║ Pmode: 0║")) << tmux.dump();
     EXPECT_EQ(tmux.quit("Enter"), 0) << tmux.dump();
 }
 
