@@ -21,6 +21,8 @@ bool askSlot(int slot) {
     char& current = settings.userBoxChars[slot];
     moveTo(ENTRY_ROW, CHAR_COLUMN);
     putCell(static_cast<uint8_t>(current));
+    // The entry types over the character just shown.
+    moveTo(ENTRY_ROW, CHAR_COLUMN);
     placeCursor();
     LineStorage<1> storage;
     const LineBuffer line = storage.buffer();

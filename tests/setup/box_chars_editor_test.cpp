@@ -46,6 +46,21 @@ TEST_F(BoxCharsEditor, AsksEachSlotInTurnAndTakesWhatIsTyped) {
     EXPECT_EQ(s.console().cursorShape(), CursorShape::hidden);
 }
 
+// The typed character replaces the old one at column 30, for an ordinary slot and for the
+// twelfth; nothing is left beside it at column 31.
+TEST_F(BoxCharsEditor, TheTypedCharacterStandsOverTheOldOne) {
+    Session& s = open(editUserBoxChars);
+    s.type("a");
+    EXPECT_SCREEN_TEXT(s, 15, 29, " a ");
+    EXPECT_EQ(s.cursorColumn(), 31);
+    s.press("Enter");
+    EXPECT_SCREEN_TEXT(s, 15, 29, " + ");
+    EXPECT_EQ(s.cursorColumn(), 30);
+    for (int slot = 1; slot < 11; ++slot) s.press("Enter");
+    s.type("*");
+    EXPECT_SCREEN_TEXT(s, 15, 29, " * ");
+}
+
 TEST_F(BoxCharsEditor, ShowsEachSlotsIbmCharacter) {
     Session& s = open(editUserBoxChars);
     const char* const glyphs[] = {"┌", "┐", "└", "┘", "┼", "│", "─", "├", "┤", "┬", "┴"};
