@@ -136,6 +136,11 @@ Outcome extendedKey(uint8_t scan) {
             paintCell(cursor(), settings.cursorColour);
             return STAY;
         case SCAN_ALT_I: toggleInfoDisplay(); return STAY;
+        case SCAN_ALT_A:
+            // The Alt-key summary opens over the browser, which goes on with the keys typed
+            // meanwhile and the pointer where the summary left it.
+            runCommand(command);
+            return STAY;
         case SCAN_ALT_M: toggleAutoTagAdvance(); return leaveWith(NO_COMMAND);
         case SCAN_ALT_S: toggleSound(); return leaveWith(NO_COMMAND);
         case SCAN_F4:

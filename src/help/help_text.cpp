@@ -33,7 +33,8 @@ void drawHighlightedAt(int row, int column, std::string_view text) {
 
 void pointerToCursorRow() {
     constexpr int POINTER_COLUMN = 55;
-    cellToPointer(console().cursorRow(), POINTER_COLUMN);
+    // The writer's row: the browser's cursor cell while it waits.
+    cellToPointer(screenState().row, POINTER_COLUMN);
     movePointer();
     showPointer();
 }

@@ -253,7 +253,7 @@ TEST_F(BrowserSession, KeysHandTheirCommandsToTheCommandLoop) {
         const char* key;
         int command;
     } cases[] = {{"v", 'V'},  {"Q", 0x1B}, {"q", 0x1B},     {"Esc", 0x1B}, {"Enter", 0x0D},
-                 {"F1", 'H'}, {"p", 'P'},  {"F10", 0x4400}, {"z", 'Z'},    {"Alt-A", 0x1E00}};
+                 {"F1", 'H'}, {"p", 'P'},  {"F10", 0x4400}, {"z", 'Z'}};
     for (const auto& c : cases) {
         commands().clear();
         s.press(c.key);
@@ -521,14 +521,15 @@ TEST_F(BrowserSession, EveryKeyStaysOrLeavesAsItsTableRowSays) {
     Session& s = start();
     constexpr int STAYS = -1;
     // F2 and Alt-P leave with their own commands, whose screens the print subsystem opens.
-    // F9, F10, Alt-A and Ctrl-A leave with their commands, which the help screens register.
+    // F9, F10 and Ctrl-A leave with their commands, which the help screens register; Alt-A
+    // (below) opens its summary over the browser and stays.
     const struct {
         const char* key;
         int leavesWith;
     } rows[] = {
         {"Right", STAYS},  {"Left", STAYS},   {"Up", STAYS},     {"Down", STAYS},   {"Home", STAYS},
         {"End", STAYS},    {"PageDown", 0},   {"F1", 'H'},       {"F2", 0x3C00},    {"F4", 0x3E00},
-        {"F5", 0x3F00},    {"F9", 0x4300},    {"F10", 0x4400},   {"Alt-A", 0x1E00}, {"Alt-B", 0},
+        {"F5", 0x3F00},    {"F9", 0x4300},    {"F10", 0x4400},   {"Alt-B", 0},
         {"Alt-C", 0x2E00}, {"Alt-D", 0x2000}, {"Alt-F", STAYS},  {"Alt-I", STAYS},  {"Alt-M", 0},
         {"Alt-P", 0x1900}, {"Alt-R", 0x1300}, {"Alt-U", 0x1600}, {"Alt-S", 0},      {"1", STAYS},
         {"#", 0},          {"Ctrl-A", 0x01},  {"Ctrl-B", 0x02},  {"Ctrl-F", 0},     {"Ctrl-N", 0x0E},
@@ -545,8 +546,12 @@ TEST_F(BrowserSession, EveryKeyStaysOrLeavesAsItsTableRowSays) {
             EXPECT_EQ(commands()[0], row.leavesWith) << row.key;
         }
     }
-    // F8 leaves once its window has closed.
     commands().clear();
+    s.press("Alt-A");
+    EXPECT_SCREEN_TEXT(s, 10, 14, "ALT-KEYS");
+    s.press("Esc");
+    EXPECT_TRUE(commands().empty()) << s.dump();
+    // F8 leaves once its window has closed.
     s.press("F8");
     EXPECT_TRUE(commands().empty());
     s.press("Esc");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/key_names.h"
 #include "session/shell_fixture.h"
 
 namespace kd::test {
@@ -100,6 +101,39 @@ TEST_F(HelpInProgram, TheBrowsersKeysOpenTheirScreensOverAnUnchangedMainScreen) 
     s.press("Esc");
     EXPECT_EQ(screenImage(s), mainScreen) << s.dump();
     EXPECT_TRUE(s.running());
+}
+
+// Alt-A's summary is a browser screen that stays in the browser: the pointer goes to the
+// cursor's row at column 55 and a key typed behind the closing key is kept. Ctrl-A and F10
+// go back through the command loop, which gives the pointer its remembered place and drops
+// keys typed ahead.
+TEST_F(HelpInProgram, AKeySummaryLeavesThePointerAndTheTypedKeysAsItsKeyTableSays) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) writeBytes(dir / name, {'x'});
+    struct Case {
+        const char* key;
+        bool staysInBrowser;
+    };
+    const Case cases[] = {{"Alt-A", true}, {"Ctrl-A", false}, {"F10", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Session s(dir);
+        startOnMainScreen(s);
+        const int startRow = s.console().mouse().pointerRow();
+        const int startColumn = s.console().mouse().pointerColumn();
+        s.mouseMove(15, 20);
+        s.console().queueKeys(
+            {*keyWordByName(c.key), *keyWordByName("Esc"), *keyWordByName("Down")});
+        s.waitIdle();
+        const bool moved = s.attr(6, 1) == DEFAULT_CURSOR;
+        EXPECT_EQ(moved, c.staysInBrowser) << s.dump();
+        if (c.staysInBrowser) {
+            EXPECT_EQ(s.console().mouse().pointerRow(), 5) << s.dump();
+            EXPECT_EQ(s.console().mouse().pointerColumn(), 55) << s.dump();
+        } else {
+            EXPECT_EQ(s.console().mouse().pointerRow(), startRow) << s.dump();
+            EXPECT_EQ(s.console().mouse().pointerColumn(), startColumn) << s.dump();
+        }
+    }
 }
 
 }  // namespace
