@@ -43,6 +43,18 @@ std::vector<std::string> optionsOfHelp() {
     return options;
 }
 
+// The variables of the README's environment table ("| `NAME` | meaning |").
+std::vector<std::string> variablesOfReadme() {
+    std::istringstream lines(readAll(fs::path(KORDANE_SOURCE_DIR) / "README.md"));
+    std::vector<std::string> variables;
+    bool inTable = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("## ", 0) == 0) inTable = line == "## Environment";
+        if (inTable && line.rfind("| `", 0) == 0) variables.push_back(line.substr(3, line.find('`', 3) - 3));
+    }
+    return variables;
+}
+
 TEST(ManualPage, FormatsWithoutWarningsAndNamesEveryOption) {
     const std::string groff = onPath("groff");
     if (groff.empty()) GTEST_SKIP() << "groff is not installed (package groff-base; scripts/deps.sh)";
@@ -64,9 +76,13 @@ TEST(ManualPage, FormatsWithoutWarningsAndNamesEveryOption) {
                     page.find("\n.TP\n.BI " + option + " ") != std::string::npos)
             << option << " has no entry in kordane.1";
     }
-    for (const char* variable : {"KORDDATA", "KORDDEVICES", "KORDDRIVES", "KORDTEXT", "KORDCOLORS",
-                                 "NO_COLOR", "KORDESCDELAY", "XDG_CONFIG_HOME"})
-        EXPECT_NE(page.find(std::string(".B ") + variable + "\n"), std::string::npos) << variable;
+    // Every variable the README's table names has its entry, and the page's own more.
+    const std::vector<std::string> variables = variablesOfReadme();
+    ASSERT_GE(variables.size(), 5u);
+    for (const std::string& variable : variables)
+        EXPECT_NE(page.find("\n.TP\n.B " + variable + "\n"), std::string::npos)
+            << variable << " (README) has no entry in kordane.1";
+    EXPECT_NE(page.find("\n.TP\n.B XDG_CONFIG_HOME\n"), std::string::npos);
     for (const char* section :
          {".SH OPTIONS", ".SH KEYS", ".SH ENVIRONMENT", ".SH FILES", ".SH EXIT STATUS", ".SH EXAMPLES"})
         EXPECT_NE(page.find(section), std::string::npos) << section;
