@@ -125,6 +125,19 @@ void syncDirectory(const std::string& directory) {
     ::close(fd);
 }
 
+// Gives the new file the permissions and group of the file it replaces, as an editor's
+// save does. A group the file cannot be given takes its group write bit with it, so the
+// file stays one the next start trusts.
+void keepModeOf(const std::string& target, int fd) {
+    struct stat old {};
+    if (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+    mode_t mode = old.st_mode & 0777;
+    struct stat made {};
+    if (::fstat(fd, &made) == 0 && made.st_gid != old.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0)
+        mode &= ~mode_t(S_IWGRP);
+    ::fchmod(fd, mode);
+}
+
 }  // namespace
 
 Distrust checkTrust(const std::string& hostPath) {
@@ -178,6 +191,7 @@ bool replaceFileAtomically(const std::string& hostPath, const uint8_t* data, siz
     std::string tempPath;
     const int fd = createTemporaryBeside(target, tempPath);
     if (fd < 0) return false;
+    keepModeOf(target, fd);
     bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(tempPath.c_str(), target.c_str()) == 0;

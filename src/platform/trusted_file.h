@@ -45,7 +45,8 @@ TrustedRead readTrustedFile(const std::string& hostPath, uint8_t* buffer, size_t
 // written, flushed to the disk and renamed over the old name, so the old file stays whole
 // when anything fails. The user's own symbolic link is kept: its target is replaced so, in
 // the target's directory. Temporary files of the same name left by an earlier save that
-// was killed are removed first. The new file is 0600 under the umask.
+// was killed are removed first. A file replaced keeps its permissions and group; a new one
+// is 0600 under the umask.
 bool replaceFileAtomically(const std::string& hostPath, const uint8_t* data, size_t size);
 
 // The user's configuration directory for the program: $XDG_CONFIG_HOME/kordane, or

@@ -261,6 +261,14 @@ TEST_F(SettingsFileTest, OnlyTrustedFilesAreLoadedAndUntrustedOnesAreNeverOverwr
          "The name is taken by something that is not a file."},
         {"a FIFO (the open does not wait for a writer)", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
          false, "The name is taken by something that is not a file."},
+        // Last: the directory stays so. A new file there would take the directory's group.
+        {"writable by the user's own group, in a directory whose new files take another group",
+         [&] {
+             writeBytes(file, bytes, 0664);
+             ASSERT_EQ(chown(dir.c_str(), geteuid(), 12345), 0);
+             ASSERT_EQ(chmod(dir.c_str(), 02775), 0);
+         },
+         true, ""},
     };
     for (const Case& c : cases) {
         resetSettings();
@@ -272,6 +280,8 @@ TEST_F(SettingsFileTest, OnlyTrustedFilesAreLoadedAndUntrustedOnesAreNeverOverwr
         settings.markColour = 0x5A;
         struct stat before {};
         lstat(file.c_str(), &before);
+        struct stat targetBefore {};
+        stat(file.c_str(), &targetBefore);
         saveSettings();
         EXPECT_EQ(settingsPathBad(), !c.trusted) << c.name;
         EXPECT_EQ(settingsSaveFailure(), c.why) << c.name;
@@ -280,6 +290,10 @@ TEST_F(SettingsFileTest, OnlyTrustedFilesAreLoadedAndUntrustedOnesAreNeverOverwr
         EXPECT_EQ(S_ISLNK(after.st_mode), S_ISLNK(before.st_mode)) << c.name << ": a link stays a link";
         if (c.trusted) {
             EXPECT_EQ(readBytes(file)[2], 0x5A) << c.name << ": saved, through a link to its target";
+            struct stat target {};
+            ASSERT_EQ(stat(file.c_str(), &target), 0) << c.name;
+            EXPECT_EQ(target.st_mode & 07777, targetBefore.st_mode & 07777) << c.name << ": its mode is kept";
+            EXPECT_EQ(target.st_gid, targetBefore.st_gid) << c.name << ": its group is kept";
         } else if (S_ISREG(before.st_mode) || S_ISLNK(before.st_mode)) {
             EXPECT_EQ(readBytes(file), bytes) << c.name << ": left as it was";
         }
