@@ -49,8 +49,26 @@ PrintStop askWhatToStop() {
 }  // namespace
 
 void writeNumberAt(int row, int column, uint8_t attribute, uint32_t value, int width) {
-    char text[12];
-    std::snprintf(text, sizeof text, "%*u", width, unsigned(value % 100000));
+    char text[16];
+    uint32_t limit = 1;
+    for (int digit = 0; digit < width; ++digit) limit *= 10;
+    if (value < limit) {
+        std::snprintf(text, sizeof text, "%*u", width, unsigned(value));
+    } else {
+        // Too large for the field: the same field in thousands, millions or milliards, the
+        // figure in the digits left beside a blank and the unit.
+        static constexpr char UNITS[] = {'K', 'M', 'G'};
+        const int digits = width - 2;
+        uint32_t unitLimit = 1;
+        for (int digit = 0; digit < digits; ++digit) unitLimit *= 10;
+        size_t unit = 0;
+        value /= 1000;
+        while (value >= unitLimit && unit + 1 < sizeof UNITS) {
+            value /= 1000;
+            ++unit;
+        }
+        std::snprintf(text, sizeof text, "%*u %c", digits, unsigned(value), UNITS[unit]);
+    }
     writeAt(row, column, attribute, text);
 }
 

@@ -44,7 +44,8 @@ public:
     ScreenPrintHost host;
 };
 
-// Writes a number in width positions (at most five digits shown), right-aligned with blanks.
+// Writes a number in width positions (3 to 9), right-aligned with blanks; one the field
+// cannot hold is shown in thousands, millions or milliards ("402 K" for 402,611 in five).
 void writeNumberAt(int row, int column, uint8_t attribute, uint32_t value, int width);
 
 }  // namespace kd

@@ -187,5 +187,30 @@ TEST_F(PrintSession, PreviewCountsEachModeAndWritesNothing) {
     EXPECT_FALSE(fs::exists(device)) << "nothing reaches the device";
 }
 
+// Mode 0 makes a page of each form feed. A count the five positions cannot hold is shown
+// in thousands (K) or millions (M), never cut to its last digits.
+TEST_F(PrintSession, PreviewCountsPastFiveDigitsShowInLargerUnits) {
+    const struct {
+        const char* name;
+        int formFeeds;
+        const char* shown;
+    } cases[] = {
+        {"a.txt", 99999, "99999"},
+        {"b.txt", 100000, "100 K"},
+        {"c.txt", 402611, "402 K"},
+    };
+    for (const auto& c : cases) file(c.name, std::string(size_t(c.formFeeds), '\f'));
+    Session& s = start();
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        SCOPED_TRACE(cases[index].name);
+        cursorTo(FIRST_FILE + int(index));
+        s.press("Alt-P");
+        ASSERT_SCREEN_TEXT(s, 16, 1, cases[index].name);
+        EXPECT_SCREEN_TEXT(s, 18, 45, cases[index].shown);
+        EXPECT_SCREEN_TEXT(s, 19, 45, "    1");
+        s.press("Space");
+    }
+}
+
 }  // namespace
 }  // namespace kd::test
