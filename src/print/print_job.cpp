@@ -74,13 +74,17 @@ void setPrintFileName(const std::string& name) {
     std::memcpy(job.fileName, name.data(), std::min(name.size(), FILE_NAME_BYTES - 1));
 }
 
-std::string firstFileOfRun() {
+std::vector<std::string> filesOfRun() {
+    std::vector<std::string> names;
     for (GridCell cell{}; onGrid(cell); cell = nextCellInFillOrder(cell)) {
-        if (cellTagged(cell)) return readCellName(cell);
+        if (cellTagged(cell)) names.push_back(readCellName(cell));
         if (cell == dirTable().lastCell) break;
     }
-    return readCellName(cursor());
+    if (names.empty()) names.push_back(readCellName(cursor()));
+    return names;
 }
+
+std::string firstFileOfRun() { return filesOfRun().front(); }
 
 void printJob() {
     PrintJob& job = printJobState();

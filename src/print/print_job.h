@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kd {
 
@@ -14,8 +15,11 @@ void printJob();
 // Makes name (cut at 65 characters) the job's fileName.
 void setPrintFileName(const std::string& name);
 
-// The name of the first file the run will print: the first tagged cell in grid order, or
-// the cell under the cursor (read without changing the page).
+// The names of the files the run will print: the tagged cells in grid order, or the cell
+// under the cursor when none is tagged (read without changing the page).
+std::vector<std::string> filesOfRun();
+
+// The first of filesOfRun.
 std::string firstFileOfRun();
 
 }  // namespace kd

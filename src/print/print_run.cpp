@@ -1,6 +1,8 @@
 #include "print/print_run.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "browser/browser_screen.h"
 #include "browser/browser_state.h"
@@ -14,6 +16,7 @@
 #include "format/run_sequence.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
+#include "platform/dos_copy.h"
 #include "print/output_device.h"
 #include "print/print_job.h"
 #include "print/print_window.h"
@@ -67,6 +70,12 @@ bool askOverwrite() {
     return waitForAnswer("YN\x1B") == 'Y';
 }
 
+// Whether name reaches one of the files the run prints, by any of its names or links.
+bool isFileOfRun(const std::string& name) {
+    const std::vector<std::string> files = filesOfRun();
+    return std::any_of(files.begin(), files.end(), [&](const std::string& file) { return dos::sameFile(name, file); });
+}
+
 // The redirect dialog: the name, the overwrite question, the new file. False when
 // cancelled or refused; otherwise the file is the output handle.
 bool openRedirectFile() {
@@ -85,6 +94,11 @@ bool openRedirectFile() {
     // A directory or a device is never opened in place of a file.
     const dos::DosResult<uint8_t> attributes = dos::getAttributes(name);
     if (dos::isDeviceName(name) || (attributes.ok() && (attributes.value & dos::ATTR_DIRECTORY))) {
+        showWriteError(dos::ACCESS_DENIED);
+        return false;
+    }
+    // Nor is a file the run is to print, which creating it would empty.
+    if (attributes.ok() && isFileOfRun(name)) {
         showWriteError(dos::ACCESS_DENIED);
         return false;
     }

@@ -88,6 +88,57 @@ TEST_F(RedirectSession, ADirectoryOrADeviceIsRefusedWithTheWriteErrorText) {
     EXPECT_FALSE(fs::exists(listed / "nul"));
 }
 
+// A target that is a file of the run, by any name that reaches it (device and inode), is
+// refused with the write-error box before anything is created or emptied: the file under
+// the cursor when none is tagged, the tagged files when some are.
+TEST_F(RedirectSession, AFileOfTheRunIsRefusedByEveryNameBeforeItIsEmptied) {
+    const std::string text = "seventeen bytes!\n";
+    file("other.txt", "other\n");
+    file("self.txt", text);
+    fs::create_hard_link(listed / "self.txt", listed / "hard.txt");
+    fs::create_symlink("self.txt", listed / "link.txt");
+    // In name order: hard.txt, link.txt, other.txt, self.txt.
+    constexpr int OTHER = FIRST_FILE + 2;
+    constexpr int SELF = FIRST_FILE + 3;
+    struct Case {
+        const char* target;
+        int tagged;  // the entry tagged for the run, or -1 for the file under the cursor
+        bool refused;
+    };
+    const std::string absolute = (listed / "self.txt").string();
+    const Case cases[] = {
+        {"self.txt", -1, true},
+        {"SELF.TXT", -1, true},
+        {"link.txt", -1, true},
+        {"hard.txt", -1, true},
+        {absolute.c_str(), -1, true},
+        {"other.txt", OTHER, true},
+        {"self.txt", OTHER, false},  // the cursor's file is not printed when others are tagged
+    };
+    Session& s = start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + (c.tagged >= 0 ? " (other.txt tagged)" : ""));
+        if (c.tagged >= 0) tag(c.tagged);
+        s.clearTones();
+        redirectTo(c.target, SELF);
+        const bool asked = s.text(3, 9, utf8Cells(FILE_EXISTS_QUESTION)) == FILE_EXISTS_QUESTION;
+        if (c.refused) {
+            EXPECT_FALSE(asked) << s.dump();
+            if (asked) s.press("y");  // as a user who trusts the program would
+            EXPECT_NE(s.text(0, 2, 20), std::string(REDIRECT_PROMPT).substr(0, 20)) << s.dump();
+            EXPECT_FALSE(s.tones().empty()) << "the error beep";
+        } else {
+            EXPECT_TRUE(asked) << s.dump();
+            s.press("n");
+        }
+        EXPECT_EQ(contentOf(listed / "self.txt"), text);
+        EXPECT_EQ(contentOf(listed / "other.txt"), "other\n");
+        EXPECT_TRUE(fs::is_symlink(listed / "link.txt"));
+        if (c.tagged >= 0) tag(c.tagged);  // untagged again
+    }
+    EXPECT_EQ(printed(), "");
+}
+
 TEST_F(RedirectSession, WithSkipCodesTheFileHoldsNoCodesNoFinalFeedsAndTheBytesOfFormat) {
     file("a.txt", numberedLines(5));
     file("b.txt", numberedLines(2));
