@@ -124,17 +124,16 @@ Next writeError(uint16_t error) {
     return Next::stop;
 }
 
-// Whether the destination drive has room for the whole source beside the file it is to
-// replace (the old file goes only once the copy is complete). A drive that cannot say is
-// taken to have room: a copy that fills it is given up whole.
-bool roomFor(const std::string& source, uint8_t drive) {
-    if (drive == NO_DRIVE) return true;
+// Whether the disk of the file to be replaced has room for the whole source beside it (the
+// old file goes only once the copy is complete). A disk that cannot say is taken to have
+// room: a copy that fills it is given up whole.
+bool roomFor(const std::string& source, const std::string& target) {
     const auto handle = dos::openFile(source, dos::OpenMode::read);
     if (!handle.ok()) return true;
     const auto size = dos::seekFile(handle.value, 0, dos::SeekFrom::end);
     dos::closeFile(handle.value);
-    const auto space = dos::freeSpace(static_cast<uint8_t>(drive + 1));
-    return !space.ok() || !size.ok() || space.value.bytesFree >= static_cast<uint64_t>(size.value);
+    const auto free = dos::bytesFreeAt(target);
+    return !free.ok() || !size.ok() || free.value >= static_cast<uint64_t>(size.value);
 }
 
 // Copies or moves the file of the cursor cell (name) to the destination; the cell is
@@ -155,7 +154,7 @@ Next transferOne(const std::string& name, const Destination& destination, Transf
         const uint8_t answer = askOverwrite();
         if (answer == CHAR_ESC) return Next::stop;
         if (answer == 'N') return Next::goOn;
-        if (!roomFor(name, destination.drive)) {
+        if (!roomFor(name, target)) {
             noRoomNotice(transfer);
             return Next::goOn;
         }

@@ -240,6 +240,10 @@ struct FreeSpace {
     uint64_t bytesFree = 0;
 };
 DosResult<FreeSpace> freeSpace(uint8_t driveCode);
+// The bytes free to the user on the disk that holds the existing file or directory at
+// path: where a file written beside it takes its room from, whatever drive or current
+// directory leads there.
+DosResult<uint64_t> bytesFreeAt(std::string_view path);
 
 // ---- Clock, version, environment ----
 

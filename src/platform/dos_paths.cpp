@@ -422,6 +422,15 @@ DosResult<FreeSpace> freeSpace(uint8_t driveCode) {
     return {space, DOS_OK};
 }
 
+DosResult<uint64_t> bytesFreeAt(std::string_view path) {
+    const auto resolved = resolvePath(path);
+    if (!resolved.ok()) return {0, resolved.error};
+    if (!resolved.value.found) return {0, PATH_NOT_FOUND};
+    struct statvfs fs {};
+    if (statvfs(resolved.value.host.c_str(), &fs) != 0) return {0, errorFromErrno(errno, PATH_NOT_FOUND)};
+    return {static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize, DOS_OK};
+}
+
 void resetDrives() { driveTable().ready = false; }
 
 }  // namespace kd::dos

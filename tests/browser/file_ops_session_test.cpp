@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "browser/page_grid.h"
 #include "core/beep.h"
 #include "core/settings.h"
@@ -194,6 +196,54 @@ TEST_F(FileOpsSession, AFullDiskGivesUpTheFileWholeAndShowsTheDiskFullNotice) {
         EXPECT_EQ(markOf("BIG.BIN"), "◄") << item << "\n" << s.dump();
         EXPECT_TRUE(std::filesystem::is_empty(path("SMALL"))) << item;
     }
+}
+
+// Fills a mounted small disk to its last block.
+void fillDisk(const std::filesystem::path& directory) {
+    std::ofstream filler(directory / "FILLER.BIN", std::ios::binary);
+    const std::string block(4096, 'f');
+    for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), std::streamsize(block.size()));
+}
+
+// Overwriting asks the destination's disk for room, wherever the current directory is:
+// from a full disk over an older copy on a roomy one the copy goes ahead; onto a full disk
+// over an older copy the room test refuses it ("No room to copy file!" for 90 hundredths)
+// before a byte is written, so the disk-full notice of a write that ran out of room stays
+// away.
+TEST_F(FileOpsSession, TheOverwriteRoomTestMeasuresTheDestinationsDisk) {
+    makeDirectory("FULL");
+    makeDirectory("ROOMY");
+    const SmallDisk full(path("FULL").string());
+    const SmallDisk roomy(path("ROOMY").string());
+    if (!full.mounted() || !roomy.mounted()) GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (needs root)";
+    const std::string text(20 * 1024, 't');
+    makeFile("FULL/DOC.TXT", text);
+    makeFile("FULL/BIG.TXT", "older copy");
+    fillDisk(path("FULL"));
+    makeFile("ROOMY/DOC.TXT", "older copy");
+    makeFile("BIG.TXT", text);
+
+    Session& s = start();
+    cursorTo("FULL");
+    s.press("d");
+    s.press("d");  // into D:\FULL, on the full disk
+    tag("DOC.TXT");
+    copyTaggedTo(s, "c", "\\ROOMY");
+    ASSERT_SCREEN_TEXT(s, 6, 9, " File Exist!  Overwrite? (y/n)");
+    s.press("y");
+    EXPECT_EQ(readFile("ROOMY/DOC.TXT"), text) << s.dump();
+    EXPECT_EQ(markOf("DOC.TXT"), "│") << "copied, untagged\n" << s.dump();
+
+    Session& again = start();  // in D:\, on the machine's disk
+    tag("BIG.TXT");
+    again.clearTones();
+    copyTaggedTo(again, "c", "\\FULL");
+    ASSERT_SCREEN_TEXT(again, 6, 9, " File Exist!  Overwrite? (y/n)");
+    again.press("y");
+    EXPECT_NE(again.text(2, 4, 30), " DISK FULL! Save not complete.") << again.dump();
+    EXPECT_FALSE(again.tones().empty()) << "the error beep of the room test";
+    EXPECT_EQ(readFile("FULL/BIG.TXT"), "older copy");
+    EXPECT_EQ(markOf("BIG.TXT"), "◄") << "refused, still tagged\n" << again.dump();
 }
 
 // Deleting three tagged files of which one is read-only deletes two; the read-only file
