@@ -131,8 +131,8 @@ TEST_F(RedirectSession, AFileOfTheRunIsRefusedByEveryNameBeforeItIsEmptied) {
             EXPECT_TRUE(asked) << s.dump();
             s.press("n");
         }
-        EXPECT_EQ(contentOf(listed / "self.txt"), text);
-        EXPECT_EQ(contentOf(listed / "other.txt"), "other\n");
+        EXPECT_EQ(readFile(listed / "self.txt"), text);
+        EXPECT_EQ(readFile(listed / "other.txt"), "other\n");
         EXPECT_TRUE(fs::is_symlink(listed / "link.txt"));
         if (c.tagged >= 0) tag(c.tagged);  // untagged again
     }
