@@ -73,7 +73,8 @@ bool askOverwrite() {
 // Whether name reaches one of the files the run prints, by any of its names or links.
 bool isFileOfRun(const std::string& name) {
     const std::vector<std::string> files = filesOfRun();
-    return std::any_of(files.begin(), files.end(), [&](const std::string& file) { return dos::sameFile(name, file); });
+    return std::any_of(files.begin(), files.end(),
+                       [&](const std::string& file) { return dos::sameFile(name, file); });
 }
 
 // The redirect dialog: the name, the overwrite question, the new file. False when

@@ -527,14 +527,14 @@ TEST_F(BrowserSession, EveryKeyStaysOrLeavesAsItsTableRowSays) {
         const char* key;
         int leavesWith;
     } rows[] = {
-        {"Right", STAYS},  {"Left", STAYS},   {"Up", STAYS},     {"Down", STAYS},   {"Home", STAYS},
-        {"End", STAYS},    {"PageDown", 0},   {"F1", 'H'},       {"F2", 0x3C00},    {"F4", 0x3E00},
-        {"F5", 0x3F00},    {"F9", 0x4300},    {"F10", 0x4400},   {"Alt-B", 0},
-        {"Alt-C", 0x2E00}, {"Alt-D", 0x2000}, {"Alt-F", STAYS},  {"Alt-I", STAYS},  {"Alt-M", 0},
-        {"Alt-P", 0x1900}, {"Alt-R", 0x1300}, {"Alt-U", 0x1600}, {"Alt-S", 0},      {"1", STAYS},
-        {"#", 0},          {"Ctrl-A", 0x01},  {"Ctrl-B", 0x02},  {"Ctrl-F", 0},     {"Ctrl-N", 0x0E},
-        {"Ctrl-S", 0x13},  {"Space", STAYS},  {"Tab", 0},        {"Esc", 0x1B},     {"Enter", 0x0D},
-        {"d", 'D'},        {"x", 'X'},        {"Alt-Z", STAYS},
+        {"Right", STAYS},  {"Left", STAYS},   {"Up", STAYS},    {"Down", STAYS},  {"Home", STAYS},
+        {"End", STAYS},    {"PageDown", 0},   {"F1", 'H'},      {"F2", 0x3C00},   {"F4", 0x3E00},
+        {"F5", 0x3F00},    {"F9", 0x4300},    {"F10", 0x4400},  {"Alt-B", 0},     {"Alt-C", 0x2E00},
+        {"Alt-D", 0x2000}, {"Alt-F", STAYS},  {"Alt-I", STAYS}, {"Alt-M", 0},     {"Alt-P", 0x1900},
+        {"Alt-R", 0x1300}, {"Alt-U", 0x1600}, {"Alt-S", 0},     {"1", STAYS},     {"#", 0},
+        {"Ctrl-A", 0x01},  {"Ctrl-B", 0x02},  {"Ctrl-F", 0},    {"Ctrl-N", 0x0E}, {"Ctrl-S", 0x13},
+        {"Space", STAYS},  {"Tab", 0},        {"Esc", 0x1B},    {"Enter", 0x0D},  {"d", 'D'},
+        {"x", 'X'},        {"Alt-Z", STAYS},
     };
     for (const auto& row : rows) {
         commands().clear();

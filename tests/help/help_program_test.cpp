@@ -121,8 +121,7 @@ TEST_F(HelpInProgram, AKeySummaryLeavesThePointerAndTheTypedKeysAsItsKeyTableSay
         const int startRow = s.console().mouse().pointerRow();
         const int startColumn = s.console().mouse().pointerColumn();
         s.mouseMove(15, 20);
-        s.console().queueKeys(
-            {*keyWordByName(c.key), *keyWordByName("Esc"), *keyWordByName("Down")});
+        s.console().queueKeys({*keyWordByName(c.key), *keyWordByName("Esc"), *keyWordByName("Down")});
         s.waitIdle();
         const bool moved = s.attr(6, 1) == DEFAULT_CURSOR;
         EXPECT_EQ(moved, c.staysInBrowser) << s.dump();

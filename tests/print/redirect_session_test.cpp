@@ -107,12 +107,8 @@ TEST_F(RedirectSession, AFileOfTheRunIsRefusedByEveryNameBeforeItIsEmptied) {
     };
     const std::string absolute = (listed / "self.txt").string();
     const Case cases[] = {
-        {"self.txt", -1, true},
-        {"SELF.TXT", -1, true},
-        {"link.txt", -1, true},
-        {"hard.txt", -1, true},
-        {absolute.c_str(), -1, true},
-        {"other.txt", OTHER, true},
+        {"self.txt", -1, true},     {"SELF.TXT", -1, true},       {"link.txt", -1, true},
+        {"hard.txt", -1, true},     {absolute.c_str(), -1, true}, {"other.txt", OTHER, true},
         {"self.txt", OTHER, false},  // the cursor's file is not printed when others are tagged
     };
     Session& s = start();
