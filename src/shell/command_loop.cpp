@@ -17,9 +17,6 @@
 namespace kd {
 namespace {
 
-// Whether the full pass records the pointer as the main screen's remembered position.
-enum class PointerMemory { remember, keep };
-
 void rememberPointer() {
     readMouse();
     startupState().rememberedPointerX = mouseState().pointerX;
@@ -43,12 +40,22 @@ void restrictPointerToMainArea() {
     movePointer();
 }
 
+// Clears the screen in normalColour and frames its top rows, as every full pass begins.
+void drawMainFrame() {
+    screenState().window = WindowRect{0, 0, 24, 79};
+    screenState().attribute = settings.normalColour;
+    clearWindow();
+    drawFrameAround(WindowRect{0, 0, 2, 79}, settings.normalColour);
+}
+
 // A failed scan moves to the start drive, then to its root; a search that fails even there
 // (a file mask that is no pattern) must not keep the program from its main screen.
 constexpr int SCAN_ATTEMPTS = 3;
 
-// Reads the current directory and draws the whole main screen. A directory that cannot be
-// read has sent the scan back to the start drive, so the pass starts again there.
+}  // namespace
+
+// A directory that cannot be read has sent the scan back to the start drive, so the pass
+// starts again there.
 void fullPass(PointerMemory memory) {
     for (int attempt = 1;; ++attempt) {
         resetCopyCounts();
@@ -65,8 +72,6 @@ void fullPass(PointerMemory memory) {
     if (memory == PointerMemory::remember) rememberPointer();
 }
 
-}  // namespace
-
 LoopStep runMenuChain(PullDownId first) {
     PullDownId id = first;
     for (;;) {
@@ -78,13 +83,6 @@ LoopStep runMenuChain(PullDownId first) {
         else
             return outcome.step;
     }
-}
-
-void drawMainFrame() {
-    screenState().window = WindowRect{0, 0, 24, 79};
-    screenState().attribute = settings.normalColour;
-    clearWindow();
-    drawFrameAround(WindowRect{0, 0, 2, 79}, settings.normalColour);
 }
 
 void commandLoop() {

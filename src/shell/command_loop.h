@@ -8,8 +8,11 @@
 
 namespace kd {
 
-// Clears the screen in normalColour and frames its top rows, as every full pass begins.
-void drawMainFrame();
+// Whether the full pass records the pointer as the main screen's remembered position.
+enum class PointerMemory { remember, keep };
+
+// Reads the current directory and draws the whole main screen.
+void fullPass(PointerMemory memory);
 
 // Runs the menu of pull-down first and, while each is left with Left or Right, its
 // neighbour's; returns what the last one asks of the loop.

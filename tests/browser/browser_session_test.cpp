@@ -37,18 +37,14 @@ std::vector<bool>& printRequests() {
     return list;
 }
 
-// The command loop's full pass as far as the browser needs it, then the browser's turns.
+// The command loop's full pass, then the browser's turns, each command recorded instead of
+// carried out.
 int browserProgram() {
     resetMouse();
     setPointerShape();
     mainPointerBox();
     for (;;) {
-        do {
-            resetCopyCounts();
-            loopSignals().rescanRequested = false;
-            drawMainFrame();
-        } while (!readDirectory());
-        drawHomeScreen();
+        fullPass(PointerMemory::remember);
         for (;;) {
             commands().push_back(browseLoop());
             printRequests().push_back(loopSignals().printNowRequested);
