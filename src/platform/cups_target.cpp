@@ -1,8 +1,9 @@
 // A CUPS queue reached through libcups, sent raw or as a PDF: opening checks that the
 // destination exists and accepts jobs; the first byte written creates the job; closing
 // finishes it.
-#include "platform/devices.h"
-#include "platform/pdf/paper_size.h"
+#include "platform/cups_target.h"
+
+#include "platform/lp_pipe.h"
 
 #ifdef KORDANE_HAVE_LIBCUPS
 #include <cups/cups.h>

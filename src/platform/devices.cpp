@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/cups_target.h"
+#include "platform/pdf/pdf_device.h"
+
 namespace kd::dos {
 namespace {
 

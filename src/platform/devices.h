@@ -9,21 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/device_stream.h"
 #include "platform/dos.h"
 
 namespace kd::dos {
-
-// An open device. A print job starts with the first byte written and ends at finish.
-class DeviceStream {
-public:
-    virtual ~DeviceStream() = default;
-    // Sends the bytes; an error when the device fails (GENERAL_FAILURE).
-    virtual DosResult<size_t> write(const void* buffer, size_t count) = 0;
-    // Ends what the writes started (the print job, the file); called once, at close.
-    virtual DosStatus finish() = 0;
-    // Names the print job the first write will start; devices without jobs ignore it.
-    virtual void setJobName(const std::string&) {}
-};
 
 // True for a device name standing alone, in any case, with or without one colon
 // ("lpt1", "PRN:"); never with a path or an extension ("lpt1.txt" is a file).
@@ -54,9 +43,6 @@ struct DeviceReach {
 // made (the default destination's name is asked of the scheduler).
 DeviceReach deviceReach(std::string_view deviceName);
 
-// The name of the default CUPS destination, "" when there is none or it cannot be asked.
-std::string defaultCupsDestination();
-
 // The target a printer named on the command line reaches: a device name's target, a
 // "cups:" or "pdf:cups:" target as it stands, or a host path (after "pdf:" too), made
 // absolute from directory when it is relative.
@@ -68,24 +54,5 @@ DosResult<std::unique_ptr<DeviceStream>> openDevice(std::string_view deviceName)
 
 // Opens a target as openDevice does.
 DosResult<std::unique_ptr<DeviceStream>> openDeviceTarget(const std::string& target);
-
-// What a CUPS job holds: the program's bytes sent raw, or a rendered PDF.
-enum class DocumentFormat { raw, pdf };
-
-// A CUPS queue ("" for the default destination), through libcups when the program was
-// built with it and otherwise through `lp -d NAME` (with `-o raw` for raw jobs).
-DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue,
-                                                        DocumentFormat format = DocumentFormat::raw);
-DosResult<std::unique_ptr<DeviceStream>> openLpPipe(const std::string& queue,
-                                                    DocumentFormat format = DocumentFormat::raw);
-
-// The target "pdf:cups:", "pdf:cups:NAME" or "pdf:PATH" (after "pdf:"): the same bytes
-// rendered to PDF pages, sent as one CUPS job or written to a new file when the device
-// is closed. Opening checks the destination and creates no job and no file.
-DosResult<std::unique_ptr<DeviceStream>> openPdfTarget(const std::string& destination);
-
-// A handle whose bytes are rendered to PDF pages on standard output (kordane --format
-// --pdf); the document is finished when the handle is closed.
-DosResult<Handle> openPdfOnStandardOutput();
 
 }  // namespace kd::dos

@@ -107,6 +107,11 @@ DosResult<Handle> createFile(std::string_view path, uint8_t attributes);
 // when missing and appended to). A printer that cannot be reached gives ACCESS_DENIED.
 DosResult<Handle> openPrinter(std::string_view printer);
 
+// A handle whose bytes are rendered to PDF pages on standard output (kordane --format
+// --pdf); the document is finished when the handle is closed. ACCESS_DENIED when no font
+// for the pages can be found.
+DosResult<Handle> openPdfOnStandardOutput();
+
 // Reads up to count bytes; 0 at the end of the file.
 DosResult<size_t> readFile(Handle handle, void* buffer, size_t count);
 

@@ -12,6 +12,7 @@
 #include "platform/devices.h"
 #include "platform/dos_internal.h"
 #include "platform/names.h"
+#include "platform/pdf/pdf_device.h"
 
 namespace kd::dos {
 namespace {
@@ -223,6 +224,8 @@ DosResult<Handle> openPrinter(std::string_view printer) {
     const int flags = O_WRONLY | O_APPEND | (target.starts_with("/dev/") ? 0 : O_CREAT);
     return openHostFile(target, flags, 0666, OpenMode::write);
 }
+
+DosResult<Handle> openPdfOnStandardOutput() { return deviceHandle(openPdfOnStandardOutputStream()); }
 
 DosResult<Handle> createFile(std::string_view path, uint8_t attributes) {
     if (isDeviceName(path)) return openDeviceHandle(path);

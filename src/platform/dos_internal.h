@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/devices.h"
+#include "platform/device_stream.h"
 #include "platform/dos.h"
 
 namespace kd::dos {

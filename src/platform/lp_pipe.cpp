@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/devices.h"
+#include "platform/lp_pipe.h"
 
 extern char** environ;
 

@@ -8,7 +8,6 @@
 #include "format/format_run.h"
 #include "format/output_staging.h"
 #include "format/print_job_state.h"
-#include "platform/devices.h"
 #include "platform/dos.h"
 #include "shell/quoted_name.h"
 #include "shell/startup_settings.h"

@@ -5,9 +5,9 @@
 #include "format/format_run.h"
 #include "format/output_staging.h"
 #include "pdf_fixture.h"
-#include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/dos_fixture.h"
+#include "platform/lp_pipe.h"
 #include "shell/program_state.h"
 #include "support/cups_server.h"
 

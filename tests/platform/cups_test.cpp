@@ -8,7 +8,9 @@
 #include <random>
 
 #include "dos_fixture.h"
+#include "platform/cups_target.h"
 #include "platform/devices.h"
+#include "platform/lp_pipe.h"
 #include "support/cups_server.h"
 
 namespace kd::test {

@@ -1,5 +1,6 @@
 #include "platform/devices.h"
 #include "dos_fixture.h"
+#include "platform/lp_pipe.h"
 
 namespace kd::test {
 namespace {

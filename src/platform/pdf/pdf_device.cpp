@@ -1,6 +1,8 @@
 // The pdf: device targets: the printer stream interpreted and drawn as PDF pages behind
 // the device handle, so a print run writes the same bytes as to a raw printer. The
 // document goes to a new file, to standard output, or as one CUPS job when the handle closes.
+#include "platform/pdf/pdf_device.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/devices.h"
-#include "platform/dos_internal.h"
+#include "platform/cups_target.h"
 #include "platform/pdf/paper_size.h"
 #include "platform/pdf/pdf_pages.h"
 #include "platform/pdf/printer_stream.h"
@@ -190,10 +191,10 @@ DosResult<std::unique_ptr<DeviceStream>> openPdfTarget(const std::string& destin
     return {std::make_unique<PdfStream>(PdfOutput::file, destination), DOS_OK};
 }
 
-DosResult<Handle> openPdfOnStandardOutput() {
+DosResult<std::unique_ptr<DeviceStream>> openPdfOnStandardOutputStream() {
     std::string whyNot;
-    if (!pdf::pdfFontAvailable(whyNot)) return {0, ACCESS_DENIED};
-    return openStreamHandle(std::make_unique<PdfStream>(PdfOutput::standardOutput, ""));
+    if (!pdf::pdfFontAvailable(whyNot)) return {nullptr, ACCESS_DENIED};
+    return {std::make_unique<PdfStream>(PdfOutput::standardOutput, ""), DOS_OK};
 }
 
 }  // namespace kd::dos

@@ -1,0 +1,29 @@
+// The cups: targets: a CUPS queue sent raw or as a PDF, the scheduler's default
+// destination and its default media.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/device_stream.h"
+#include "platform/pdf/pdf_pages.h"
+
+namespace kd::dos {
+
+// A CUPS queue ("" for the default destination), through libcups when the program was
+// built with it and otherwise through `lp -d NAME` (with `-o raw` for raw jobs).
+DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue,
+                                                        DocumentFormat format = DocumentFormat::raw);
+
+// The name of the default CUPS destination, "" when there is none or it cannot be asked.
+std::string defaultCupsDestination();
+
+}  // namespace kd::dos
+
+namespace kd::pdf {
+
+// The default media of a CUPS destination ("" for the default destination); false when
+// the destination names none the program knows (or the program was built without libcups).
+bool cupsDefaultMedia(const std::string& queue, PaperSize& paper);
+
+}  // namespace kd::pdf
