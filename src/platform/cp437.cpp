@@ -1,6 +1,7 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <string_view>
 
 namespace kd {
 namespace {
@@ -28,6 +29,19 @@ constexpr std::array<char16_t, 256> CP437_TO_UNICODE = {
     0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// Stand-ins for the control glyphs 0x00-0x1F, and for 0x80-0xFF (0x7F, the house, is "^").
+constexpr std::string_view CONTROL_STAND_INS = " oo*****#o#mfdd*><|!PS_|^v><L-^v";
+constexpr std::string_view HIGH_STAND_INS =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--//!<>"
+    ":##|++++++|+++++"
+    "++++-++++++++-++"
+    "+++++++++++#####"
+    "aBGpSsutFOOd8fen"
+    "=+><()/~o..vn2# ";
+static_assert(CONTROL_STAND_INS.size() == 0x20 && HIGH_STAND_INS.size() == 0x80);
+
 // Reverse map, built once: Unicode characters of the code page are all in the BMP.
 struct ReverseTable {
     std::array<int16_t, 0x10000> byCode{};
@@ -46,6 +60,13 @@ const ReverseTable& reverseTable() {
 }  // namespace
 
 char32_t cp437ToUnicode(uint8_t byte) { return CP437_TO_UNICODE[byte]; }
+
+char asciiStandIn(uint8_t byte) {
+    if (byte < 0x20) return CONTROL_STAND_INS[byte];
+    if (byte == 0x7F) return '^';
+    if (byte >= 0x80) return HIGH_STAND_INS[byte - 0x80];
+    return static_cast<char>(byte);
+}
 
 int unicodeToCp437(char32_t ch) {
     if (ch < 0x80 && ch >= 0x20 && ch != 0x7F) return static_cast<int>(ch);

@@ -15,6 +15,11 @@ char32_t cp437ToUnicode(uint8_t byte);
 // Control glyphs map back to their bytes (☺ gives 0x01).
 int unicodeToCp437(char32_t ch);
 
+// The ASCII character that stands for a code page 437 byte where the terminal cannot show
+// its glyph: itself for printable ASCII, a letter without its accent, "+", "-" and "|"
+// for the frame pieces, "#" for the blocks, a blank for 0x00 and 0xFF.
+char asciiStandIn(uint8_t byte);
+
 // Appends the UTF-8 form of a character.
 void appendUtf8(std::string& out, char32_t ch);
 

@@ -155,13 +155,18 @@ bool TmuxSession::start(const std::vector<std::string>& programArgs) {
     }
     // The shell starts with the caller's variables and without those that would change
     // the program's colours or timing behind the test's back.
-    std::string shell = "exec env -u NO_COLOR -u KORDCOLORS -u COLORTERM -u KORDESCDELAY -u ENV";
+    std::string shell =
+        "exec env -u NO_COLOR -u KORDCOLORS -u COLORTERM -u KORDESCDELAY -u ENV -u LC_ALL -u LC_CTYPE "
+        "LANG=C.UTF-8";
     for (const auto& [name, value] : env_) shell += " " + shellQuote(name + "=" + value);
     shell += " " + shellQuote("PS1=" + std::string(PROMPT)) + " /bin/sh -i";
     const std::string dir = workDir_.empty() ? scratch_ : workDir_;
     if (!tmux({"new-session", "-d", "-s", SESSION, "-x", "80", "-y", "25", "-c", dir, shell})) return false;
     started_ = true;
     if (!waitForText(PROMPT)) return false;
+    if (!outputRecord_.empty() &&
+        !tmux({"pipe-pane", "-O", "-t", SESSION, "cat >> " + shellQuote(outputRecord_)}))
+        return false;
 
     std::string command = shellQuote(KORDANE_BINARY);
     for (const std::string& a : programArgs) command += " " + shellQuote(a);

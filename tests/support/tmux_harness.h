@@ -56,9 +56,13 @@ public:
     void setWorkDir(std::string dir) { workDir_ = std::move(dir); }
     void setEnv(std::string name, std::string value) { env_.emplace_back(std::move(name), std::move(value)); }
     void setTerm(std::string term) { term_ = std::move(term); }
+    // Before start: every byte the pane is sent from the program's start on is appended to
+    // this file (tmux pipe-pane), the shell's echo of the command line included.
+    void recordOutput(std::string path) { outputRecord_ = std::move(path); }
 
     // Starts the session with a shell that runs the program with these arguments and,
-    // after it ends, records its exit status and shows the shell's prompt again.
+    // after it ends, records its exit status and shows the shell's prompt again. The
+    // program's locale is C.UTF-8 unless setEnv names another.
     bool start(const std::vector<std::string>& programArgs = {});
 
     // tmux key names, each sent as one key: "Enter", "Escape", "F1", "C-x", "M-a", "PageDown".
@@ -114,6 +118,7 @@ private:
     std::string scratch_;  // a temporary directory: the tmux config, the exit status
     std::string workDir_;
     std::string term_ = "tmux-256color";
+    std::string outputRecord_;
     std::vector<std::pair<std::string, std::string>> env_;
     bool started_ = false;
 };

@@ -16,7 +16,9 @@
 namespace kd {
 
 // Just enough of a terminal to read the renderer's output back: cursor moves, SGR, the
-// screen clear, cursor visibility and UTF-8 glyphs. Anything else fails the test.
+// screen clear, cursor visibility, UTF-8 glyphs and the VT100 line-drawing set (switched with
+// ESC ( 0 and ESC ( B, or SO and SI once ESC ) 0 has made it G1). Anything else fails the test.
+// With asciiOnly, a byte above 0x7F fails it too (a terminal in the C locale).
 class TerminalModel {
 public:
     struct Cell {
@@ -32,14 +34,18 @@ public:
                 i = sequence(bytes, i);
             } else if (c == '\a') {
                 ++bells, ++i;
+            } else if (c == '\x0e' || c == '\x0f') {
+                shiftedOut = c == '\x0e', ++i;
             } else if (c == '\r') {
                 column = 0, ++i;
             } else if (c == '\n') {
                 ++row, ++moves, ++i;
             } else {
                 char32_t ch = 0;
+                ASSERT_FALSE(asciiOnly && static_cast<uint8_t>(c) >= 0x80) << "byte above ASCII at " << i;
                 const int taken = decodeUtf8(std::string_view(bytes).substr(i), ch);
                 ASSERT_NE(ch, 0xFFFDu) << "bad UTF-8 at byte " << i;
+                if (shiftedOut ? g1LineDrawing : g0LineDrawing) ch = lineDrawingCharacter(ch);
                 ASSERT_TRUE(row >= 0 && row < SCREEN_ROWS && column >= 0 && column < SCREEN_COLUMNS)
                     << "glyph outside the screen at " << row << "," << column;
                 cells[row][column] = {ch, style};
@@ -58,6 +64,8 @@ public:
     std::map<int, bool> privateModes;
     bool applicationKeypad = false;
     std::vector<std::string> bellSettings;
+    bool asciiOnly = false;
+    bool g0LineDrawing = false, g1LineDrawing = false, shiftedOut = false;
 
     // The text of a row from a column, count cells long.
     std::string text(int atRow, int atColumn, int count) const {
@@ -68,8 +76,20 @@ public:
     }
 
 private:
+    // What the VT100 line-drawing set shows for an ASCII character.
+    static char32_t lineDrawingCharacter(char32_t ch) {
+        constexpr std::u32string_view FROM = U"jklmnqtuvwxa";
+        constexpr std::u32string_view TO = U"┘┐┌└┼─├┤┴┬│▒";
+        const size_t at = FROM.find(ch);
+        return at == std::u32string_view::npos ? ch : TO[at];
+    }
+
     size_t sequence(const std::string& bytes, size_t at) {
         EXPECT_LT(at + 1, bytes.size());
+        if ((bytes[at + 1] == '(' || bytes[at + 1] == ')') && at + 2 < bytes.size()) {
+            (bytes[at + 1] == '(' ? g0LineDrawing : g1LineDrawing) = bytes[at + 2] == '0';
+            return at + 3;
+        }
         if (bytes[at + 1] == '=' || bytes[at + 1] == '>') {
             applicationKeypad = bytes[at + 1] == '=';
             return at + 2;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/cp437.h"
-
 namespace kd {
 namespace {
 
@@ -14,14 +12,6 @@ constexpr int LONGEST_REWRITTEN_GAP = 3;
 void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 }  // namespace
-
-void appendGlyph(std::string& out, uint8_t character) {
-    if (character == 0x00 || character == 0xFF || character == 0x20) {
-        out.push_back(' ');
-        return;
-    }
-    appendUtf8(out, cp437ToUnicode(character));
-}
 
 Frame composeFrame(const uint8_t* video, const MouseDriver& mouse, int cursorRow, int cursorColumn,
                    CursorShape shape) {
@@ -53,6 +43,20 @@ void Renderer::invalidate() {
     styleKnown_ = false;
     row_ = column_ = -1;
     cursorShown_ = false;
+    lineDrawing_ = -1;
+}
+
+void Renderer::switchLineDrawing(bool on, std::string& out) {
+    if (!glyphs_.usesLineDrawing() || lineDrawing_ == (on ? 1 : 0)) return;
+    out += on ? glyphs_.enterLineDrawing() : glyphs_.leaveLineDrawing();
+    lineDrawing_ = on ? 1 : 0;
+}
+
+// The style a cell is drawn in: a full block is a blank with its colours swapped.
+CellStyle Renderer::cellStyle(const Frame& frame, int at) const {
+    CellStyle style = styleFor(frame.cells[at + 1], mode_);
+    if (!style.invisible && glyphs_.glyph(frame.cells[at]).reverse) style.reverse = !style.reverse;
+    return style;
 }
 
 // Moves the terminal's cursor with the shortest of the sequences that do it.
@@ -78,12 +82,14 @@ void Renderer::moveTo(int row, int column, std::string& out) {
 void Renderer::drawCell(const Frame& frame, int row, int column, std::string& out) {
     const int at = (row * SCREEN_COLUMNS + column) * 2;
     const uint8_t character = frame.cells[at];
-    const CellStyle style = styleFor(frame.cells[at + 1], mode_);
+    const CellStyle style = cellStyle(frame, at);
     moveTo(row, column, out);
     appendSgr(out, styleKnown_ ? &style_ : nullptr, style);
     style_ = style;
     styleKnown_ = true;
-    appendGlyph(out, style.invisible ? ' ' : character);
+    const Glyph& glyph = glyphs_.glyph(style.invisible ? ' ' : character);
+    switchLineDrawing(glyph.lineDrawing, out);
+    out += glyph.bytes;
     // Autowrap is off: after the last column the cursor's place is left unknown.
     column_ = column + 1 < SCREEN_COLUMNS ? column + 1 : -1;
     front_.cells[at] = character;
@@ -95,7 +101,7 @@ void Renderer::drawCell(const Frame& frame, int row, int column, std::string& ou
 bool Renderer::sameStyleRun(const Frame& frame, int row, int from, int to) const {
     if (!styleKnown_) return false;
     for (int c = from; c < to; ++c)
-        if (!(styleFor(frame.cells[(row * SCREEN_COLUMNS + c) * 2 + 1], mode_) == style_)) return false;
+        if (!(cellStyle(frame, (row * SCREEN_COLUMNS + c) * 2) == style_)) return false;
     return true;
 }
 

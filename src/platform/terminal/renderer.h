@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/glyph_set.h"
 
 namespace kd {
 
@@ -22,7 +23,8 @@ struct Frame {
 
 class Renderer {
 public:
-    explicit Renderer(ColourMode mode = ColourMode::colours16) : mode_(mode) {}
+    explicit Renderer(ColourMode mode = ColourMode::colours16, GlyphSet glyphs = GlyphSet())
+        : mode_(mode), glyphs_(std::move(glyphs)) {}
 
     ColourMode colourMode() const { return mode_; }
     void setColourMode(ColourMode mode);
@@ -39,8 +41,11 @@ private:
     void moveTo(int row, int column, std::string& out);
     void drawCell(const Frame& frame, int row, int column, std::string& out);
     bool sameStyleRun(const Frame& frame, int row, int from, int to) const;
+    CellStyle cellStyle(const Frame& frame, int at) const;
+    void switchLineDrawing(bool on, std::string& out);
 
     ColourMode mode_;
+    GlyphSet glyphs_;
     std::string cursorShape_;
     Frame front_;
     bool frontValid_ = false;
@@ -50,14 +55,12 @@ private:
     int column_ = -1;
     bool cursorShown_ = false;
     bool shapeSent_ = false;
+    int lineDrawing_ = -1;  // the terminal's line-drawing set is in (1), out (0), unknown (-1)
 };
 
 // The frame for video memory: the mouse pointer's cell laid over the cell under it when
 // the pointer shows, and the hardware cursor.
 Frame composeFrame(const uint8_t* video, const MouseDriver& mouse, int cursorRow, int cursorColumn,
                    CursorShape shape);
-
-// The glyph a code page 437 byte shows as (0x00 and 0xFF as blanks), in UTF-8.
-void appendGlyph(std::string& out, uint8_t character);
 
 }  // namespace kd

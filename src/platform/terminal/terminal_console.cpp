@@ -36,8 +36,9 @@ int64_t nowNs() {
 // Clears the screen and hides the cursor, as the renderer expects after invalidate().
 constexpr std::string_view CLEAR_SCREEN = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
 
-std::string enterSequence() {
+std::string enterSequence(const TerminalOptions& options) {
     std::string s = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+    s += options.glyphs.enableLineDrawing();
     // Application keypad, so the keypad's keys arrive as keys and Num Lock can decide.
     s += "\x1b=";
     s += "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
@@ -46,17 +47,18 @@ std::string enterSequence() {
 }
 
 std::string leaveSequence(const TerminalOptions& options) {
-    std::string s = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m";
+    std::string s = options.glyphs.leaveLineDrawing();
+    s += "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m";
     // The bell's pitch and length and the cursor's shape back to the terminal's own.
     s += options.linuxConsole ? "\x1b[10]\x1b[11]\x1b[?0c" : "\x1b[0 q";
     s += "\x1b>\x1b[?7h\x1b[?25h\x1b[?1049l";
     return s;
 }
 
-// The notice shown instead of the screen while the terminal is too small.
+// The notice shown instead of the screen while the terminal is too small, after the
+// screen is cleared.
 std::string sizeNotice(TerminalSize size) {
-    std::string s(CLEAR_SCREEN);
-    s += "Kordane needs a terminal of 80 x 25.\r\nThis one is ";
+    std::string s = "Kordane needs a terminal of 80 x 25.\r\nThis one is ";
     s += std::to_string(size.columns) + " x " + std::to_string(size.rows) + ".\r\n";
     s += "Make it larger to go on.\r\n\r\n";
     s += "Esc or Ctrl-C ends Kordane\r\nwithout saving its settings;\r\nother keys are ignored.";
@@ -73,6 +75,7 @@ bool largeEnough(TerminalSize size) { return size.rows >= SCREEN_ROWS && size.co
 TerminalOptions TerminalOptions::fromEnvironment() {
     TerminalOptions options;
     options.colourMode = colourModeFromEnvironment();
+    options.glyphs = glyphSetFromEnvironment();
     const char* term = std::getenv("TERM");
     options.linuxConsole = term != nullptr && std::string_view(term).starts_with("linux");
     if (term != nullptr && std::string_view(term).starts_with("rxvt"))
@@ -87,9 +90,12 @@ TerminalOptions TerminalOptions::fromEnvironment() {
 }
 
 TerminalConsole::TerminalConsole(Tty& tty, TerminalOptions options)
-    : tty_(tty), options_(options), renderer_(options.colourMode), decoder_(options.shiftedFunctionKeys) {
+    : tty_(tty),
+      options_(options),
+      renderer_(options.colourMode, options.glyphs),
+      decoder_(options.shiftedFunctionKeys) {
     renderer_.setCursorShapeSequence(options.linuxConsole ? "\x1b[?2c" : "\x1b[3 q");
-    tty_.enter(enterSequence(), leaveSequence(options_));
+    tty_.enter(enterSequence(options_), leaveSequence(options_));
     renderer_.invalidate();
     mouse_.setAvailable(true);
 }
@@ -238,7 +244,7 @@ void TerminalConsole::handleSignals() {
     const bool resumed = tty_.takeResumed();
     const bool resized = tty_.takeResized();
     if (!resumed && !resized) return;
-    if (resized) tty_.write(CLEAR_SCREEN);
+    if (resized) clearScreen();
     renderer_.invalidate();
 }
 
@@ -249,6 +255,7 @@ void TerminalConsole::waitUntilLargeEnough() {
     sizeNoticeShown_ = true;
     for (TerminalSize size = tty_.size(); !largeEnough(size); size = tty_.size()) {
         if (size.rows != noticed.rows || size.columns != noticed.columns) {
+            clearScreen();
             tty_.write(sizeNotice(size));
             noticed = size;
         }
@@ -259,8 +266,15 @@ void TerminalConsole::waitUntilLargeEnough() {
         tty_.takeResized();
     }
     sizeNoticeShown_ = false;
-    tty_.write(CLEAR_SCREEN);
+    clearScreen();
     renderer_.invalidate();
+}
+
+// Clears the screen in the terminal's own character set, whatever set the last frame left in.
+void TerminalConsole::clearScreen() {
+    std::string bytes = options_.glyphs.leaveLineDrawing();
+    bytes += CLEAR_SCREEN;
+    tty_.write(bytes);
 }
 
 // A real wait of timeoutMs that keeps taking input.

@@ -23,6 +23,7 @@ struct TerminalOptions {
     bool linuxConsole = false;  // TERM=linux: bell pitch and length sequences
     int escDelayMs = 30;        // KORDESCDELAY
     ShiftedFunctionKeys shiftedFunctionKeys = ShiftedFunctionKeys::linuxConsole;  // TERM=rxvt*: its own
+    GlyphSet glyphs;  // the locale's character set and TERM's line-drawing set
 
     static TerminalOptions fromEnvironment();
 };
@@ -59,6 +60,7 @@ private:
     void waitUntilLargeEnough();
     void waitFor(int timeoutMs);
     void ring(int hertz, int hundredths);
+    void clearScreen();
 
     Tty& tty_;
     TerminalOptions options_;

@@ -1,0 +1,155 @@
+// The glyphs a locale allows: UTF-8 as Unicode; in the C locale only ASCII bytes, frames
+// through the terminal's line-drawing set or as + - |, and stand-ins for the rest; in an
+// 8-bit locale its own characters where it has them.
+#include "platform/terminal/glyph_set.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/terminal/renderer.h"
+#include "terminal/terminal_model.h"
+
+namespace kd {
+namespace {
+
+// xterm's line-drawing set, as its terminfo entry gives it.
+LineDrawingSet xtermLines() {
+    return {"``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~", "\x1b(0", "\x1b(B", ""};
+}
+
+// A fake ISO-8859-1 locale: the characters U+00A0 to U+00FF are its bytes 0xA0 to 0xFF.
+LocaleCharset latin1() {
+    LocaleCharset charset{"ISO-8859-1", false, {}};
+    charset.encode = [](char32_t ch) {
+        if ((ch >= 0x20 && ch < 0x7F) || (ch >= 0xA0 && ch <= 0xFF))
+            return std::string(1, static_cast<char>(ch));
+        return std::string();
+    };
+    return charset;
+}
+
+std::string utf8Of(uint8_t character) {
+    std::string out;
+    appendUtf8(out, cp437ToUnicode(character));
+    return out;
+}
+
+TEST(GlyphSet, Utf8ShowsEveryGlyphAsItsUnicodeCharacter) {
+    const GlyphSet glyphs(localeCharset("C.UTF-8"), xtermLines());
+    EXPECT_FALSE(glyphs.usesLineDrawing());
+    for (int c = 0; c < 256; ++c) {
+        const auto character = static_cast<uint8_t>(c);
+        const Glyph& glyph = glyphs.glyph(character);
+        EXPECT_EQ(glyph.bytes, c == 0 || c == 0xFF ? " " : utf8Of(character)) << c;
+        EXPECT_FALSE(glyph.lineDrawing || glyph.reverse) << c;
+    }
+}
+
+TEST(GlyphSet, CLocaleWritesOnlyAscii) {
+    const LocaleCharset c = localeCharset("C");
+    ASSERT_FALSE(c.utf8);
+    for (const LineDrawingSet& lines : {xtermLines(), LineDrawingSet{}}) {
+        const GlyphSet glyphs(c, lines);
+        for (int ch = 0; ch < 256; ++ch) {
+            const Glyph& glyph = glyphs.glyph(static_cast<uint8_t>(ch));
+            ASSERT_EQ(glyph.bytes.size(), 1u) << ch;
+            EXPECT_TRUE(glyph.bytes[0] >= 0x20 && glyph.bytes[0] < 0x7F) << ch;
+        }
+    }
+}
+
+TEST(GlyphSet, FramesGoThroughTheLineDrawingSet) {
+    const GlyphSet glyphs(localeCharset("C"), xtermLines());
+    EXPECT_TRUE(glyphs.usesLineDrawing());
+    struct Case {
+        uint8_t character;
+        char line;
+    };
+    // Single and double pieces of one shape share the VT100 piece; shades are the checkerboard.
+    for (const Case& c : {Case{0xDA, 'l'}, {0xC9, 'l'}, {0xBF, 'k'}, {0xBB, 'k'}, {0xC0, 'm'}, {0xC8, 'm'},
+                          {0xD9, 'j'},     {0xBC, 'j'}, {0xC4, 'q'}, {0xCD, 'q'}, {0xB3, 'x'}, {0xBA, 'x'},
+                          {0xC3, 't'},     {0xCC, 't'}, {0xB4, 'u'}, {0xB9, 'u'}, {0xC2, 'w'}, {0xCB, 'w'},
+                          {0xC1, 'v'},     {0xCA, 'v'}, {0xC5, 'n'}, {0xCE, 'n'}, {0xB1, 'a'}, {0xB0, 'a'}}) {
+        const Glyph& glyph = glyphs.glyph(c.character);
+        EXPECT_TRUE(glyph.lineDrawing) << int(c.character);
+        EXPECT_EQ(glyph.bytes, std::string(1, c.line)) << int(c.character);
+    }
+    for (uint8_t block : {0xDB, 0xDC, 0xDD, 0xDE, 0xDF}) {
+        EXPECT_TRUE(glyphs.glyph(block).reverse) << int(block);
+        EXPECT_EQ(glyphs.glyph(block).bytes, " ");
+    }
+    EXPECT_FALSE(glyphs.glyph('q').lineDrawing) << "text stays text";
+}
+
+TEST(GlyphSet, WithoutALineDrawingSetFramesAreAscii) {
+    const GlyphSet glyphs(localeCharset("C"), LineDrawingSet{});
+    EXPECT_FALSE(glyphs.usesLineDrawing());
+    EXPECT_EQ(glyphs.leaveLineDrawing(), "");
+    for (uint8_t corner : {0xDA, 0xC9, 0xBF, 0xBB, 0xC0, 0xC8, 0xD9, 0xBC, 0xC5, 0xCE, 0xCB, 0xB9})
+        EXPECT_EQ(glyphs.glyph(corner).bytes, "+") << int(corner);
+    for (uint8_t across : {0xC4, 0xCD}) EXPECT_EQ(glyphs.glyph(across).bytes, "-");
+    for (uint8_t down : {0xB3, 0xBA}) EXPECT_EQ(glyphs.glyph(down).bytes, "|");
+}
+
+TEST(GlyphSet, OtherGlyphsAreTheLocalesOwnOrAsciiStandIns) {
+    struct Case {
+        uint8_t character;
+        std::string inC;
+        std::string inLatin1;
+    };
+    for (const Case& c : {Case{0x82, "e", "\xe9"},  // é
+                          {0xFD, "2", "\xb2"},      // ²
+                          {0xF8, "o", "\xb0"},      // °
+                          {0xAF, ">", "\xbb"},      // »
+                          {0x15, "S", "\xa7"},      // §
+                          {0x11, "<", "<"},         // ◄
+                          {0x1B, "<", "<"},         // ←
+                          {0x0F, "*", "*"},         // ☼
+                          {0x0E, "d", "d"},         // ♫
+                          {0x18, "^", "^"},         // ↑
+                          {0x19, "v", "v"},         // ↓
+                          {0xE3, "p", "p"},         // π
+                          {0xFF, " ", " "},         // no-break space: a blank
+                          {'A', "A", "A"}}) {
+        EXPECT_EQ(GlyphSet(localeCharset("C"), xtermLines()).glyph(c.character).bytes, c.inC)
+            << int(c.character);
+        EXPECT_EQ(GlyphSet(latin1(), xtermLines()).glyph(c.character).bytes, c.inLatin1) << int(c.character);
+    }
+}
+
+// A frame drawn in the C locale reads back, through a terminal model that refuses any byte
+// above ASCII, as the same frame lines and text.
+TEST(GlyphSet, RendererSwitchesTheLineDrawingSetAroundFrames) {
+    Renderer renderer(ColourMode::colours16, GlyphSet(localeCharset("C"), xtermLines()));
+    Frame frame;
+    for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i)
+        frame.cells[i * 2] = ' ', frame.cells[i * 2 + 1] = 0x07;
+    const std::string top = "\xc9\xcd\xcd\xbb ok \xda\xc4\xbf";
+    const std::string bottom = "\xc8\xcd\xcd\xbc \xdb\x11 \xc0\xc4\xd9";
+    for (size_t i = 0; i < top.size(); ++i) frame.cells[i * 2] = static_cast<uint8_t>(top[i]);
+    for (size_t i = 0; i < bottom.size(); ++i)
+        frame.cells[(SCREEN_COLUMNS + i) * 2] = static_cast<uint8_t>(bottom[i]);
+    std::string out;
+    renderer.invalidate();
+    renderer.render(frame, out);
+    TerminalModel model;
+    model.asciiOnly = true;
+    model.feed(out);
+    EXPECT_EQ(model.text(0, 0, 11), "┌──┐ ok ┌─┐");
+    EXPECT_EQ(model.text(1, 0, 11), "└──┘  < └─┘");
+    EXPECT_TRUE(model.cells[1][5].style.reverse) << "the full block is a reverse blank";
+    EXPECT_FALSE(model.cells[1][6].style.reverse);
+    EXPECT_FALSE(model.g0LineDrawing) << "the last cell drawn was a blank, in the plain set";
+    // The next frame changes one frame piece: the set is switched in for it and out again.
+    frame.cells[2 * 2] = 0xC2;  // ┬
+    frame.cells[3 * 2] = 'x';
+    out.clear();
+    renderer.render(frame, out);
+    model.feed(out);
+    EXPECT_EQ(model.text(0, 0, 4), "┌─┬x");
+}
+
+}  // namespace
+}  // namespace kd
