@@ -51,11 +51,13 @@ std::string settingsPathFor(std::string_view directory, DisplayType display) {
         path += c;
     }
     if (!path.empty()) {
+        // A host directory (KORDDATA=/home/me/.kordane) is joined the host's way.
+        const char separator = path.front() == '/' ? '/' : '\\';
         char& last = path.back();
         if (static_cast<unsigned char>(last) < 32)
-            last = '\\';
+            last = separator;
         else if (!isSeparator(last))
-            path += '\\';
+            path += separator;
     }
     path += display == DisplayType::monochrome ? SETTINGS_NAME_MONO : SETTINGS_NAME_COLOUR;
     return path;
@@ -89,6 +91,11 @@ void buildSettingsPath(DisplayType display) {
 }
 
 const std::string& settingsPath() { return fileState().path; }
+
+std::string settingsHostPath() {
+    const dos::DosResult<std::string> host = dos::hostPath(settingsPath());
+    return host.ok() ? host.value : settingsPath();
+}
 
 bool settingsPathBad() { return fileState().pathBad; }
 

@@ -25,6 +25,9 @@ void buildSettingsPath(DisplayType display);
 // The path built at start-up, used for reading and writing and shown by the information
 // screen.
 const std::string& settingsPath();
+// The same file as a path of the host, as the screens show it to a person (with "/"); the
+// path as built when it leads nowhere the host has.
+std::string settingsHostPath();
 
 // Reads the file over the record; false when it could not be read (the caller beeps).
 // A file that is not a regular file owned by the user, or that others may write (see

@@ -69,8 +69,7 @@ CopyOutcome printNamedFile(const std::string& fileName, FileNaming naming) {
     const dos::DosResult<dos::Handle> opened = naming == FileNaming::hostPath
                                                    ? dos::openHostPath(fileName)
                                                    : dos::openFile(fileName, dos::OpenMode::read);
-    if (!opened.ok())
-        return {CopyEnd::failed, "cannot open (DOS error " + std::to_string(opened.error) + ")"};
+    if (!opened.ok()) return {CopyEnd::failed, dos::errorText(opened.error)};
     const dos::Handle handle = opened.value;
     // A file printed into itself would grow as fast as it is read.
     if (!job.countingOnly && dos::sameFile(handle, printerOutput().outputHandle)) {
@@ -89,7 +88,7 @@ CopyOutcome printNamedFile(const std::string& fileName, FileNaming naming) {
         const FileCopyResult copy =
             printFileCopy(source, copyOptions(fileName, naming, handle), outputSink(), host);
         if (!copy.readable)
-            outcome = {CopyEnd::failed, "read error (DOS error " + std::to_string(copy.readError) + ")"};
+            outcome = {CopyEnd::failed, dos::errorText(copy.readError)};
         else if (printerOutput().writeFailed)
             outcome = {CopyEnd::failed, "the output could not be written"};
         else if (job.printStop == STOP_ALL)

@@ -119,7 +119,7 @@ void drawInformation() {
     drawDosVersion();
     drawTextAt(10, 61, displayAdapterName(startupState().displayAdapter));
     drawTextAt(11, 61, screenState().videoSegment == COLOUR_SEGMENT ? "Color" : "Mono");
-    putCellsAt(13, TEXT_COLUMN, shownSettingsDirectory(settingsPath(), TEXT_WIDTH));
+    putCellsAt(13, TEXT_COLUMN, shownSettingsDirectory(settingsHostPath(), TEXT_WIDTH));
     drawDeviceLines();
 }
 

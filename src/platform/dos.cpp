@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/dos_internal.h"
@@ -54,9 +55,34 @@ uint8_t weekdayOf(int year, int month, int day) {
     return static_cast<uint8_t>((year + year / 4 - year / 100 + year / 400 + OFFSETS[month - 1] + day) % 7);
 }
 
-}  // namespace
+// The last failure the host gave a cause for, and the code the program was told.
+struct LastHostError {
+    int hostError = -1;  // -1: none
+    uint16_t code = DOS_OK;
+};
 
-uint16_t errorFromErrno(int error, uint16_t missing) {
+LastHostError& lastHostError() {
+    static LastHostError last;
+    return last;
+}
+
+// The host error that usually stands behind a DOS code.
+int usualHostError(uint16_t error) {
+    switch (error) {
+        case FILE_NOT_FOUND:
+        case PATH_NOT_FOUND: return ENOENT;
+        case ACCESS_DENIED: return EACCES;
+        case TOO_MANY_FILES: return EMFILE;
+        case INVALID_HANDLE: return EBADF;
+        case INVALID_DRIVE: return ENODEV;
+        case NOT_SAME_DEVICE: return EXDEV;
+        case WRITE_PROTECTED: return EROFS;
+        case FILE_EXISTS: return EEXIST;
+        default: return EIO;
+    }
+}
+
+uint16_t codeForErrno(int error, uint16_t missing) {
     switch (error) {
         case ENOENT: return missing;
         case ENOTDIR:
@@ -78,6 +104,23 @@ uint16_t errorFromErrno(int error, uint16_t missing) {
         case EBADF: return INVALID_HANDLE;
         default: return GENERAL_FAILURE;
     }
+}
+
+}  // namespace
+
+uint16_t errorFromErrno(int error, uint16_t missing) {
+    return noteHostError(error, codeForErrno(error, missing));
+}
+
+uint16_t noteHostError(int hostError, uint16_t code) {
+    lastHostError() = {hostError, code};
+    return code;
+}
+
+std::string errorText(uint16_t error) {
+    const LastHostError& last = lastHostError();
+    if (last.code == error && last.hostError == 0) return "Not a regular file";
+    return std::strerror(last.code == error && last.hostError > 0 ? last.hostError : usualHostError(error));
 }
 
 bool userCanWrite(const struct stat& st) {
@@ -198,6 +241,7 @@ void resetDosState() {
     resetNameTables();
     resetDrives();
     identity().loaded = false;
+    lastHostError() = {};
 }
 
 }  // namespace kd::dos

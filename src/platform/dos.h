@@ -40,6 +40,12 @@ struct DosStatus {
     bool ok() const { return error == DOS_OK; }
 };
 
+// The system's own words for why a call failed with this error, as DOS's extended error
+// information says more than the code: the host's message for the cause the host gave
+// ("No such file or directory", "Is a directory", "Permission denied") when the last
+// failure on the host gave this code, else the host's message for the code's usual cause.
+std::string errorText(uint16_t error);
+
 // A value, valid when error is DOS_OK.
 template <class T>
 struct DosResult {

@@ -212,7 +212,7 @@ DosResult<Handle> openHostPath(std::string_view hostPath) {
     struct stat st {};
     if (path.empty()) return {0, FILE_NOT_FOUND};
     if (stat(path.c_str(), &st) != 0) return {0, errorFromErrno(errno, FILE_NOT_FOUND)};
-    if (!S_ISREG(st.st_mode)) return {0, ACCESS_DENIED};
+    if (!S_ISREG(st.st_mode)) return {0, noteHostError(S_ISDIR(st.st_mode) ? EISDIR : 0, ACCESS_DENIED)};
     return openHostFile(path, O_RDONLY, 0, OpenMode::read);
 }
 

@@ -39,8 +39,12 @@ const std::string& driveRoot(int drive);
 // Joins a host directory and a name.
 std::string joinHost(const std::string& directory, std::string_view name);
 
-// A host error as the DOS code for the call; missing is what ENOENT means there.
+// A host error as the DOS code for the call; missing is what ENOENT means there. The host
+// error is kept for errorText.
 uint16_t errorFromErrno(int error, uint16_t missing);
+// Keeps the host's cause of a failure that the layer itself decided on (a directory opened
+// as a file is EISDIR) and returns its code; hostError 0 stands for "not a regular file".
+uint16_t noteHostError(int hostError, uint16_t code);
 
 // The attribute byte DOS keeps for an entry: directory alone, read-only for a file the
 // user cannot write, hidden for dot-names, system for anything else, archive on files.

@@ -51,7 +51,7 @@ bool filesReadable(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
         const dos::DosResult<dos::Handle> opened = dos::openHostPath(file);
         if (!opened.ok()) {
-            report(quotedName(file), "cannot open (DOS error " + std::to_string(opened.error) + ")");
+            report(quotedName(file), dos::errorText(opened.error));
             return false;
         }
         dos::closeFile(opened.value);

@@ -48,7 +48,7 @@ void showSettingsPathError() {
     for (const char* line : PATH_ERROR_LINES) drawTextAt(row++, TEXT_COLUMN, line);
     drawTextAt(REASON_ROW, TEXT_COLUMN, settingsSaveFailure().substr(0, TEXT_WIDTH).c_str());
     // A long path shows its end, where the file's own name is.
-    const std::string path = pathForScreen(settingsPath());
+    const std::string path = pathForScreen(settingsHostPath());
     drawTextAt(PATH_ROW, TEXT_COLUMN,
                path.substr(path.size() > TEXT_WIDTH ? path.size() - TEXT_WIDTH : 0).c_str());
     waitKeyOrClickAndRelease();

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"CutAtLineFeed", "C:\\KD\nX", DisplayType::colour, "C:\\KD\\kord6.dat"},
         PathCase{"SeventyCharactersUseSixtyFive", SIXTY_FIVE + "EEEEE", DisplayType::colour,
                  SIXTY_FIVE + "\\kord6.dat"},
-        PathCase{"HostDirectory", "/home/me/.kordane", DisplayType::colour, "/home/me/.kordane\\kord6.dat"},
+        PathCase{"HostDirectory", "/home/me/.kordane", DisplayType::colour, "/home/me/.kordane/kord6.dat"},
         PathCase{"HostDirectoryWithSlash", "/home/me/.kordane/", DisplayType::colour,
                  "/home/me/.kordane/kord6.dat"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -121,9 +121,9 @@ protected:
 };
 
 TEST_F(SettingsFileTest, PathComesFromKordData) {
-    EXPECT_EQ(settingsPath(), dir + "\\kord6.dat");
+    EXPECT_EQ(settingsPath(), dir + "/kord6.dat");
     buildSettingsPath(DisplayType::monochrome);
-    EXPECT_EQ(settingsPath(), dir + "\\kord6.mon");
+    EXPECT_EQ(settingsPath(), dir + "/kord6.mon");
 }
 
 TEST_F(SettingsFileTest, OnlyTheVariableOfThatExactNameCounts) {

@@ -12,18 +12,12 @@
 #include <thread>
 
 #include "browser_fixture.h"
+#include "support/test_files.h"
 
 namespace kd {
 namespace {
 
 using LocaleEndToEnd = BrowserFixture;
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 // The offset and value of the first byte above ASCII, or "" when there is none.
 std::string firstNonAscii(const std::string& bytes) {
@@ -41,10 +35,10 @@ std::string firstNonAscii(const std::string& bytes) {
 // until then or a deadline.
 std::string recordedRun(const fs::path& record) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::string bytes = readAll(record);
+    std::string bytes = test::readFile(record);
     while (bytes.find("\x1b[?1049l") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        bytes = readAll(record);
+        bytes = test::readFile(record);
     }
     return bytes;
 }
@@ -85,10 +79,7 @@ protected:
         EXPECT_TRUE(tmux.waitForText("[~Esc~~]")) << tmux.dump();
         tmux.sendKeys({"Escape"});
         EXPECT_TRUE(tmux.waitForTextGone("[~Esc~~]")) << tmux.dump();
-        tmux.sendKeys({"Escape"});
-        EXPECT_TRUE(tmux.waitForText("Quit Kordane?")) << tmux.dump();
-        tmux.sendKeys({"y"});
-        EXPECT_EQ(tmux.waitForExit(), 0) << tmux.dump();
+        EXPECT_EQ(tmux.quit(), 0) << tmux.dump();
     }
 
     TmuxSession tmux;

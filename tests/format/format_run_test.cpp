@@ -204,7 +204,7 @@ TEST_F(FormatRun, FailingNamesAreQuotedInMessages) {
         for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, size_t(n));
         close(pipeFds[0]);
         waitpid(run, nullptr, 0);
-        EXPECT_EQ(message, "kordane: " + c.shown + ": cannot open (DOS error 2)\n") << visible(c.name);
+        EXPECT_EQ(message, "kordane: " + c.shown + ": No such file or directory\n") << visible(c.name);
     }
 }
 

@@ -119,6 +119,7 @@ TEST_F(InfoScreenTest, TheSettingsDirectoryIsTheValueForKorddataAndStaysInsideTh
     const Case cases[] = {
         {"a DOS directory", "C:\\UTIL", "C:\\UTIL\\" + std::string(56, ' ')},
         {"one ending with its backslash", "D:\\KORD\\", "D:\\KORD\\" + std::string(56, ' ')},
+        {"a DOS directory the host has, as the host names it", "C:\\TMP", "/tmp/" + std::string(59, ' ')},
         {"a host directory, given the host's way", "/home/me/.kordane",
          "/home/me/.kordane/" + std::string(46, ' ')},
         {"a long host directory, cut at the front", longPath, "..." + used.substr(used.size() - 61)},

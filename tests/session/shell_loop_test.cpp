@@ -122,7 +122,7 @@ TEST_F(ShellSession, ASettingsPathThatCannotBeWrittenIsExplainedLast) {
     EXPECT_SCREEN_TEXT(s, 8, 9, "Kordane could not save its settings.");
     EXPECT_SCREEN_TEXT(s, 10, 9, "Its directory is missing or not writable, or the disk is full.");
     EXPECT_SCREEN_TEXT(s, 12, 9, "The settings file:");
-    EXPECT_SCREEN_TEXT(s, 13, 9, missing + "\\kord6.dat");
+    EXPECT_SCREEN_TEXT(s, 13, 9, missing + "/kord6.dat");
     EXPECT_SCREEN_TEXT(s, 15, 9, "KORDDATA names the directory for the settings file; the");
     EXPECT_SCREEN_TEXT(s, 16, 9, "README says where it goes and how to choose another place.");
     EXPECT_SCREEN_TEXT(s, 17, 9, "Press a key.");

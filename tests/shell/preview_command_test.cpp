@@ -77,7 +77,7 @@ TEST_F(PreviewCommand, OneModeAloneAndAFileThatCannotBeRead) {
     EXPECT_EQ(one.out, mode1 + " a.txt\n");
     const ProgramResult missing = run({"--preview", "missing.txt", "a.txt"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "kordane: missing.txt: cannot open (DOS error 2)\n");
+    EXPECT_EQ(missing.err, "kordane: missing.txt: No such file or directory\n");
     EXPECT_EQ(missing.out, all.out);
     if (fs::exists("/dev/full")) {
         // A full disk under standard output: reported, not taken for success.

@@ -113,11 +113,37 @@ TEST_F(PrintCommand, TheSetDeviceTheModeAndAHeaderOnEveryCopy) {
     EXPECT_NE(printed.find("one\r\ntwo\r\n\r\f"), std::string::npos) << printed;
 }
 
+// Why a file cannot be printed, in the words the system has for it, as cat says it.
+TEST_F(PrintCommand, AFileThatCannotBeOpenedIsExplainedInTheSystemsWords) {
+    file("a.txt", "alpha\n");
+    fs::create_directory(files / "sub");
+    ASSERT_EQ(mkfifo((files / "pipe").c_str(), 0600), 0);
+    file("locked.txt", "secret\n");
+    fs::permissions(files / "locked.txt", fs::perms::none);
+    struct Case {
+        const char* file;
+        const char* why;
+    };
+    for (const Case& c : {Case{"missing.txt", "No such file or directory"},
+                          {"sub", "Is a directory"},
+                          {"a.txt/inside", "Not a directory"},
+                          {"pipe", "Not a regular file"},
+                          {"locked.txt", "Permission denied"}}) {
+        if (geteuid() == 0 && std::string(c.file) == "locked.txt") continue;  // root reads it anyway
+        for (const char* command : {"--print", "--format", "--preview"}) {
+            const ProgramResult result = run({command, c.file});
+            EXPECT_EQ(result.status, 1) << command << " " << c.file;
+            EXPECT_EQ(result.err, std::string("kordane: ") + c.file + ": " + c.why + "\n") << command;
+        }
+    }
+    EXPECT_FALSE(fs::exists(lpt)) << "no byte is sent when a file cannot be read";
+}
+
 TEST_F(PrintCommand, AFileThatCannotBeReadOrAPrinterNotReadyIsExit1AndNamed) {
     file("a.txt", "alpha\n");
     const ProgramResult missing = run({"--print", "a.txt", "missing.txt"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "kordane: missing.txt: cannot open (DOS error 2)\n");
+    EXPECT_EQ(missing.err, "kordane: missing.txt: No such file or directory\n");
     EXPECT_FALSE(fs::exists(lpt)) << "no byte is sent when a file cannot be read";
     // LPT3 leads nowhere by default; a directory is no printer.
     const ProgramResult nowhere = run({"--print", "--device", "LPT3", "a.txt"});
@@ -132,7 +158,7 @@ TEST_F(PrintCommand, AFileThatCannotBeReadOrAPrinterNotReadyIsExit1AndNamed) {
     EXPECT_EQ(readFile(root / "named.out"), INIT + std::string(COMPRESS) + "not the printer\r\n\r\f" + END);
     const ProgramResult control = run({"--print", "bad\x1b.txt"});
     EXPECT_EQ(control.status, 1);
-    EXPECT_EQ(control.err, "kordane: 'bad'$'\\033''.txt': cannot open (DOS error 2)\n");
+    EXPECT_EQ(control.err, "kordane: 'bad'$'\\033''.txt': No such file or directory\n");
     // A file is never printed into itself.
     const ProgramResult itself = run({"--print", "--device", "a.txt", "a.txt"});
     EXPECT_EQ(itself.status, 1);
