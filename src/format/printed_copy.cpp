@@ -10,13 +10,13 @@ namespace kd {
 namespace {
 
 // A copy ends with a form feed unless its last page has just been fed or is empty, the user
-// ended the run at a sheet, or a redirected run sends no printer codes.
+// ended the run at a sheet, or a redirected run sends no printer codes. A form feed of the
+// text that a print mode dropped fed nothing, so it is no reason to skip this one.
 bool finalFormFeedDue() {
     const PrintJob& job = printJobState();
     const FormatterState& f = job.formatter;
     const bool codesSent = !job.redirecting || settings.skipCodesOnRedirect != 1;
-    return f.lastChar != FORM_FEED && !f.pageJustEnded && job.printStop != STOP_SHEET &&
-           f.pageLineCount != 0 && codesSent;
+    return !f.pageJustEnded && job.printStop != STOP_SHEET && f.pageLineCount != 0 && codesSent;
 }
 
 // Reads and formats the source a chunk at a time until its end or a stop.

@@ -237,6 +237,25 @@ TEST_F(RulePages, FinalFormFeedOnlyAfterTextSinceThePageEnd) {
     restart();
     // Blanks after the page end leave it just ended.
     EXPECT_EQ(visible(formatCopy("a\nb\n  \n", CopyOptions{.jobEnd = true})), visible("a\r\nb\f\r\n\r\n\r"));
+
+    // A file whose last byte is a form feed: mode 0 ends the page with it, so no final form
+    // feed follows; modes 1 to 3 drop it, so the final form feed ejects the last page.
+    const struct {
+        uint8_t mode;
+        const char* expected;
+    } endsInFormFeed[] = {
+        {0, "a\r\nb\f\r\n\r"},
+        {1, "a\r\nb\r\f"},
+        {2, "a\r\nb\r\f"},
+        {3, "a\r\nb\r\f"},
+    };
+    for (const auto& c : endsInFormFeed) {
+        restart();
+        settings.printMode = c.mode;
+        settings.printLines = 3;
+        EXPECT_EQ(visible(formatCopy("a\nb\f", CopyOptions{.jobEnd = true})), visible(c.expected))
+            << "mode " << int(c.mode);
+    }
 }
 
 // Printing page 2 of a numbered file gives the page 2 of the full printout: the same lines
