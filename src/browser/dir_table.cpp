@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "browser/browser_screen.h"
 #include "browser/browser_state.h"
 #include "browser/file_info.h"
 #include "browser/screen_area.h"
@@ -185,11 +184,6 @@ void drawSortBox() {
     clearArea(SORT_BOX.top, SORT_BOX.left, SORT_BOX.bottom, SORT_BOX.right, settings.normalColour);
     drawFrameAround(SORT_BOX, settings.normalColour);
     writeAt(2, 31, settings.normalColour, sortLabel());
-}
-
-void setSortLabel() {
-    if (settings.sortMode > SORT_NONE) settings.sortMode = SORT_ALPHABETICAL;
-    settings.sortLabelRef = settings.sortMode;
 }
 
 const char* sortLabel() {

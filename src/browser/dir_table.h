@@ -50,8 +50,6 @@ void sortGroup(size_t first, size_t count, SortGroupKind group);
 void cycleSortMode();
 // The framed box at rows 1-3, columns 29-51 with the current sort label.
 void drawSortBox();
-// Chooses the sort label from sortMode at start-up (a mode other than 0-2 becomes 0).
-void setSortLabel();
 // The current label: "Alpha sort on", "Extension sort on" or "Sorting off ".
 const char* sortLabel();
 

@@ -1,12 +1,9 @@
-// The signals other parts of the program set for the command loop, and the results of the
-// menus the loop acts on. The loop consumes them at its next wait pass. The pull-down last
+// The signals other parts of the program set for the command loop; the loop consumes them
+// at its next wait pass. The pull-down last
 // opened and how it was left is menuIndex() in screen/pull_down.h.
 #pragma once
 
 namespace kd {
-
-enum class PrintMenuChoice { none, print, redirect };
-enum class FileMenuChoice { none, copy, move, deleteTagged };
 
 struct LoopSignals {
     // The directory must be read again and everything redrawn.
@@ -17,8 +14,6 @@ struct LoopSignals {
     bool printNowRequested = false;
     // The next full pass leaves the cursor and the mouse where they are.
     bool keepCursorPlace = false;
-    PrintMenuChoice printMenuChoice = PrintMenuChoice::none;
-    FileMenuChoice fileMenuChoice = FileMenuChoice::none;
     // The Dir pull-down's change-directory item ran.
     bool directoryChanged = false;
     // A drive was chosen in the X Drive pull-down.
@@ -28,7 +23,7 @@ struct LoopSignals {
 // The program's one set of loop signals.
 LoopSignals& loopSignals();
 
-// Clears every signal and menu result.
+// Clears every signal.
 void resetLoopSignals();
 
 }  // namespace kd

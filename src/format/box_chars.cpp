@@ -35,8 +35,6 @@ constexpr std::array<int8_t, 256> FAMILIES = buildFamilies();
 
 }  // namespace
 
-int boxFamily(uint8_t byte) { return FAMILIES[byte]; }
-
 uint8_t translateBoxChar(uint8_t byte) {
     const int family = FAMILIES[byte];
     return family < 0 ? byte : static_cast<uint8_t>(settings.userBoxChars[family]);

@@ -9,9 +9,6 @@ namespace kd {
 constexpr int BOX_FAMILIES = 12;
 constexpr uint8_t FIRST_BOX_BYTE = 127;
 
-// The family (0-11, the index into userBoxChars) of a byte of 127 or more; -1 below 127.
-int boxFamily(uint8_t byte);
-
 // The byte a character prints as when boxGraphics is 1: bytes of 127 or more become their
 // family's user character, lower bytes stay as they are.
 uint8_t translateBoxChar(uint8_t byte);

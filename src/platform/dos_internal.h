@@ -33,9 +33,6 @@ struct ResolvedPath {
 // drive that is not mapped; a missing last component is not an error (found is false).
 DosResult<ResolvedPath> resolvePath(std::string_view dosPath);
 
-// The host root of a mapped drive, or "" for a drive that is not mapped.
-const std::string& driveRoot(int drive);
-
 // Joins a host directory and a name.
 std::string joinHost(const std::string& directory, std::string_view name);
 

@@ -243,12 +243,6 @@ std::string joinHost(const std::string& directory, std::string_view name) {
     return path;
 }
 
-const std::string& driveRoot(int drive) {
-    static const std::string none;
-    const Drive* d = mappedDrive(drive);
-    return d ? d->root : none;
-}
-
 DosResult<ResolvedPath> resolvePath(std::string_view dosPath) {
     dosPath = dosPath.substr(0, dosPath.find('\0'));
     DriveTable& table = driveTable();

@@ -209,17 +209,18 @@ void editPageLength() {
 }
 
 void resetLayout() {
-    settings.leftMargin = 0;
-    settings.compressLeftMargin = 0;
-    settings.rightMargin = 80;
-    settings.compressRightMargin = 132;
-    settings.smartMode = 1;
-    settings.linefeedStrip = 0;
-    settings.printLines = 58;
-    settings.pageLength = 66;
-    settings.skipLines = 8;
-    settings.deleteLeftMargin = 0;
-    settings.trimLeadingSpaces = 0;
+    const Settings defaults = builtInSettings();
+    settings.leftMargin = defaults.leftMargin;
+    settings.compressLeftMargin = defaults.compressLeftMargin;
+    settings.rightMargin = defaults.rightMargin;
+    settings.compressRightMargin = defaults.compressRightMargin;
+    settings.smartMode = defaults.smartMode;
+    settings.linefeedStrip = defaults.linefeedStrip;
+    settings.printLines = defaults.printLines;
+    settings.pageLength = defaults.pageLength;
+    settings.skipLines = defaults.skipLines;
+    settings.deleteLeftMargin = defaults.deleteLeftMargin;
+    settings.trimLeadingSpaces = defaults.trimLeadingSpaces;
 }
 
 void layoutOptions() {

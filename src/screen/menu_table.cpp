@@ -20,11 +20,6 @@ MenuOutcome runMenu(PullDownId id) {
     return MenuOutcome{runPullDown(id).exit, LoopStep::waitPass};
 }
 
-MenuOutcome runPullDownWatching(PullDownId id, const bool& fullPassSignal) {
-    const PullDownExit exit = runPullDown(id).exit;
-    return MenuOutcome{exit, fullPassSignal ? LoopStep::fullPass : LoopStep::waitPass};
-}
-
 void resetMenuTable() {
     for (MenuAction& action : actions()) action = {};
 }

@@ -22,9 +22,6 @@ using MenuAction = std::function<MenuOutcome()>;
 void setMenuAction(PullDownId id, MenuAction action);
 // Runs the menu's registered function, or the generic pull-down (no choice acts).
 MenuOutcome runMenu(PullDownId id);
-// The generic pull-down of a menu whose items set a signal while it is open: when it was
-// not left to a neighbour and fullPassSignal is set, the loop makes a full pass.
-MenuOutcome runPullDownWatching(PullDownId id, const bool& fullPassSignal);
 void resetMenuTable();
 
 }  // namespace kd
