@@ -7,7 +7,6 @@
 #include "browser/dir_table.h"
 #include "browser/file_info.h"
 #include "browser/file_stats.h"
-#include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/command_table.h"
 #include "core/loop_signals.h"
@@ -16,6 +15,7 @@
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

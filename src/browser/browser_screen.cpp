@@ -8,10 +8,10 @@
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
 #include "browser/file_info.h"
-#include "browser/screen_area.h"
 #include "core/settings.h"
 #include "platform/dos.h"
 #include "screen/frames.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

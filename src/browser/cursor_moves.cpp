@@ -2,10 +2,10 @@
 #include "browser/browser_screen.h"
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
-#include "browser/screen_area.h"
 #include "core/settings.h"
 #include "screen/frames.h"
 #include "screen/mouse.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

@@ -5,13 +5,13 @@
 
 #include "browser/browser_state.h"
 #include "browser/file_info.h"
-#include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/loop_signals.h"
 #include "core/settings.h"
 #include "core/startup_state.h"
 #include "platform/dos.h"
 #include "screen/frames.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

@@ -8,12 +8,12 @@
 #include "browser/drive_menu.h"
 #include "browser/page_grid.h"
 #include "browser/prompts.h"
-#include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/loop_signals.h"
 #include "core/settings.h"
 #include "platform/dos.h"
 #include "screen/popup.h"
+#include "screen/screen_area.h"
 
 namespace kd {
 namespace {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/loop_signals.h"
 #include "core/settings.h"
@@ -12,6 +11,7 @@
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/pull_down.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

@@ -10,7 +10,6 @@
 #include "browser/file_operations.h"
 #include "browser/page_grid.h"
 #include "browser/prompts.h"
-#include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/loop_signals.h"
 #include "core/settings.h"
@@ -19,6 +18,7 @@
 #include "platform/names.h"
 #include "screen/keyboard.h"
 #include "screen/popup.h"
+#include "screen/screen_area.h"
 
 namespace kd {
 namespace {

@@ -4,11 +4,11 @@
 #include "browser/browser_state.h"
 #include "browser/drive_menu.h"
 #include "browser/page_grid.h"
-#include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/settings.h"
 #include "platform/dos.h"
 #include "screen/popup.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "browser/browser_state.h"
-#include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/settings.h"
 #include "platform/dos.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

@@ -5,10 +5,10 @@
 
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
-#include "browser/screen_area.h"
 #include "core/settings.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

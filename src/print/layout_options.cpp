@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include "browser/screen_area.h"
 #include "print/print_window.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

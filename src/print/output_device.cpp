@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/settings.h"
 #include "format/output_staging.h"
@@ -11,6 +10,7 @@
 #include "platform/dos.h"
 #include "screen/line_editor.h"
 #include "screen/popup.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

@@ -2,7 +2,6 @@
 
 #include "browser/browser_state.h"
 #include "browser/page_grid.h"
-#include "browser/screen_area.h"
 #include "core/settings.h"
 #include "format/print_job_state.h"
 #include "print/print_job.h"
@@ -10,6 +9,7 @@
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

@@ -5,7 +5,6 @@
 
 #include "browser/browser_state.h"
 #include "browser/page_grid.h"
-#include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/settings.h"
 #include "format/print_job_state.h"
@@ -14,6 +13,7 @@
 #include "screen/line_editor.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

@@ -6,7 +6,6 @@
 #include "browser/browser_state.h"
 #include "browser/file_info.h"
 #include "browser/page_grid.h"
-#include "browser/screen_area.h"
 #include "core/loop_signals.h"
 #include "core/settings.h"
 #include "format/output_staging.h"
@@ -17,6 +16,7 @@
 #include "print/print_job.h"
 #include "print/print_run.h"
 #include "screen/pull_down.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

@@ -7,7 +7,6 @@
 #include "browser/browser_screen.h"
 #include "browser/browser_state.h"
 #include "browser/prompts.h"
-#include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/loop_signals.h"
 #include "core/settings.h"
@@ -23,6 +22,7 @@
 #include "screen/line_editor.h"
 #include "screen/notices.h"
 #include "screen/popup.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

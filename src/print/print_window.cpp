@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "browser/file_stats.h"
-#include "browser/screen_area.h"
 #include "core/beep.h"
 #include "core/settings.h"
 #include "format/print_job_state.h"
 #include "print/progress_bar.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 
 namespace kd {

@@ -1,7 +1,5 @@
 #include "screen/pull_down.h"
 
-#include <array>
-
 #include "core/settings.h"
 #include "platform/console.h"
 #include "screen/frames.h"
@@ -13,8 +11,7 @@ namespace {
 
 constexpr uint8_t JOINT_ROW = 4;
 constexpr uint8_t DEFAULT_MENU_COLOUR = 0x1F;  // markColour's built-in value
-constexpr uint8_t KEY_ESC_ITEM = CHAR_ESC;
-constexpr int MAX_PICKED_ITEMS = 8;  // the rows mode counts items 1 to 8 from its first row
+constexpr int MAX_PICKED_ITEMS = 8;            // the rows mode counts items 1 to 8 from its first row
 
 struct MenuState {
     MenuIndex index;
@@ -26,164 +23,6 @@ MenuState& menuState() {
     return state;
 }
 
-using Mode = PullDownMouseMode;
-
-// The eight pull-downs in menu-bar order. X Drive's bottom row follows the drive count and
-// its list comes from the drive menu's owner.
-const std::array<PullDownLayout, PULL_DOWN_COUNT> LAYOUTS = {{
-    {.id = PullDownId::view,
-     .window = {4, 15, 10, 32},
-     .jointLeft = 15,
-     .jointLeftChar = FRAME_VERTICAL,
-     .jointRight = 23,
-     .jointRightChar = FRAME_BOTTOM_LEFT,
-     .itemColumn = 17,
-     .items = {{{6, "[V]iew file", 'V'}, {8, "[Esc]  Abort", KEY_ESC_ITEM}}},
-     .itemCount = 2,
-     .escItem = 1,
-     .boxLeft = 15,
-     .boxRight = 32,
-     .boxTop = 6,
-     .boxBottom = 8,
-     .pointerRow = 6,
-     .pointerColumn = 16,
-     .mouseMode = Mode::firstItemOrLeave},
-    {.id = PullDownId::print,
-     .window = {4, 23, 23, 64},
-     .jointLeft = 23,
-     .jointLeftChar = FRAME_VERTICAL,
-     .jointRight = 31,
-     .jointRightChar = FRAME_BOTTOM_LEFT,
-     .itemColumn = 25,
-     .items = {{{6, "  [R]edirect to file", 'R'},
-                {8, "  [P]rint ", 'P'},
-                {10, "  [H]eader toggle ", 'H'},
-                {12, "  [ 0] [ 1] [ 2] [ 3]    Changes Pmode", 0},
-                {14, "  [Alt-P] Preview # of Printed Pages", 0},
-                {16, "  [F]ormfeed ", 'F'},
-                {18, "  [B]ox", 'B'},
-                {20, "  [M]argins", 'M'},
-                {22, "  [Esc]     Abort", KEY_ESC_ITEM}}},
-     .itemCount = 9,
-     .firstBarItem = 1,
-     .escItem = 8,
-     .boxLeft = 23,
-     .boxRight = 64,
-     .boxTop = 5,
-     .boxBottom = 22,
-     .pointerRow = 8,
-     .pointerColumn = 24,
-     .mouseMode = Mode::rows,
-     .pickBase = 1},
-    {.id = PullDownId::file,
-     .window = {4, 30, 15, 60},
-     .jointLeft = 31,
-     .jointLeftChar = FRAME_BOTTOM_RIGHT,
-     .jointRight = 38,
-     .jointRightChar = FRAME_BOTTOM_LEFT,
-     .itemColumn = 31,
-     .items = {{{7, "  [C]opy   tagged files", 'C'},
-                {9, "  [M]ove   tagged files", 'M'},
-                {11, "  [D]elete tagged files", 'D'},
-                {13, "  [Esc]    Abort", KEY_ESC_ITEM}}},
-     .itemCount = 4,
-     .escItem = 3,
-     .boxLeft = 30,
-     .boxRight = 60,
-     .boxTop = 7,
-     .boxBottom = 13,
-     .pointerRow = 7,
-     .pointerColumn = 31,
-     .mouseMode = Mode::rows},
-    {.id = PullDownId::xDrive,
-     .window = {4, 32, 12, 55},
-     .jointLeft = 38,
-     .jointLeftChar = FRAME_BOTTOM_RIGHT,
-     .jointRight = 48,
-     .jointRightChar = FRAME_BOTTOM_LEFT,
-     .itemColumn = 43,
-     .boxLeft = 32,
-     .boxRight = 55,
-     .boxTop = 6,
-     .boxBottom = 6,
-     .pointerRow = 6,
-     .pointerColumn = 35,
-     .mouseMode = Mode::own},
-    {.id = PullDownId::dir,
-     .window = {4, 45, 10, 70},
-     .jointLeft = 48,
-     .jointLeftChar = FRAME_BOTTOM_RIGHT,
-     .jointRight = 54,
-     .jointRightChar = FRAME_BOTTOM_LEFT,
-     .itemColumn = 48,
-     .items = {{{6, "[D] change Dir", 'D'}, {8, "[Esc] Abort", KEY_ESC_ITEM}}},
-     .itemCount = 2,
-     .escItem = 1,
-     .boxLeft = 45,
-     .boxRight = 70,
-     .boxTop = 6,
-     .boxBottom = 8,
-     .pointerRow = 6,
-     .pointerColumn = 46,
-     .mouseMode = Mode::rowsBetweenIsBar},
-    {.id = PullDownId::set,
-     .window = {4, 50, 10, 70},
-     .jointLeft = 54,
-     .jointLeftChar = FRAME_BOTTOM_RIGHT,
-     .jointRight = 61,
-     .jointRightChar = FRAME_BOTTOM_LEFT,
-     .itemColumn = 55,
-     .items = {{{6, "[S]ettings ", 'S'}, {8, "[Esc] Abort", KEY_ESC_ITEM}}},
-     .itemCount = 2,
-     .escItem = 1,
-     .boxLeft = 50,
-     .boxRight = 70,
-     .boxTop = 6,
-     .boxBottom = 8,
-     .pointerRow = 6,
-     .pointerColumn = 51,
-     .mouseMode = Mode::rows},
-    {.id = PullDownId::help,
-     .window = {4, 54, 16, 79},
-     .jointLeft = 61,
-     .jointLeftChar = FRAME_BOTTOM_RIGHT,
-     .jointRight = 68,
-     .jointRightChar = FRAME_BOTTOM_LEFT,
-     .itemColumn = 60,
-     .items = {{{6, "[H]elp screen", 'H'},
-                {8, "[A]lt-keys", 'A'},
-                {10, "[C]trl-keys", 'C'},
-                {12, "[M]ouse help", 'M'},
-                {14, "[Esc]  Abort", KEY_ESC_ITEM}}},
-     .itemCount = 5,
-     .escItem = 4,
-     .boxLeft = 54,
-     .boxRight = 79,
-     .boxTop = 6,
-     .boxBottom = 14,
-     .pointerRow = 6,
-     .pointerColumn = 55,
-     .mouseMode = Mode::rows},
-    {.id = PullDownId::quit,
-     .window = {4, 56, 11, 79},
-     .jointLeft = 68,
-     .jointLeftChar = FRAME_BOTTOM_RIGHT,
-     .jointRight = 79,
-     .jointRightChar = FRAME_VERTICAL,
-     .itemColumn = 57,
-     .items = {{{7, "       [Y]es", 'Y'}, {9, "       [N]o", 'N'}}},
-     .itemCount = 2,
-     .title = "  Quit Kordane?",
-     .titleRow = 5,
-     .boxLeft = 56,
-     .boxRight = 79,
-     .boxTop = 7,
-     .boxBottom = 9,
-     .pointerRow = 7,
-     .pointerColumn = 57,
-     .mouseMode = Mode::firstItemOrLeave},
-}};
-
 // The Quit pull-down's answer to the right button: N.
 constexpr int QUIT_NO_ITEM = 1;
 
@@ -191,21 +30,11 @@ PullDownEvent eventOf(PullDownEventKind kind, int item = -1, KeyCode key = 0) { 
 
 }  // namespace
 
-PullDownId leftNeighbour(PullDownId id) {
-    return static_cast<PullDownId>((static_cast<int>(id) + PULL_DOWN_COUNT - 1) % PULL_DOWN_COUNT);
-}
-
-PullDownId rightNeighbour(PullDownId id) {
-    return static_cast<PullDownId>((static_cast<int>(id) + 1) % PULL_DOWN_COUNT);
-}
-
 MenuIndex& menuIndex() { return menuState().index; }
 
 uint8_t& menuColour() { return menuState().colour; }
 
 void resetPullDowns() { menuState() = MenuState{}; }
-
-const PullDownLayout& pullDownLayout(PullDownId id) { return LAYOUTS[static_cast<int>(id)]; }
 
 PullDown::PullDown(const PullDownLayout& layout) : layout_(layout) { draw(); }
 

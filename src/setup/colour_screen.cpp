@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "browser/screen_area.h"
 #include "core/settings.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 #include "setup/setup_input.h"
 #include "setup/setup_state.h"

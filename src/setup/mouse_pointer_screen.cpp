@@ -1,11 +1,11 @@
 #include "setup/mouse_pointer_screen.h"
 
-#include "browser/screen_area.h"
 #include "core/settings.h"
 #include "screen/frames.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 #include "setup/colour_screen.h"
 

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "browser/screen_area.h"
 #include "core/beep.h"
 #include "screen/keyboard.h"
 #include "screen/line_editor.h"
 #include "screen/popup.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 #include "setup/setup_input.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "browser/browser_screen.h"
-#include "browser/screen_area.h"
 #include "core/settings.h"
 #include "format/box_chars.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 #include "setup/settings_screen.h"
 

@@ -10,9 +10,9 @@ namespace kd {
 // terminal was lost).
 int runWithTerminal(int (*program)());
 
-// ---- test_card.cpp
+// ---- check_card.cpp
 
-// The console's test card: the 256 glyphs, the 16 x 16 colours, and each key word and
+// The console's check card: the 256 glyphs, the 16 x 16 colours, and each key word and
 // mouse event as it arrives; Esc leaves.
 int runCheckTerminal();
 

@@ -1,4 +1,4 @@
-// Small drawing steps the browser's screens share: clearing a rectangle, writing a text
+// Small drawing steps the screens share: clearing a rectangle, writing a text
 // that stops at its area's right edge, and repainting a run of cells.
 #pragma once
 

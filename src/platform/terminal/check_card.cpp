@@ -1,4 +1,4 @@
-// The console's test card, for checking a terminal by eye: every glyph, every colour
+// The console's check card, for checking a terminal by eye: every glyph, every colour
 // attribute, and the key words and mouse reports as they come in.
 #include <cstdio>
 #include <deque>
@@ -114,7 +114,7 @@ void showMouse(Console& con, const CardState& state) {
               PLAIN);
 }
 
-int testCard() {
+int checkCard() {
     Console& con = console();
     auto* terminal = dynamic_cast<TerminalConsole*>(&con);
     con.setCursorShape(CursorShape::hidden);
@@ -146,6 +146,6 @@ int testCard() {
 
 }  // namespace
 
-int runCheckTerminal() { return runWithTerminal(testCard); }
+int runCheckTerminal() { return runWithTerminal(checkCard); }
 
 }  // namespace kd

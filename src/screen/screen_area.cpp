@@ -1,4 +1,4 @@
-#include "browser/screen_area.h"
+#include "screen/screen_area.h"
 
 #include "screen/frames.h"
 #include "screen/screen_writer.h"
