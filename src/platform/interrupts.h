@@ -4,8 +4,8 @@
 
 namespace kd {
 
-// Catches SIGINT and SIGTERM from now on (interrupted writes go on where they were); a
-// second signal ends the program.
+// Catches SIGINT and SIGTERM from now on (interrupted writes go on where they were): the
+// first signal is said on standard error at once, a second ends the program.
 void catchInterrupts();
 
 // True once either signal has come.
