@@ -224,6 +224,7 @@ protected:
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err,
                   "kordane: printing long.txt\n"
+                  "kordane: interrupted: the run ends; interrupt again to end it at once\n"
                   "kordane: long.txt: interrupted: the page was ejected and the run ended\n");
         EXPECT_LT(got.size(), text.size()) << "the run was not cut short";
         EXPECT_EQ(got.rfind(INIT + std::string(COMPRESS), 0), 0u);
@@ -258,12 +259,17 @@ TEST_F(FifoPrint, ASecondCtrlCEndsARunHeldInAWrite) {
     }
     ASSERT_GT(pending, 0) << "the run wrote nothing more";
     program->signal(SIGINT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The first signal is taken, and said, before the second is sent.
+    ASSERT_TRUE(
+        program->waitForError("kordane: interrupted: the run ends; interrupt again to end it at once\n"));
     program->signal(SIGINT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     readToTheEnd();
     const ProgramResult result = program->wait();
     EXPECT_EQ(result.signal, SIGINT) << "exit status " << result.status << ": " << result.err;
+    EXPECT_EQ(result.err,
+              "kordane: printing long.txt\n"
+              "kordane: interrupted: the run ends; interrupt again to end it at once\n")
+        << "the second signal ends the program without a word";
 }
 
 class CupsPrintCommand : public PrintCommand {

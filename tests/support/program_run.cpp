@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 extern char** environ;
 
@@ -68,28 +69,41 @@ void ProgramRun::signal(int signalNumber) const {
     if (pid_ > 0) kill(pid_, signalNumber);
 }
 
-ProgramResult ProgramRun::wait() {
-    ProgramResult result;
+bool ProgramRun::readSome(int timeoutMs) {
     pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
-    std::string* texts[2] = {&result.out, &result.err};
-    int open = 2;
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            char buffer[4096];
-            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                texts[i]->append(buffer, size_t(got));
-            } else if (got == 0 || errno != EINTR) {
-                fds[i].fd = -1;
-                --open;
-            }
+    std::string* texts[2] = {&outSoFar_, &errSoFar_};
+    if (out_ < 0 && err_ < 0) return false;
+    if (poll(fds, 2, timeoutMs) < 0) return errno == EINTR;
+    for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buffer[4096];
+        const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+        if (got > 0) {
+            texts[i]->append(buffer, size_t(got));
+        } else if (got == 0 || errno != EINTR) {
+            close(fds[i].fd);
+            (i == 0 ? out_ : err_) = -1;
         }
     }
+    return true;
+}
+
+bool ProgramRun::waitForError(std::string_view text, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (errSoFar_.find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !readSome(int(left.count())))
+            return errSoFar_.find(text) != std::string::npos;
+    }
+    return true;
+}
+
+ProgramResult ProgramRun::wait() {
+    while (readSome(-1)) {}
+    ProgramResult result;
+    result.out = std::move(outSoFar_);
+    result.err = std::move(errSoFar_);
     if (pid_ <= 0) return result;
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}

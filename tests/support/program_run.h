@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kd::test {
@@ -29,13 +30,22 @@ public:
 
     bool started() const { return pid_ > 0; }
     void signal(int signalNumber) const;
+    // Reads both outputs while the child runs until its standard error holds text, or
+    // until the deadline; whether it came. What was read goes into wait()'s result too.
+    bool waitForError(std::string_view text, int timeoutMs = 30000);
     // Reads both outputs to their end and waits for the child to end.
     ProgramResult wait();
 
 private:
+    // Reads what either output has within timeoutMs (-1: until one has something); false
+    // once both have ended.
+    bool readSome(int timeoutMs);
+
     pid_t pid_ = -1;
     int out_ = -1;
     int err_ = -1;
+    std::string outSoFar_;
+    std::string errSoFar_;
 };
 
 // Runs the program binary (KORDANE_BINARY) with the arguments and waits for it.
