@@ -197,28 +197,24 @@ Outcome keyPressed(KeyCode key) {
 
 // A left click on the status line, by column.
 void statusLineClick(int column) {
-    if (column <= 2) {
-        showFileStats();
-    } else if (column >= 4 && column <= 12) {
-        settings.printMode = static_cast<uint8_t>((settings.printMode + 1) % 4);
-    } else if (column >= 14 && column <= 26) {
-        settings.headerOff = settings.headerOff ? 0 : 1;
-    } else if (column >= 28 && column <= 40) {
-        tagAllToggle();
-    } else if (column >= 42 && column <= 68) {
-        toggleBoxGraphics();
-    } else if (column == 70) {
-        toggleCursorBlink();
-        paintCell(cursor(), settings.cursorColour);
-    } else if (column == 72) {
-        toggleSound();
-    } else if (column == 74) {
-        toggleAutoTagAdvance();
-    } else if (column == 76) {
+    switch (statusActionAt(column)) {
+        case StatusAction::statistics: showFileStats(); break;
+        case StatusAction::nextPrintMode:
+            settings.printMode = static_cast<uint8_t>((settings.printMode + 1) % 4);
+            break;
+        case StatusAction::header: settings.headerOff = settings.headerOff ? 0 : 1; break;
+        case StatusAction::tagAll: tagAllToggle(); break;
+        case StatusAction::boxGraphics: toggleBoxGraphics(); break;
+        case StatusAction::cursorBlink:
+            toggleCursorBlink();
+            paintCell(cursor(), settings.cursorColour);
+            break;
+        case StatusAction::sound: toggleSound(); break;
+        case StatusAction::autoTagAdvance: toggleAutoTagAdvance(); break;
         // The line-number switch is set-up's, registered as its Ctrl-N.
-        runCommand(CHAR_CTRL_N);
-    } else if (column == 78) {
-        toggleFilter();
+        case StatusAction::lineNumbers: runCommand(CHAR_CTRL_N); break;
+        case StatusAction::filter: toggleFilter(); break;
+        case StatusAction::none: break;
     }
     waitMouseRelease();
     drawStatusLine();

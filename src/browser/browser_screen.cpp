@@ -18,26 +18,64 @@ namespace kd {
 namespace {
 
 constexpr int STATUS_ROW = 24;
-constexpr int BOX_TEXT_COLUMN = 43;
-constexpr int BLINK_GLYPH_COLUMN = 70;
-constexpr int SOUND_GLYPH_COLUMN = 72;
-constexpr int AUTO_TAG_GLYPH_COLUMN = 74;
-constexpr int LINE_NUMBER_GLYPH_COLUMN = 76;
-constexpr int FILTER_GLYPH_COLUMN = 78;
 constexpr uint8_t CURSOR_BLINK_BIT = 0x80;
 constexpr uint8_t TITLE_JOINT = 0xCB;  // ╦
 constexpr const char* TITLE_TEXT = " KORDANE V6.4 ";
 constexpr const char* PAGE_DOWN_HINT = "[~Page Dn~]";
 constexpr const char* ROOT_LABEL = ".  ROOT    ";
 
-void drawSwitchGlyph(int column, uint8_t glyph, bool active) {
-    writeCharAt(STATUS_ROW, column, active ? settings.cursorColour : settings.highlightColour, glyph);
+// The status line's stretches and what a left click on each does; a switch shows its glyph
+// at its one column. The columns between them are separators.
+struct StatusTarget {
+    int first;  // columns, inclusive
+    int last;
+    StatusAction action;
+    uint8_t glyph = 0;  // a switch's glyph; 0 for a stretch of text
+};
+
+constexpr StatusTarget STATUS_TARGETS[] = {
+    {0, 2, StatusAction::statistics},              // "INS"
+    {4, 12, StatusAction::nextPrintMode},          // " Pmode: 0"
+    {14, 26, StatusAction::header},                // " Header: ON  "
+    {28, 40, StatusAction::tagAll},                // " All Tag Tog "
+    {42, 68, StatusAction::boxGraphics},           // " IBM Box Graphics ...║"
+    {70, 70, StatusAction::cursorBlink, 0x0F},     // ☼
+    {72, 72, StatusAction::sound, 0x0E},           // ♫
+    {74, 74, StatusAction::autoTagAdvance, 0x11},  // ◄
+    {76, 76, StatusAction::lineNumbers, '#'},
+    {78, 78, StatusAction::filter, 0x15},  // §
+};
+
+const StatusTarget& statusTarget(StatusAction action) {
+    for (const StatusTarget& target : STATUS_TARGETS)
+        if (target.action == action) return target;
+    return STATUS_TARGETS[0];
 }
 
+bool switchOn(StatusAction action) {
+    switch (action) {
+        case StatusAction::cursorBlink: return (settings.cursorColour & CURSOR_BLINK_BIT) != 0;
+        case StatusAction::sound: return settings.soundOff == 0;
+        case StatusAction::autoTagAdvance: return settings.autoTagAdvance != 0;
+        case StatusAction::lineNumbers: return settings.lineNumbers != 0;
+        case StatusAction::filter: return settings.filterOn != 0;
+        default: return false;
+    }
+}
+
+// A switch's glyph: in cursorColour when it is on.
+void drawSwitch(StatusAction action) {
+    const StatusTarget& target = statusTarget(action);
+    writeCharAt(STATUS_ROW, target.first, switchOn(action) ? settings.cursorColour : settings.highlightColour,
+                target.glyph);
+}
+
+// The box graphics stretch: its text after a blank, and the separator at its end.
 void drawBoxGraphicsText() {
-    writeAt(STATUS_ROW, BOX_TEXT_COLUMN, settings.highlightColour,
+    const StatusTarget& target = statusTarget(StatusAction::boxGraphics);
+    writeAt(STATUS_ROW, target.first + 1, settings.highlightColour,
             settings.boxGraphics == 0 ? "IBM Box Graphics         " : "User Defined Box Graphics");
-    writeCharAt(STATUS_ROW, 68, settings.highlightColour, FRAME_VERTICAL);
+    writeCharAt(STATUS_ROW, target.last, settings.highlightColour, FRAME_VERTICAL);
 }
 
 bool inRootDirectory() {
@@ -97,19 +135,24 @@ void drawTitle() {
     writeAt(0, 15, settings.normalColour, "\xCD\xCD");
 }
 
+StatusAction statusActionAt(int column) {
+    for (const StatusTarget& target : STATUS_TARGETS)
+        if (column >= target.first && column <= target.last) return target.action;
+    return StatusAction::none;
+}
+
 void drawStatusLine() {
     clearArea(STATUS_ROW, 0, STATUS_ROW, 79, settings.highlightColour);
     writeAt(STATUS_ROW, 0, settings.highlightColour,
             "INS\xBA Pmode:  \xBA Header:     \xBA All Tag Tog \xBA");
-    writeCharAt(STATUS_ROW, 12, settings.highlightColour,
+    // The figure and the word end their stretches.
+    writeCharAt(STATUS_ROW, statusTarget(StatusAction::nextPrintMode).last, settings.highlightColour,
                 static_cast<uint8_t>('0' + settings.printMode % 10));
-    writeAt(STATUS_ROW, 22, settings.highlightColour, settings.headerOff == 0 ? " ON  " : " OFF ");
+    writeAt(STATUS_ROW, statusTarget(StatusAction::header).last - 4, settings.highlightColour,
+            settings.headerOff == 0 ? " ON  " : " OFF ");
     drawBoxGraphicsText();
-    drawSwitchGlyph(BLINK_GLYPH_COLUMN, 0x0F, (settings.cursorColour & CURSOR_BLINK_BIT) != 0);
-    drawSwitchGlyph(SOUND_GLYPH_COLUMN, 0x0E, settings.soundOff == 0);
-    drawSwitchGlyph(AUTO_TAG_GLYPH_COLUMN, 0x11, settings.autoTagAdvance != 0);
-    drawSwitchGlyph(LINE_NUMBER_GLYPH_COLUMN, '#', settings.lineNumbers != 0);
-    drawSwitchGlyph(FILTER_GLYPH_COLUMN, 0x15, settings.filterOn != 0);
+    for (const StatusTarget& target : STATUS_TARGETS)
+        if (target.glyph != 0) drawSwitch(target.action);
 }
 
 void drawHomeScreen() {
@@ -135,17 +178,17 @@ void toggleInfoDisplay() {
 
 void toggleCursorBlink() {
     settings.cursorColour ^= CURSOR_BLINK_BIT;
-    drawSwitchGlyph(BLINK_GLYPH_COLUMN, 0x0F, (settings.cursorColour & CURSOR_BLINK_BIT) != 0);
+    drawSwitch(StatusAction::cursorBlink);
 }
 
 void toggleAutoTagAdvance() {
     settings.autoTagAdvance = settings.autoTagAdvance ? 0 : 1;
-    drawSwitchGlyph(AUTO_TAG_GLYPH_COLUMN, 0x11, settings.autoTagAdvance != 0);
+    drawSwitch(StatusAction::autoTagAdvance);
 }
 
 void toggleSound() {
     settings.soundOff = settings.soundOff ? 0 : 1;
-    drawSwitchGlyph(SOUND_GLYPH_COLUMN, 0x0E, settings.soundOff == 0);
+    drawSwitch(StatusAction::sound);
 }
 
 void toggleBoxGraphics() {
@@ -155,7 +198,7 @@ void toggleBoxGraphics() {
 
 void toggleFilter() {
     settings.filterOn = settings.filterOn ? 0 : 1;
-    drawSwitchGlyph(FILTER_GLYPH_COLUMN, 0x15, settings.filterOn != 0);
+    drawSwitch(StatusAction::filter);
 }
 
 }  // namespace kd

@@ -28,6 +28,22 @@ void drawTitle();
 // Row 24: "INS", print mode, header, "All Tag Tog", box graphics and the switch glyphs.
 void drawStatusLine();
 
+// What a left click on a column of the status line does: the table its drawing uses too.
+enum class StatusAction {
+    none,  // a separator
+    statistics,
+    nextPrintMode,
+    header,
+    tagAll,
+    boxGraphics,
+    cursorBlink,
+    sound,
+    autoTagAdvance,
+    lineNumbers,
+    filter,
+};
+StatusAction statusActionAt(int column);
+
 // The entry under the cursor, as the command loop decides Enter and R by it.
 enum class CursorEntry { file, directory, notFound };
 CursorEntry cursorEntryKind();
