@@ -13,6 +13,7 @@
 
 #include "browser/browser_screen.h"
 #include "browser/dir_table.h"
+#include "browser/dir_view.h"
 #include "platform/dos.h"
 #include "platform/headless/headless_console.h"
 #include "shell/program_state.h"

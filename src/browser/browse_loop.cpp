@@ -5,6 +5,7 @@
 #include "browser/browser_screen.h"
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
+#include "browser/dir_view.h"
 #include "browser/file_info.h"
 #include "browser/file_stats.h"
 #include "core/beep.h"
@@ -174,6 +175,10 @@ Outcome characterKey(uint8_t character) {
         case CHAR_CTRL_R: loopSignals().redrawRequested = true; return leaveWith(character);
         case CHAR_CTRL_X:
             cycleSortMode();
+            drawSortBox();
+            // The rescan that follows clears the box at once; it is shown again until the
+            // next key, so the new mode can be read.
+            browserState().sortLabelPending = true;
             loopSignals().rescanRequested = true;
             return leaveWith(character);
         case CHAR_SPACE: tagCursorCell(TagSource::keyboard); return STAY;

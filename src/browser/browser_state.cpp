@@ -1,6 +1,7 @@
 #include "browser/browser_state.h"
 
 #include "browser/dir_table.h"
+#include "browser/dir_view.h"
 #include "browser/drive_menu.h"
 #include "browser/file_operations.h"
 
@@ -18,6 +19,7 @@ uint8_t cursorCopies() { return copyCounts()[cellIndex(cursor())]; }
 void resetBrowser() {
     browserState() = BrowserState{};
     resetDirTable();
+    resetDirView();
     resetCopyCounts();
     resetDriveState();
     lastCopyRanOutOfRoom() = false;

@@ -2,6 +2,7 @@
 #include "browser/browser_screen.h"
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
+#include "browser/dir_view.h"
 #include "core/settings.h"
 #include "screen/frames.h"
 #include "screen/mouse.h"

@@ -4,24 +4,17 @@
 #include <string_view>
 
 #include "browser/browser_state.h"
-#include "browser/file_info.h"
 #include "core/beep.h"
 #include "core/loop_signals.h"
 #include "core/settings.h"
 #include "core/startup_state.h"
 #include "platform/dos.h"
-#include "screen/frames.h"
-#include "screen/screen_area.h"
-#include "screen/screen_writer.h"
 
 namespace kd {
-
-bool sortBoxSuppressed = false;
 
 namespace {
 
 constexpr const char* SORT_LABELS[3] = {"Alpha sort on", "Extension sort on", "Sorting off "};
-constexpr WindowRect SORT_BOX{1, 29, 3, 51};
 
 bool tableFull() { return dirTable().entryCount >= DIR_TABLE_CAPACITY; }
 
@@ -82,30 +75,6 @@ SortKey fileSortKey() {
     return {settings.sortLength, settings.sortOffset, SortKeyPlace::fixedOffset};
 }
 
-// Draws entries from nextToShow into the grid from the fill position on.
-void fillFrom(GridCell position) {
-    DirTable& table = dirTable();
-    table.pageFull = false;
-    table.lastCell = position;
-    while (table.shownCount < table.entryCount) {
-        drawEntry(position, table.nextToShow);
-        ++table.shownCount;
-        ++table.nextToShow;
-        table.lastCell = position;
-        if (position.row < GRID_BOTTOM_ROW) {
-            ++position.row;
-        } else if (position.column < GRID_LAST_COLUMN) {
-            position = {GRID_TOP_ROW, position.column + CELL_STEP};
-        } else {
-            table.pageFull = true;
-            break;
-        }
-    }
-    clearArea(SORT_BOX.top, SORT_BOX.left, SORT_BOX.bottom, SORT_BOX.right, settings.normalColour);
-    sortBoxSuppressed = false;
-    flushKeyboard();
-}
-
 }  // namespace
 
 DirTable& dirTable() {
@@ -126,7 +95,6 @@ bool scanDirectory() {
     table.pageFull = false;
     table.leftOut = 0;
     resetCopyCounts();
-    showFreeSpace();
 
     const bool directoriesRead = searchPass(SearchPass::directories);
     if (directoriesRead) {
@@ -139,25 +107,17 @@ bool scanDirectory() {
         abandonScan();
         return false;
     }
+    sortGroup(table.directoryCount, table.entryCount - table.directoryCount, SortGroupKind::files);
     return true;
 }
 
 void sortGroup(size_t first, size_t count, SortGroupKind group) {
-    if (!sortBoxSuppressed) drawSortBox();
     if (settings.sortMode == SORT_NONE || count < 2) return;
     settings.sortOffsetOther = settings.sortOffset;
     const SortKey key = group == SortGroupKind::files
                             ? fileSortKey()
                             : SortKey{settings.sortLength, settings.sortOffset, SortKeyPlace::fixedOffset};
     sortEntries(dirTable().entries.data() + first, count, key);
-}
-
-bool readDirectory() {
-    if (!scanDirectory()) return false;
-    const DirTable& table = dirTable();
-    sortGroup(table.directoryCount, table.entryCount - table.directoryCount, SortGroupKind::files);
-    drawFirstPage();
-    return true;
 }
 
 void cycleSortMode() {
@@ -174,16 +134,6 @@ void cycleSortMode() {
         settings.sortOffset = 0;
         settings.sortLabelRef = 0;
     }
-    drawSortBox();
-    // The rescan that follows clears the box at once; the browser shows it again until the
-    // next key, so the new mode can be read.
-    browserState().sortLabelPending = true;
-}
-
-void drawSortBox() {
-    clearArea(SORT_BOX.top, SORT_BOX.left, SORT_BOX.bottom, SORT_BOX.right, settings.normalColour);
-    drawFrameAround(SORT_BOX, settings.normalColour);
-    writeAt(2, 31, settings.normalColour, sortLabel());
 }
 
 const char* sortLabel() {
@@ -191,19 +141,6 @@ const char* sortLabel() {
     return SORT_LABELS[label < 3 ? label : settings.sortMode % 3];
 }
 
-void drawFirstPage() {
-    DirTable& table = dirTable();
-    table.nextToShow = 0;
-    table.shownCount = 0;
-    browserState().onFirstPage = true;
-    fillFrom(GridCell{});
-}
-
-void drawNextPage() { fillFrom(GridCell{}); }
-
-void resetDirTable() {
-    dirTable() = DirTable{};
-    sortBoxSuppressed = false;
-}
+void resetDirTable() { dirTable() = DirTable{}; }
 
 }  // namespace kd

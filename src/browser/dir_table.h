@@ -1,5 +1,6 @@
 // The directory table: the names of the current directory, directories first, each group
 // in the order of the sort settings; the scan that fills it and the sort that orders it.
+// They draw nothing: the screen's side is dir_view.h.
 #pragma once
 
 #include <cstddef>
@@ -28,34 +29,19 @@ struct DirTable {
 
 DirTable& dirTable();
 
-// While set (the viewer has just returned) sorting shows no label box; cleared by every
-// page fill.
-extern bool sortBoxSuppressed;
-
 enum class SortGroupKind { directories, files };
 
-// Reads the current directory into the table: the directory pass, the directory sort and
-// the file pass. On a search error it beeps, goes back to the start drive, sets
-// rescanRequested and returns false.
+// Reads the current directory into the table: the directory pass, the directory sort, the
+// file pass and the file sort; nothing is drawn. On a search error it beeps, goes back to
+// the start drive, sets rescanRequested and returns false.
 bool scanDirectory();
-// The command loop's full pass, after it has cleared the screen and framed rows 0-2: reads
-// and sorts the current directory and draws its first page. False when the directory
-// could not be read (the scan has beeped, gone back to the start drive and set
-// rescanRequested).
-bool readDirectory();
 // Orders the group of count entries from first by the sort settings.
 void sortGroup(size_t first, size_t count, SortGroupKind group);
 
-// Ctrl-X: the next sort mode with its comparison settings; shows the label box.
+// Ctrl-X: the next sort mode with its comparison settings (the browser shows its label).
 void cycleSortMode();
-// The framed box at rows 1-3, columns 29-51 with the current sort label.
-void drawSortBox();
 // The current label: "Alpha sort on", "Extension sort on" or "Sorting off ".
 const char* sortLabel();
-
-// Fill the grid from the first entry / from nextToShow, down the columns.
-void drawFirstPage();
-void drawNextPage();
 
 void resetDirTable();
 

@@ -2,6 +2,7 @@
 
 #include "browser/browser_screen.h"
 #include "browser/dir_table.h"
+#include "browser/dir_view.h"
 #include "browser/page_grid.h"
 #include "core/beep.h"
 #include "core/loop_signals.h"

@@ -11,6 +11,7 @@
 #include "browser/browser_screen.h"
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
+#include "browser/dir_view.h"
 #include "core/loop_signals.h"
 #include "core/settings.h"
 #include "core/startup_state.h"
@@ -251,6 +252,8 @@ TEST_F(PageFillTest, SortLabelBoxIsClearedByThePageFill) {
     makeFile("A.TXT");
     ASSERT_TRUE(readDirectory());
     cycleSortMode();
+    EXPECT_EQ(screenDump().find("Extension sort on"), std::string::npos) << "the sort draws nothing";
+    drawSortBox();
     EXPECT_NE(screenDump().find("Extension sort on"), std::string::npos);
     ASSERT_TRUE(readDirectory());
     EXPECT_EQ(screenDump().find("Extension sort on"), std::string::npos);
