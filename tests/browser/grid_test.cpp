@@ -43,6 +43,17 @@ TEST_F(GridTest, CursorMovesFollowTheirWrapRules) {
         {"down in an empty grid stays", 0, {5, 1}, moveDown, {5, 1}},
         {"right in an empty grid stays", 0, {5, 1}, moveRight, {5, 1}},
         {"right from the only cell stays", 1, {5, 1}, moveRight, {5, 1}},
+        // One step before each edge: the last row, the first row, the last and the first
+        // column are reached, not wrapped past.
+        {"down onto the last row", 114, {22, 27}, moveDown, {23, 27}},
+        {"down onto the last row of the last column", 114, {22, 66}, moveDown, {23, 66}},
+        {"up onto the first row", 114, {6, 40}, moveUp, {5, 40}},
+        {"right onto the last column", 114, {12, 53}, moveRight, {12, 66}},
+        {"right onto the last column of the last row", 114, {23, 53}, moveRight, {23, 66}},
+        {"left onto the first column", 114, {12, 14}, moveLeft, {12, 1}},
+        {"left onto the first cell", 114, {5, 14}, moveLeft, {5, 1}},
+        {"down from the last row of a full column but the last", 114, {23, 53}, moveDown, {5, 66}},
+        {"up from row 5 of the last column", 114, {5, 66}, moveUp, {23, 53}},
     };
     for (const MoveCase& c : cases) {
         resetBrowser();
