@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 PREFIX     ?= /usr/local
 DESTDIR    ?=
 
-.PHONY: all deps build run test test-asan bench install clean
+.PHONY: all deps build run test test-asan bench install deb clean
 
 all: build
 
@@ -35,6 +35,12 @@ bench: build
 # The program in $(DESTDIR)$(PREFIX)/bin, its manual page in $(DESTDIR)$(PREFIX)/share/man/man1.
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package of the program, kordane_VERSION_ARCH.deb, in this directory.
+deb: build
+	@cd $(BUILD) && cpack -G DEB -B $(CURDIR)/$(BUILD)/deb >/dev/null
+	@cp $(BUILD)/deb/kordane_*.deb .
+	@ls kordane_*.deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

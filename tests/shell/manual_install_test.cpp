@@ -1,6 +1,6 @@
 // The manual page and the install: kordane.1 formats without a warning and names every
-// option the program knows and its version; the install rules lay out bin/ and
-// share/man/man1/ under the prefix, inside DESTDIR.
+// option the program knows and its version; the install rules lay out bin/, share/man/man1/
+// and the bash completion under the prefix, inside DESTDIR.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +12,7 @@
 
 #include "help/title_screen.h"
 #include "support/program_run.h"
+#include "support/test_files.h"
 
 namespace kd::test {
 namespace {
@@ -19,19 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path MANUAL = fs::path(KORDANE_SOURCE_DIR) / "doc" / "kordane.1";
-
-// The program found on PATH, or "".
-std::string onPath(const std::string& program) {
-    std::istringstream path(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
-    for (std::string directory; std::getline(path, directory, ':');)
-        if (access((directory + "/" + program).c_str(), X_OK) == 0) return directory + "/" + program;
-    return {};
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // The lines of --help that name an option ("  --mode N  ..."), as the option alone.
 std::vector<std::string> optionsOfHelp() {
@@ -45,7 +33,7 @@ std::vector<std::string> optionsOfHelp() {
 
 // The variables of the README's environment table ("| `NAME` | meaning |").
 std::vector<std::string> variablesOfReadme() {
-    std::istringstream lines(readAll(fs::path(KORDANE_SOURCE_DIR) / "README.md"));
+    std::istringstream lines(readFile(fs::path(KORDANE_SOURCE_DIR) / "README.md"));
     std::vector<std::string> variables;
     bool inTable = false;
     for (std::string line; std::getline(lines, line);) {
@@ -56,13 +44,13 @@ std::vector<std::string> variablesOfReadme() {
 }
 
 TEST(ManualPage, FormatsWithoutWarningsAndNamesEveryOption) {
-    const std::string groff = onPath("groff");
+    const std::string groff = programOnPath("groff");
     if (groff.empty()) GTEST_SKIP() << "groff is not installed (package groff-base; scripts/deps.sh)";
     const ProgramResult lint = ProgramRun({groff, "-ww", "-z", "-man", MANUAL.string()}, {"LC_ALL=C"}).wait();
     EXPECT_EQ(lint.status, 0);
     EXPECT_EQ(lint.err, "");
 
-    const std::string page = readAll(MANUAL);
+    const std::string page = readFile(MANUAL);
     EXPECT_NE(page.find(std::string(".TH KORDANE 1 ")), std::string::npos);
     EXPECT_NE(page.find(std::string("\"Kordane ") + VERSION_NUMBER + "\""), std::string::npos)
         << "the page's version is not " << VERSION_NUMBER;
@@ -89,7 +77,7 @@ TEST(ManualPage, FormatsWithoutWarningsAndNamesEveryOption) {
 }
 
 TEST(Install, LaysOutTheProgramAndTheManualPageUnderPrefixInDestdir) {
-    const std::string cmake = onPath("cmake");
+    const std::string cmake = programOnPath("cmake");
     if (cmake.empty()) GTEST_SKIP() << "cmake is not on PATH";
     const fs::path destdir = fs::path(::testing::TempDir()) / "kordane-install";
     fs::remove_all(destdir);
@@ -103,18 +91,20 @@ TEST(Install, LaysOutTheProgramAndTheManualPageUnderPrefixInDestdir) {
     const fs::path manual = destdir / "opt/kd/share/man/man1/kordane.1";
     EXPECT_TRUE(fs::is_regular_file(program));
     EXPECT_TRUE((fs::status(program).permissions() & fs::perms::owner_exec) != fs::perms::none);
-    EXPECT_EQ(readAll(manual), readAll(MANUAL));
+    EXPECT_EQ(readFile(manual), readFile(MANUAL));
     // No other file anywhere in DESTDIR.
     std::vector<std::string> files;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(destdir))
         if (!entry.is_directory()) files.push_back(fs::relative(entry.path(), destdir).string());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"opt/kd/bin/kordane", "opt/kd/share/man/man1/kordane.1"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"opt/kd/bin/kordane",
+                                               "opt/kd/share/bash-completion/completions/kordane",
+                                               "opt/kd/share/man/man1/kordane.1"}));
     const ProgramResult version = ProgramRun({program.string(), "--version"}, {}).wait();
     EXPECT_EQ(version.out, std::string("kordane ") + VERSION_NUMBER + "\n");
 
     // make install hands PREFIX and DESTDIR to that command.
-    const std::string make = onPath("make");
+    const std::string make = programOnPath("make");
     if (!make.empty()) {
         const ProgramResult recipe =
             ProgramRun({make, "-n", "-s", "-C", KORDANE_SOURCE_DIR, "install", "BUILD=" + build.string(),

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <sstream>
 
 extern char** environ;
 
@@ -119,6 +121,13 @@ ProgramResult runKordane(const std::vector<std::string>& arguments, const std::v
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     ProgramRun run(argv, extraEnv, directory);
     return run.wait();
+}
+
+std::string programOnPath(const std::string& program) {
+    std::istringstream path(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+    for (std::string directory; std::getline(path, directory, ':');)
+        if (access((directory + "/" + program).c_str(), X_OK) == 0) return directory + "/" + program;
+    return {};
 }
 
 }  // namespace kd::test

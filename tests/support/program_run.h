@@ -48,6 +48,9 @@ private:
     std::string errSoFar_;
 };
 
+// The path of a program found on PATH, or "" when it is not installed.
+std::string programOnPath(const std::string& program);
+
 // Runs the program binary (KORDANE_BINARY) with the arguments and waits for it.
 ProgramResult runKordane(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnv,
                          const std::string& directory = {});
