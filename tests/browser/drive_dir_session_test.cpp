@@ -90,6 +90,40 @@ TEST_F(FiveDrives, TheMouseMovesTheBarAndChoosesOnTheLegend) {
     EXPECT_EQ(titlePath(s), "E:\\") << s.dump();
 }
 
+// Row 6 of the X Drive list clicked column by column, the bar on D: first: 32 is Left (the
+// File pull-down), 55 Right (the Dir pull-down), 33-37 Down, 39-43 Up, 45-54 Enter, and 38
+// and 44 nothing.
+TEST_F(FiveDrives, EachColumnOfTheLegendRowActsAsItsKey) {
+    enum class Acts { left, right, down, up, enter, nothing };
+    const auto actsAt = [](int column) {
+        if (column == 32) return Acts::left;
+        if (column == 55) return Acts::right;
+        if (column <= 37) return Acts::down;
+        if (column == 38 || column == 44) return Acts::nothing;
+        if (column <= 43) return Acts::up;
+        return Acts::enter;
+    };
+    for (int column = 32; column <= 55; ++column) {
+        Session& s = start([] { settings.mouseScrollSpeed = 99; });
+        s.press("x");
+        s.press("Down");
+        ASSERT_EQ(barRow(s), 8);
+        s.click(6, column);
+        const Acts acts = actsAt(column);
+        const bool listShown = s.text(5, 33, 21) == "Enter letter of Drive";
+        EXPECT_EQ(listShown, acts == Acts::down || acts == Acts::up || acts == Acts::nothing)
+            << "column " << column << "\n"
+            << s.dump();
+        if (listShown) {
+            const int row = acts == Acts::down ? 9 : acts == Acts::up ? 7 : 8;
+            EXPECT_EQ(barRow(s), row) << "column " << column;
+        }
+        EXPECT_EQ(s.text(7, 31, 23) == "  [C]opy   tagged files", acts == Acts::left) << "column " << column;
+        EXPECT_EQ(s.text(6, 48, 14) == "[D] change Dir", acts == Acts::right) << "column " << column;
+        EXPECT_EQ(titlePath(s), "D:\\") << "column " << column;
+    }
+}
+
 // Twenty drives, A: to T:: seventeen rows that scroll.
 class TwentyDrives : public FileOpsSession {
 protected:
