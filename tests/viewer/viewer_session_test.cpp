@@ -244,8 +244,30 @@ TEST_F(ViewerSession, KeyBarZonesActByColumn) {
         int column;
         int topAfter;  // line on row 0 after a click, starting from line 30
     };
-    const Zone zones[] = {{29, 6}, {39, 6}, {41, 29},  {43, 29},  {45, 31}, {47, 31}, {49, 54}, {59, 54},
-                          {64, 1}, {71, 1}, {73, 178}, {77, 178}, {28, 30}, {40, 30}, {44, 30}, {60, 30}};
+    const Zone zones[] = {{29, 6},
+                          {39, 6},
+                          {41, 29},
+                          {43, 29},
+                          {45, 31},
+                          {47, 31},
+                          {49, 54},
+                          {59, 54},
+                          {64, 1},
+                          {71, 1},
+                          {73, 178},
+                          {77, 178},
+                          {28, 30},
+                          {40, 30},
+                          {44, 30},
+                          {60, 30},
+                          // The columns just outside each zone: the legend's blanks do nothing.
+                          {1, 30},
+                          {18, 30},
+                          {27, 30},
+                          {48, 30},
+                          {61, 30},
+                          {63, 30},
+                          {72, 30}};
     Session& s = viewBytes(numberedLines(200));
     for (const Zone& z : zones) {
         s.press("Home");
@@ -256,6 +278,12 @@ TEST_F(ViewerSession, KeyBarZonesActByColumn) {
         EXPECT_SCREEN_TEXT(s, 24, 19, LEGEND) << "column " << z.column;
     }
     s.click(24, 19);
+    expectRestored();
+}
+
+// The Esc zone runs to column 26, the last cell of "[~Esc~~]".
+TEST_F(ViewerSession, TheEscZonesLastColumnLeaves) {
+    viewBytes(numberedLines(200)).click(24, 26);
     expectRestored();
 }
 
