@@ -8,6 +8,7 @@
 #include "browser/dir_view.h"
 #include "browser/file_info.h"
 #include "browser/file_stats.h"
+#include "browser/page_grid.h"
 #include "core/beep.h"
 #include "core/command_table.h"
 #include "core/loop_signals.h"

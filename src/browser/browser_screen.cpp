@@ -8,6 +8,7 @@
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
 #include "browser/file_info.h"
+#include "browser/page_grid.h"
 #include "core/settings.h"
 #include "platform/dos.h"
 #include "screen/frames.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "browser/page_grid.h"
+#include "browser/grid_cell.h"
 
 namespace kd {
 
@@ -23,12 +23,5 @@ BrowserState& browserState();
 
 // The cell under the cursor bar.
 GridCell& cursor();
-
-// The copy count of the file under the cursor, as row 0 shows it while its cell is tagged;
-// the print job takes it for the file it prints.
-uint8_t cursorCopies();
-
-// Puts the browser, its directory table and its grid state back to their start-up values.
-void resetBrowser();
 
 }  // namespace kd

@@ -3,6 +3,7 @@
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
 #include "browser/dir_view.h"
+#include "browser/page_grid.h"
 #include "core/settings.h"
 #include "screen/frames.h"
 #include "screen/mouse.h"

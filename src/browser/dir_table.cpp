@@ -94,7 +94,6 @@ bool scanDirectory() {
     table.shownCount = 0;
     table.pageFull = false;
     table.leftOut = 0;
-    resetCopyCounts();
 
     const bool directoriesRead = searchPass(SearchPass::directories);
     if (directoriesRead) {

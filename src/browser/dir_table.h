@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "browser/dir_sort.h"
-#include "browser/page_grid.h"
+#include "browser/grid_cell.h"
 
 namespace kd {
 

@@ -46,6 +46,7 @@ void fillFrom(GridCell position) {
 }  // namespace
 
 bool readDirectory() {
+    resetCopyCounts();
     showFreeSpace();
     if (!sortBoxSuppressed) drawSortBox();
     if (!scanDirectory()) return false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "browser/browser_state.h"
+#include "browser/page_grid.h"
 #include "core/beep.h"
 #include "core/settings.h"
 #include "platform/dos.h"

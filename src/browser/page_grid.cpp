@@ -135,4 +135,6 @@ std::array<uint8_t, CELLS_PER_PAGE>& copyCounts() {
 
 void resetCopyCounts() { copyCounts().fill(1); }
 
+uint8_t cursorCopies() { return copyCounts()[cellIndex(cursor())]; }
+
 }  // namespace kd

@@ -7,23 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "browser/grid_cell.h"
+
 namespace kd {
-
-constexpr int CELLS_PER_PAGE = 114;
-constexpr int GRID_TOP_ROW = 5;
-constexpr int GRID_BOTTOM_ROW = 23;
-constexpr int GRID_FIRST_COLUMN = 1;
-constexpr int GRID_LAST_COLUMN = 66;
-constexpr int CELL_STEP = 13;  // from one cell column to the next
-constexpr int CELL_NAME_WIDTH = 12;
-constexpr int CELL_WIDTH = 13;  // the name and the mark
-
-// A cell by its screen row and start column.
-struct GridCell {
-    int row = GRID_TOP_ROW;
-    int column = GRID_FIRST_COLUMN;
-    bool operator==(const GridCell&) const = default;
-};
 
 // The mark characters in a cell's last position (code page 437).
 enum CellMark : uint8_t {
@@ -71,5 +57,8 @@ bool findNextTagged(std::string& name, std::string* secondName = nullptr);
 // The number of copies to print of each cell's file, by cellIndex.
 std::array<uint8_t, CELLS_PER_PAGE>& copyCounts();
 void resetCopyCounts();
+// The copy count of the file under the cursor, as row 0 shows it while its cell is tagged;
+// the print job takes it for the file it prints.
+uint8_t cursorCopies();
 
 }  // namespace kd

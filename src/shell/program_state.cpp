@@ -1,5 +1,6 @@
 #include "shell/program_state.h"
 
+#include "browser/browser_reset.h"
 #include "browser/browser_state.h"
 #include "core/loop_signals.h"
 #include "core/settings.h"

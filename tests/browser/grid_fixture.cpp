@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 
+#include "browser/browser_reset.h"
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
 #include "core/settings.h"

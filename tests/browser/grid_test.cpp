@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "browser/browser_reset.h"
 #include "browser/browser_screen.h"
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"

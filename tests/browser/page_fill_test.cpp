@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/browser_reset.h"
 #include "browser/browser_screen.h"
 #include "browser/browser_state.h"
 #include "browser/dir_table.h"
