@@ -1,18 +1,16 @@
 // The DOS services that need no file: the clock, packed dates, the version, the
-// environment, the attribute rules, host errors as DOS codes, and the reset.
+// environment, the attribute rules and host errors as DOS codes.
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "platform/dos_internal.h"
-#include "platform/names.h"
 
 namespace kd::dos {
 namespace {
@@ -20,11 +18,6 @@ namespace {
 constexpr int FIRST_YEAR = 1980;
 constexpr int LAST_YEAR = 2107;
 constexpr uint16_t FIRST_DATE = (1 << 5) | 1;  // 1 January 1980
-
-std::string& configuredStartDirectory() {
-    static std::string path;
-    return path;
-}
 
 struct UserIdentity {
     bool loaded = false;
@@ -216,30 +209,7 @@ std::optional<std::string> getEnvironment(std::string_view name) {
     return std::string(value);
 }
 
-std::string startDirectory() {
-    if (!configuredStartDirectory().empty()) return configuredStartDirectory();
-    char buffer[PATH_MAX];
-    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
-}
-
-std::optional<std::string> hostStartDirectory() {
-    std::string start = startDirectory();
-    if (start.empty()) return std::nullopt;
-    return start;
-}
-
-std::string fromStartDirectory(std::string_view hostPath) {
-    if (hostPath.starts_with('/') || configuredStartDirectory().empty()) return std::string(hostPath);
-    return joinHost(configuredStartDirectory(), hostPath);
-}
-
-void setHostWorkingDirectory(std::string path) { configuredStartDirectory() = std::move(path); }
-
-void resetDosState() {
-    resetHandles();
-    resetSearches();
-    resetNameTables();
-    resetDrives();
+void resetHostState() {
     identity().loaded = false;
     lastHostError() = {};
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/device_stream.h"
 #include "platform/dos.h"
 
 namespace kd::dos {
@@ -63,6 +62,8 @@ std::string startDirectory();
 // working directory otherwise, which works even where it cannot be named).
 std::string fromStartDirectory(std::string_view hostPath);
 
+class DeviceStream;
+
 // Gives an open device stream a handle for writing; closing the handle finishes it.
 DosResult<Handle> openStreamHandle(std::unique_ptr<DeviceStream> stream);
 
@@ -70,6 +71,7 @@ DosResult<Handle> openStreamHandle(std::unique_ptr<DeviceStream> stream);
 void resetDrives();
 void resetHandles();
 void resetSearches();
+void resetHostState();
 
 // True when a drive's current directory is this host directory or lies below it.
 bool holdsCurrentDirectory(const std::string& hostPath);

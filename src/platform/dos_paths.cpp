@@ -1,4 +1,5 @@
-// Drives, their current directories, and DOS paths resolved to host paths.
+// Drives, their current directories, the start directory, and DOS paths resolved to host
+// paths.
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -19,6 +20,12 @@ namespace {
 
 constexpr int DRIVE_C = 2;
 constexpr int DRIVE_H = 7;
+
+// The directory the shell started the program in, when the command line set one.
+std::string& configuredStartDirectory() {
+    static std::string path;
+    return path;
+}
 
 struct Drive {
     std::string root;     // host path of the drive's root; "" when not mapped
@@ -426,5 +433,24 @@ DosResult<uint64_t> bytesFreeAt(std::string_view path) {
 }
 
 void resetDrives() { driveTable().ready = false; }
+
+std::string startDirectory() {
+    if (!configuredStartDirectory().empty()) return configuredStartDirectory();
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+std::optional<std::string> hostStartDirectory() {
+    std::string start = startDirectory();
+    if (start.empty()) return std::nullopt;
+    return start;
+}
+
+std::string fromStartDirectory(std::string_view hostPath) {
+    if (hostPath.starts_with('/') || configuredStartDirectory().empty()) return std::string(hostPath);
+    return joinHost(configuredStartDirectory(), hostPath);
+}
+
+void setHostWorkingDirectory(std::string path) { configuredStartDirectory() = std::move(path); }
 
 }  // namespace kd::dos

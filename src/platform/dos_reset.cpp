@@ -1,0 +1,14 @@
+#include "platform/dos_internal.h"
+#include "platform/names.h"
+
+namespace kd::dos {
+
+void resetDosState() {
+    resetHandles();
+    resetSearches();
+    resetNameTables();
+    resetDrives();
+    resetHostState();
+}
+
+}  // namespace kd::dos
