@@ -325,5 +325,23 @@ TEST_F(ScanTest, FullTableStopsTheScanAndEveryEntryIsReachable) {
     EXPECT_EQ(pageDowns, 575);
 }
 
+// The table holds 65,535 entries: with "." and ".." a directory of 65,533 files fills it
+// and leaves nothing out; one file more is left out and the title says so.
+TEST_F(ScanTest, AFullTableLeavesNothingOutAndOneMoreEntryIsSaid) {
+    constexpr int CAPACITY = 65535;
+    for (int i = 0; i < CAPACITY - 2; ++i) std::ofstream(dir_ / ("F" + std::to_string(i)));
+    ASSERT_TRUE(readDirectory());
+    EXPECT_EQ(dirTable().entryCount, size_t(CAPACITY));
+    EXPECT_EQ(dirTable().leftOut, 0u);
+    drawTitleLine();
+    EXPECT_EQ(rowBytes(0).find("more not listed"), std::string::npos) << screenDump();
+    std::ofstream(dir_ / "ONE.MORE");
+    ASSERT_TRUE(readDirectory());
+    EXPECT_EQ(dirTable().entryCount, size_t(CAPACITY));
+    EXPECT_EQ(dirTable().leftOut, 1u);
+    drawTitleLine();
+    EXPECT_EQ(rowBytes(0).substr(60, 19), " 1 more not listed ") << screenDump();
+}
+
 }  // namespace
 }  // namespace kd::test
