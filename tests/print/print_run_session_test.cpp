@@ -284,6 +284,32 @@ TEST_F(PrintSession, AFileThatFailsPartWayKeepsItsTagAndItsCountOfThree) {
     }
 }
 
+// The copy count at its edges: 0 prints once, like 1; 99 prints 99 times; 100 is capped
+// at 99.
+TEST_F(PrintSession, CopyCountsAtTheirEdges) {
+    const struct {
+        const char* entered;
+        const char* shown;
+        int printed;
+    } counts[] = {{"0", "    0", 1}, {"1", "    1", 1}, {"99", "   99", 99}, {"100", "   99", 99}};
+    file("a.txt", "A\n");
+    for (const auto& count : counts) {
+        fs::remove(device);
+        Session& s = start();
+        tag(FIRST_FILE);
+        s.press("#");
+        enter(count.entered);
+        EXPECT_SCREEN_TEXT(s, 0, 1, std::string("Copies:") + " " + count.shown) << count.entered;
+        s.press("p");
+        s.press("p");
+        std::string expected;
+        for (int i = 0; i < count.printed; ++i) expected += "A\r\n\r\f";
+        EXPECT_EQ(printed(), expected) << count.entered;
+        EXPECT_FALSE(taggedOnScreen(FIRST_FILE)) << count.entered;
+        session.reset();
+    }
+}
+
 TEST_F(PrintSession, PrintingToAPdfDeviceLeavesAPdfOfThePrintout) {
     file("a.txt", numberedLines(120));
     const fs::path pdf = root / "out.pdf";
