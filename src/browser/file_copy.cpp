@@ -161,8 +161,8 @@ Next transferOne(const std::string& name, const Destination& destination, Transf
     }
 
     const auto stamp = settings.newCopyDate == 1 ? dos::CopyStamp::copyTime : dos::CopyStamp::source;
-    const auto result =
-        dos::copyFile(name, target, stamp, move ? dos::CopyFlush::durable : dos::CopyFlush::none);
+    const auto result = move ? dos::moveFile(name, target, stamp)
+                             : dos::copyFile(name, target, stamp, dos::CopyFlush::none);
     switch (result.failure) {
         case dos::CopyFailure::none: break;
         case dos::CopyFailure::source: return sourceFailure(result.error);
@@ -174,16 +174,13 @@ Next transferOne(const std::string& name, const Destination& destination, Transf
         case dos::CopyFailure::create:
         case dos::CopyFailure::write:
         case dos::CopyFailure::read: return writeError(result.error);
-    }
-    GridCell& cell = browserState().cursor;
-    if (move) {
-        // The copy is on the disk; a source that will not go stays tagged, and is said so.
-        if (!dos::deleteFile(name).ok()) {
+        case dos::CopyFailure::sourceKept:
+            // The copy is on the disk; a source that may not go stays tagged, and is said so.
             beep(BEEP_ERROR);
             return askNextOrQuit("File NOT Deleted. " + name);
-        }
-        loopSignals().rescanRequested = true;
     }
+    GridCell& cell = browserState().cursor;
+    if (move) loopSignals().rescanRequested = true;
     toggleTag(cell);
     paintCell(cell, settings.normalColour);
     return Next::goOn;

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -16,13 +15,14 @@
 #include "platform/devices.h"
 #include "platform/dos_internal.h"
 #include "platform/names.h"
+#include "platform/temporary_files.h"
 
 namespace kd::dos {
 namespace {
 
 constexpr size_t KERNEL_CHUNK = size_t(1) << 30;
 constexpr size_t BUFFER_BYTES = size_t(1) << 20;
-constexpr int TEMPORARY_NAME_TRIES = 100;
+constexpr std::string_view TEMPORARY_PREFIX = "kd-copy";
 
 CopyResult failed(CopyFailure failure, uint16_t error) { return {failure, error}; }
 
@@ -35,41 +35,13 @@ struct Descriptor {
     ~Descriptor() {
         if (fd >= 0) close(fd);
     }
-    // Closes now and reports whether the host took every byte.
-    bool closeChecked() {
-        const int result = close(fd);
-        fd = -1;
-        return result == 0;
-    }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-};
-
-// The temporary file being written; removed unless it was renamed into place.
-struct Temporary {
-    std::string path;
-    bool placed = false;
-    ~Temporary() {
-        if (!path.empty() && !placed) unlink(path.c_str());
-    }
 };
 
 std::string directoryOf(const std::string& hostPath) {
     const size_t slash = hostPath.rfind('/');
     return slash == 0 || slash == std::string::npos ? std::string("/") : hostPath.substr(0, slash);
-}
-
-// Creates a new hidden file in directory, opened for writing with the default permissions.
-int createTemporary(const std::string& directory, std::string& path) {
-    static std::atomic<unsigned> serial{0};
-    const std::string prefix = ".kd-copy-" + std::to_string(getpid()) + "-";
-    for (int attempt = 0; attempt < TEMPORARY_NAME_TRIES; ++attempt) {
-        path = joinHost(directory, prefix + std::to_string(serial++));
-        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 // Copies what is left of from into to with reads and writes.
@@ -161,22 +133,76 @@ CopyResult writeCopy(int input, int output, const struct stat& source, CopyStamp
 CopyResult copyThroughTemporary(int input, const struct stat& source, const std::string& directory,
                                 const std::string& target, CopyStamp stamp, CopyFlush flush,
                                 std::string& temporaryName) {
-    Temporary temporary;
-    Descriptor output(createTemporary(directory, temporary.path));
-    if (output.fd < 0) {
-        temporary.path.clear();
-        return failed(CopyFailure::create, errorFromErrno(errno, PATH_NOT_FOUND));
-    }
-    if (const CopyResult written = writeCopy(input, output.fd, source, stamp, flush); !written.ok())
+    TemporaryFile temporary(directory, TEMPORARY_PREFIX);
+    if (!temporary.opened()) return failed(CopyFailure::create, errorFromErrno(temporary.error(), PATH_NOT_FOUND));
+    if (const CopyResult written = writeCopy(input, temporary.fd(), source, stamp, flush); !written.ok())
         return written;
-    if (!output.closeChecked())
+    if (!temporary.closeChecked())
         return failed(isSpaceError(errno) ? CopyFailure::diskFull : CopyFailure::write, ACCESS_DENIED);
-    if (rename(temporary.path.c_str(), target.c_str()) != 0)
+    if (!temporary.placeAs(target.substr(target.rfind('/') + 1)))
         return failed(CopyFailure::write, errorFromErrno(errno, PATH_NOT_FOUND));
-    temporary.placed = true;
-    temporaryName = temporary.path.substr(temporary.path.rfind('/') + 1);
+    temporaryName = temporary.name();
     return {};
 }
+
+// The source of a copy or a move, open for reading, or why not.
+struct OpenSource {
+    CopyResult refused;
+    ResolvedPath path;
+    struct stat info {};
+};
+
+OpenSource openSource(std::string_view source, int& fd) {
+    OpenSource opened;
+    if (isDeviceName(source)) {
+        opened.refused = failed(CopyFailure::source, ACCESS_DENIED);
+        return opened;
+    }
+    const auto from = resolvePath(source);
+    if (!from.ok() || !from.value.found) {
+        opened.refused = failed(CopyFailure::source, from.ok() ? uint16_t(FILE_NOT_FOUND) : from.error);
+        return opened;
+    }
+    opened.path = from.value;
+    // Not waiting at the open keeps a FIFO from holding the program; only plain files go on,
+    // and for them the flag changes nothing.
+    fd = open(from.value.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        opened.refused = failed(CopyFailure::source, errorFromErrno(errno, FILE_NOT_FOUND));
+    else if (fstat(fd, &opened.info) != 0 || !S_ISREG(opened.info.st_mode))
+        opened.refused = failed(CopyFailure::source, ACCESS_DENIED);
+    return opened;
+}
+
+// Copies an open source to the destination, with the directory tables told of the new entry.
+CopyResult copyOpenSource(int input, const struct stat& source, std::string_view destination, CopyStamp stamp,
+                          CopyFlush flush) {
+    std::string target;
+    std::string shownDirectory;
+    if (const CopyResult refused = destinationOf(destination, source, target, shownDirectory); !refused.ok())
+        return refused;
+    const std::string directory = directoryOf(target);
+    std::string temporaryName;
+    if (const CopyResult result =
+            copyThroughTemporary(input, source, directory, target, stamp, flush, temporaryName);
+        !result.ok())
+        return result;
+    if (flush == CopyFlush::durable) flushDirectory(directory);
+    if (directory == shownDirectory) {
+        notePlacedEntry(directory, temporaryName, target.substr(target.rfind('/') + 1));
+    } else {
+        // The copy went through a symbolic link into another directory.
+        invalidateNameTable(shownDirectory);
+        invalidateNameTable(directory);
+    }
+    return {};
+}
+
+FileIdentity identityOfStat(const struct stat& info) {
+    return FileIdentity{uint64_t(info.st_dev), uint64_t(info.st_ino), int64_t(info.st_size), info.st_mtim};
+}
+
+bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 }  // namespace
 
@@ -192,37 +218,68 @@ bool sameFile(std::string_view first, std::string_view second) {
 }
 
 CopyResult copyFile(std::string_view source, std::string_view destination, CopyStamp stamp, CopyFlush flush) {
-    if (isDeviceName(source)) return failed(CopyFailure::source, ACCESS_DENIED);
-    const auto from = resolvePath(source);
-    if (!from.ok()) return failed(CopyFailure::source, from.error);
-    if (!from.value.found) return failed(CopyFailure::source, FILE_NOT_FOUND);
-    // Not waiting at the open keeps a FIFO from holding the program; only plain files go on,
-    // and for them the flag changes nothing.
-    Descriptor input(open(from.value.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (input.fd < 0) return failed(CopyFailure::source, errorFromErrno(errno, FILE_NOT_FOUND));
-    struct stat st {};
-    if (fstat(input.fd, &st) != 0 || !S_ISREG(st.st_mode)) return failed(CopyFailure::source, ACCESS_DENIED);
+    int fd = -1;
+    const OpenSource from = openSource(source, fd);
+    const Descriptor input(fd);
+    if (!from.refused.ok()) return from.refused;
+    return copyOpenSource(input.fd, from.info, destination, stamp, flush);
+}
 
+DosResult<FileIdentity> identityOf(std::string_view path) {
+    const auto resolved = resolvePath(path);
+    if (!resolved.ok()) return {{}, resolved.error};
+    struct stat info {};
+    if (!resolved.value.found || stat(resolved.value.host.c_str(), &info) != 0) return {{}, FILE_NOT_FOUND};
+    return {identityOfStat(info), DOS_OK};
+}
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified == other.modified;
+}
+
+DosStatus deleteIfUnchanged(std::string_view path, const FileIdentity& identity) {
+    if (isDeviceName(path)) return {ACCESS_DENIED};
+    const auto resolved = resolvePath(path);
+    if (!resolved.ok()) return {resolved.error};
+    struct stat info {};
+    if (!resolved.value.found || stat(resolved.value.host.c_str(), &info) != 0) return {FILE_NOT_FOUND};
+    if (!S_ISREG(info.st_mode) || !(identityOfStat(info) == identity) || !userCanWrite(info))
+        return {ACCESS_DENIED};
+    if (unlink(resolved.value.host.c_str()) != 0) return {errorFromErrno(errno, FILE_NOT_FOUND)};
+    invalidateNameTable(resolved.value.directory);
+    return {};
+}
+
+CopyResult moveFile(std::string_view source, std::string_view destination, CopyStamp stamp) {
+    int fd = -1;
+    const OpenSource from = openSource(source, fd);
+    const Descriptor input(fd);
+    if (!from.refused.ok()) return from.refused;
     std::string target;
     std::string shownDirectory;
-    if (const CopyResult refused = destinationOf(destination, st, target, shownDirectory); !refused.ok())
+    if (const CopyResult refused = destinationOf(destination, from.info, target, shownDirectory); !refused.ok())
         return refused;
-
-    const std::string directory = directoryOf(target);
-    std::string temporaryName;
-    if (const CopyResult result =
-            copyThroughTemporary(input.fd, st, directory, target, stamp, flush, temporaryName);
-        !result.ok())
-        return result;
-    if (flush == CopyFlush::durable) flushDirectory(directory);
-    if (directory == shownDirectory) {
-        notePlacedEntry(directory, temporaryName, target.substr(target.rfind('/') + 1));
-    } else {
-        // The copy went through a symbolic link into another directory.
-        invalidateNameTable(shownDirectory);
-        invalidateNameTable(directory);
+    // On one disk a plain file the user may change is renamed: nothing is copied, no room is
+    // needed, and its times and attributes stay. A link, and a read-only file (which DOS
+    // would not delete), go the copy's way.
+    struct stat entry {};
+    if (lstat(from.path.host.c_str(), &entry) == 0 && S_ISREG(entry.st_mode) && userCanWrite(entry)) {
+        if (rename(from.path.host.c_str(), target.c_str()) == 0) {
+            invalidateNameTable(from.path.directory);
+            invalidateNameTable(shownDirectory);
+            invalidateNameTable(directoryOf(target));
+            return {};
+        }
+        if (errno != EXDEV) return failed(CopyFailure::write, errorFromErrno(errno, ACCESS_DENIED));
     }
-    return {};
+    // Across disks: a copy on the disk, then the source goes only while its name still
+    // leads to the file that was copied, as it was (an editor may have saved a new one).
+    if (const CopyResult copied = copyOpenSource(input.fd, from.info, destination, stamp, CopyFlush::durable);
+        !copied.ok())
+        return copied;
+    const DosStatus deleted = deleteIfUnchanged(source, identityOfStat(from.info));
+    return deleted.ok() ? CopyResult{} : failed(CopyFailure::sourceKept, deleted.error);
 }
 
 }  // namespace kd::dos

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string_view>
 
 #include "platform/dos.h"
@@ -31,6 +32,8 @@ enum class CopyFailure : uint8_t {
     diskFull,  // the disk filled while writing
     write,     // the disk reported an error while writing, flushing or renaming
     read,      // the source could not be read to its end
+    sourceKept,  // a move's copy is made, but the source stays: it changed while it was
+                 // copied, its name now leads elsewhere, or it may not be deleted
 };
 
 struct CopyResult {
@@ -45,5 +48,26 @@ struct CopyResult {
 // directory or a device is refused. The copy gets the default permissions (the source's
 // read-only bit is not carried over).
 CopyResult copyFile(std::string_view source, std::string_view destination, CopyStamp stamp, CopyFlush flush);
+
+// Moves source to destination, with the same refusals as a copy. On one disk the file is
+// renamed (times and attributes kept, no room needed); across disks it is copied (with
+// stamp), flushed, and the source deleted only while its name still leads to the file
+// that was copied. A read-only file or a link is always copied, as DOS would.
+CopyResult moveFile(std::string_view source, std::string_view destination, CopyStamp stamp);
+
+// A file as it was found: which file it is, its size and its modification time.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    timespec modified{};
+    bool operator==(const FileIdentity& other) const;
+};
+DosResult<FileIdentity> identityOf(std::string_view path);
+
+// Deletes the file at path only while the name leads to the file identity describes,
+// unchanged; otherwise (and for a file the user may not write) ACCESS_DENIED and the file
+// stays as it is.
+DosStatus deleteIfUnchanged(std::string_view path, const FileIdentity& identity);
 
 }  // namespace kd::dos

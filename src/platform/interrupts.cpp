@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/temporary_files.h"
+
 namespace kd {
 namespace {
 
@@ -15,6 +17,7 @@ constexpr char INTERRUPTED_LINE[] = "kordane: interrupted: the run ends; interru
 // returns, ends the program as the signal does by default.
 void onInterrupt(int signalNumber) {
     if (interrupted) {
+        removeTemporariesNow();
         signal(signalNumber, SIG_DFL);
         raise(signalNumber);
         return;
@@ -22,6 +25,14 @@ void onInterrupt(int signalNumber) {
     interrupted = 1;
     [[maybe_unused]] const ssize_t written =
         write(STDERR_FILENO, INTERRUPTED_LINE, sizeof INTERRUPTED_LINE - 1);
+}
+
+// A closed terminal or Ctrl-\ ends the run at once, as by default, its temporary files
+// removed first.
+void onEndSignal(int signalNumber) {
+    removeTemporariesNow();
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
 }
 
 }  // namespace
@@ -33,6 +44,16 @@ void catchInterrupts() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    for (int signalNumber : {SIGHUP, SIGQUIT}) {
+        struct sigaction previous {};
+        sigaction(signalNumber, nullptr, &previous);
+        // One the run was started ignoring (nohup) stays ignored.
+        if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) continue;
+        struct sigaction end {};
+        end.sa_handler = onEndSignal;
+        sigemptyset(&end.sa_mask);
+        sigaction(signalNumber, &end, nullptr);
+    }
 }
 
 bool interruptRequested() { return interrupted != 0; }

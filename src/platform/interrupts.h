@@ -5,7 +5,8 @@
 namespace kd {
 
 // Catches SIGINT and SIGTERM from now on (interrupted writes go on where they were): the
-// first signal is said on standard error at once, a second ends the program.
+// first signal is said on standard error at once, a second ends the program. SIGHUP and
+// SIGQUIT still end it at once, with its temporary files removed.
 void catchInterrupts();
 
 // True once either signal has come.

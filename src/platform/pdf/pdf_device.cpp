@@ -14,12 +14,14 @@
 #include "platform/pdf/paper_size.h"
 #include "platform/pdf/pdf_pages.h"
 #include "platform/pdf/printer_stream.h"
+#include "platform/temporary_files.h"
 
 namespace kd::dos {
 namespace {
 
 constexpr std::string_view CUPS_DESTINATION = "cups:";
 constexpr size_t SEND_CHUNK = 64 * 1024;
+constexpr std::string_view SCRATCH_PREFIX = "kordane-pdf";
 
 // Writes all the bytes to a descriptor.
 bool writeAll(int fd, const unsigned char* bytes, size_t count) {
@@ -33,10 +35,14 @@ bool writeAll(int fd, const unsigned char* bytes, size_t count) {
     return true;
 }
 
-// An unnamed file in the temporary directory, gone when it is closed.
+// An unnamed file in the temporary directory, gone when it is closed (a file system
+// without unnamed files gets a named one, unlinked at once).
 int openScratchFile() {
     const char* dir = getenv("TMPDIR");
-    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/kordane-pdf-XXXXXX";
+    const std::string directory = dir && *dir ? dir : "/tmp";
+    const int unnamed = open(directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0) return unnamed;
+    std::string pattern = directory + "/kordane-pdf-XXXXXX";
     const int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd >= 0) unlink(pattern.c_str());
     return fd;
@@ -67,10 +73,7 @@ public:
     // path is the file's name, or the CUPS queue's ("" for the default destination).
     PdfStream(PdfOutput output, std::string path, std::unique_ptr<DeviceStream> job = nullptr)
         : output_(output), path_(std::move(path)), job_(std::move(job)) {}
-    ~PdfStream() override {
-        finish();
-        if (fd_ >= 0) close(fd_);
-    }
+    ~PdfStream() override { finish(); }
 
     DosResult<size_t> write(const void* buffer, size_t count) override {
         if (failed_ || (!pages_ && !start())) return {0, GENERAL_FAILURE};
@@ -91,10 +94,11 @@ public:
             if (output_ == PdfOutput::cups && !failed_) failed_ = !sendToCups();
         }
         if (job_ && !job_->finish().ok()) failed_ = true;
-        if (!scratch_.empty() && !failed_) failed_ = !keepScratchFile();
-        if (fd_ >= 0 && close(fd_) != 0) failed_ = true;
+        if (scratch_ && !failed_) failed_ = !keepScratchFile();
+        if (scratch_ && fd_ >= 0 && !scratch_->closeChecked()) failed_ = true;
+        if (!scratch_ && fd_ >= 0 && close(fd_) != 0) failed_ = true;
         fd_ = -1;
-        if (!scratch_.empty()) unlink(scratch_.c_str());
+        scratch_.reset();
         return status();
     }
 
@@ -114,9 +118,9 @@ private:
             fd_ = openScratchFile();
         } else if (replacesFile(path_)) {
             // A new file beside the old one takes its place only when the document is whole.
-            scratch_ = path_.substr(0, path_.find_last_of('/') + 1) + ".kordane-pdf-XXXXXX";
-            fd_ = mkostemp(scratch_.data(), O_CLOEXEC);
-            if (fd_ < 0) scratch_.clear();
+            const size_t slash = path_.find_last_of('/');
+            scratch_ = std::make_unique<TemporaryFile>(slash == 0 ? "/" : path_.substr(0, slash), SCRATCH_PREFIX);
+            fd_ = scratch_->fd();
         } else {
             fd_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);  // a device node or a pipe
         }
@@ -144,10 +148,9 @@ private:
             umask(mode);
             mode = 0666 & ~mode;
         }
-        if (fchmod(fd_, mode) != 0 || fsync(fd_) != 0 || rename(scratch_.c_str(), path_.c_str()) != 0)
-            return false;
-        scratch_.clear();
-        return true;
+        if (fchmod(fd_, mode) != 0 || fsync(fd_) != 0) return false;
+        fd_ = -1;
+        return scratch_->closeChecked() && scratch_->placeAs(path_.substr(path_.find_last_of('/') + 1));
     }
 
     // The finished document, read back from its scratch file, as the CUPS job's data.
@@ -166,7 +169,7 @@ private:
     PdfOutput output_;
     std::string path_;
     std::unique_ptr<DeviceStream> job_;
-    std::string scratch_;  // the new file being written, until it replaces path_
+    std::unique_ptr<TemporaryFile> scratch_;  // the new file being written, until it replaces path_
     pdf::PaperSize paper_ = pdf::LETTER;
     int fd_ = -1;
     std::unique_ptr<pdf::PdfPages> pages_;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/temporary_files.h"
+
 namespace kd {
 namespace {
 
@@ -82,12 +84,14 @@ void wake() {
 
 void onFatalSignal(int sig) {
     restoreNow();
+    removeTemporariesNow();
     sigaction(sig, &restorer.previous[sig], nullptr);
     raise(sig);
 }
 
 void onCrashSignal(int sig, siginfo_t* info, void*) {
     restoreNow();
+    removeTemporariesNow();
     sigaction(sig, &restorer.previous[sig], nullptr);
     // A real fault comes back under the previous handler when this one returns; a signal
     // sent by kill or raise (and abort's) has to be sent again.
