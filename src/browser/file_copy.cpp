@@ -161,8 +161,8 @@ Next transferOne(const std::string& name, const Destination& destination, Transf
     }
 
     const auto stamp = settings.newCopyDate == 1 ? dos::CopyStamp::copyTime : dos::CopyStamp::source;
-    const auto result = move ? dos::moveFile(name, target, stamp)
-                             : dos::copyFile(name, target, stamp, dos::CopyFlush::none);
+    const auto result =
+        move ? dos::moveFile(name, target, stamp) : dos::copyFile(name, target, stamp, dos::CopyFlush::none);
     switch (result.failure) {
         case dos::CopyFailure::none: break;
         case dos::CopyFailure::source: return sourceFailure(result.error);

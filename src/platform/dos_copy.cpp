@@ -134,7 +134,8 @@ CopyResult copyThroughTemporary(int input, const struct stat& source, const std:
                                 const std::string& target, CopyStamp stamp, CopyFlush flush,
                                 std::string& temporaryName) {
     TemporaryFile temporary(directory, TEMPORARY_PREFIX);
-    if (!temporary.opened()) return failed(CopyFailure::create, errorFromErrno(temporary.error(), PATH_NOT_FOUND));
+    if (!temporary.opened())
+        return failed(CopyFailure::create, errorFromErrno(temporary.error(), PATH_NOT_FOUND));
     if (const CopyResult written = writeCopy(input, temporary.fd(), source, stamp, flush); !written.ok())
         return written;
     if (!temporary.closeChecked())
@@ -202,7 +203,9 @@ FileIdentity identityOfStat(const struct stat& info) {
     return FileIdentity{uint64_t(info.st_dev), uint64_t(info.st_ino), int64_t(info.st_size), info.st_mtim};
 }
 
-bool operator==(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool operator==(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 }  // namespace
 
@@ -234,8 +237,7 @@ DosResult<FileIdentity> identityOf(std::string_view path) {
 }
 
 bool FileIdentity::operator==(const FileIdentity& other) const {
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified == other.modified;
+    return device == other.device && inode == other.inode && size == other.size && modified == other.modified;
 }
 
 DosStatus deleteIfUnchanged(std::string_view path, const FileIdentity& identity) {
@@ -258,7 +260,8 @@ CopyResult moveFile(std::string_view source, std::string_view destination, CopyS
     if (!from.refused.ok()) return from.refused;
     std::string target;
     std::string shownDirectory;
-    if (const CopyResult refused = destinationOf(destination, from.info, target, shownDirectory); !refused.ok())
+    if (const CopyResult refused = destinationOf(destination, from.info, target, shownDirectory);
+        !refused.ok())
         return refused;
     // On one disk a plain file the user may change is renamed: nothing is copied, no room is
     // needed, and its times and attributes stay. A link, and a read-only file (which DOS

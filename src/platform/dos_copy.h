@@ -26,12 +26,12 @@ enum class CopyFlush : uint8_t { none, durable };
 // What stopped a copy. The destination is then as it was before: no partial file is left.
 enum class CopyFailure : uint8_t {
     none,
-    source,    // the source could not be opened (error: FILE_NOT_FOUND, PATH_NOT_FOUND ...)
-    sameFile,  // the destination is the source by another name
-    create,    // the destination cannot be written (ACCESS_DENIED for a read-only file)
-    diskFull,  // the disk filled while writing
-    write,     // the disk reported an error while writing, flushing or renaming
-    read,      // the source could not be read to its end
+    source,      // the source could not be opened (error: FILE_NOT_FOUND, PATH_NOT_FOUND ...)
+    sameFile,    // the destination is the source by another name
+    create,      // the destination cannot be written (ACCESS_DENIED for a read-only file)
+    diskFull,    // the disk filled while writing
+    write,       // the disk reported an error while writing, flushing or renaming
+    read,        // the source could not be read to its end
     sourceKept,  // a move's copy is made, but the source stays: it changed while it was
                  // copied, its name now leads elsewhere, or it may not be deleted
 };

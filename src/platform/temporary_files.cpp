@@ -112,8 +112,8 @@ TemporaryFile::TemporaryFile(const std::string& directory, std::string_view pref
     const std::string stem = "." + std::string(prefix) + "-" + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < NAME_TRIES && fd_ < 0; ++attempt) {
         name_ = stem + std::to_string(serial++);
-        fd_ = openat(directoryFd_, name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                     0666);
+        fd_ = openat(directoryFd_, name_.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) {

@@ -205,22 +205,41 @@ void fillDisk(const std::filesystem::path& directory) {
     for (int i = 0; i < 64 && filler; ++i) filler.write(block.data(), std::streamsize(block.size()));
 }
 
+// Two disks of 64 KB of their own, mounted on FULL and OTHER in the test's directory.
+class FileOpsOnSmallDisks : public FileOpsSession {
+protected:
+    void SetUp() override {
+        FileOpsSession::SetUp();
+        makeDirectory("FULL");
+        makeDirectory("OTHER");
+        full_ = std::make_unique<SmallDisk>(path("FULL").string());
+        other_ = std::make_unique<SmallDisk>(path("OTHER").string());
+        if (!full_->mounted() || !other_->mounted())
+            GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (needs root)";
+    }
+    void TearDown() override {
+        session_.reset();
+        full_.reset();
+        other_.reset();
+        FileOpsSession::TearDown();
+    }
+
+private:
+    std::unique_ptr<SmallDisk> full_;
+    std::unique_ptr<SmallDisk> other_;
+};
+
 // Overwriting asks the destination's disk for room, wherever the current directory is:
 // from a full disk over an older copy on a roomy one the copy goes ahead; onto a full disk
 // over an older copy the room test refuses it ("No room to copy file!" for 90 hundredths)
 // before a byte is written, so the disk-full notice of a write that ran out of room stays
 // away.
-TEST_F(FileOpsSession, TheOverwriteRoomTestMeasuresTheDestinationsDisk) {
-    makeDirectory("FULL");
-    makeDirectory("ROOMY");
-    const SmallDisk full(path("FULL").string());
-    const SmallDisk roomy(path("ROOMY").string());
-    if (!full.mounted() || !roomy.mounted()) GTEST_SKIP() << "cannot mount a 64 KB tmpfs here (needs root)";
+TEST_F(FileOpsOnSmallDisks, TheOverwriteRoomTestMeasuresTheDestinationsDisk) {
     const std::string text(20 * 1024, 't');
     makeFile("FULL/DOC.TXT", text);
     makeFile("FULL/BIG.TXT", "older copy");
     fillDisk(path("FULL"));
-    makeFile("ROOMY/DOC.TXT", "older copy");
+    makeFile("OTHER/DOC.TXT", "older copy");
     makeFile("BIG.TXT", text);
 
     Session& s = start();
@@ -228,10 +247,10 @@ TEST_F(FileOpsSession, TheOverwriteRoomTestMeasuresTheDestinationsDisk) {
     s.press("d");
     s.press("d");  // into D:\FULL, on the full disk
     tag("DOC.TXT");
-    copyTaggedTo(s, "c", "\\ROOMY");
+    copyTaggedTo(s, "c", "\\OTHER");
     ASSERT_SCREEN_TEXT(s, 6, 9, " File Exist!  Overwrite? (y/n)");
     s.press("y");
-    EXPECT_EQ(readFile("ROOMY/DOC.TXT"), text) << s.dump();
+    EXPECT_EQ(readFile("OTHER/DOC.TXT"), text) << s.dump();
     EXPECT_EQ(markOf("DOC.TXT"), "│") << "copied, untagged\n" << s.dump();
 
     Session& again = start();  // in D:\, on the machine's disk
@@ -244,6 +263,61 @@ TEST_F(FileOpsSession, TheOverwriteRoomTestMeasuresTheDestinationsDisk) {
     EXPECT_FALSE(again.tones().empty()) << "the error beep of the room test";
     EXPECT_EQ(readFile("FULL/BIG.TXT"), "older copy");
     EXPECT_EQ(markOf("BIG.TXT"), "◄") << "refused, still tagged\n" << again.dump();
+}
+
+// A move on one disk is a rename: the file itself goes (the same inode, its time kept),
+// so a full disk needs no room for it; across disks it is copied and the source deleted.
+TEST_F(FileOpsOnSmallDisks, AMoveOnOneDiskRenamesAndAcrossDisksCopies) {
+    const std::string text(20 * 1024, 'm');
+    makeDirectory("FULL/SUB");
+    makeFile("FULL/DOC.TXT", text);
+    fillDisk(path("FULL"));
+    makeFile("HERE.TXT", "here");
+    makeDirectory("SUB");
+    struct Case {
+        const char* name;
+        std::string from;  // where the program runs, the file and the typed destination
+        const char* file;
+        const char* destination;
+        std::string arrives;
+        bool sameInode;
+    };
+    const Case cases[] = {
+        {"one disk", "", "HERE.TXT", "\\SUB", "SUB/HERE.TXT", true},
+        {"one full disk", "FULL", "DOC.TXT", "\\FULL\\SUB", "FULL/SUB/DOC.TXT", true},
+        {"across disks", "", "SUB/HERE.TXT", "\\OTHER", "OTHER/HERE.TXT", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = (c.from.empty() ? "" : c.from + "/") + c.file;
+        struct stat before {};
+        ASSERT_EQ(stat(path(c.from.empty() ? c.file : source).c_str(), &before), 0);
+        const std::string content = readFile(c.from.empty() ? c.file : source);
+        Session& s = start();
+        if (!c.from.empty()) {
+            cursorTo(c.from);
+            s.press("d");
+            s.press("d");
+        }
+        const std::string shown = std::filesystem::path(c.file).filename();
+        if (std::string(c.file).find('/') != std::string::npos) {
+            cursorTo("SUB");
+            s.press("d");
+            s.press("d");
+        }
+        tag(shown);
+        copyTaggedTo(s, "m", c.destination);
+        EXPECT_NE(s.text(2, 4, 30), " DISK FULL! Save not complete.") << s.dump();
+        EXPECT_EQ(readFile(c.arrives), content);
+        struct stat after {};
+        ASSERT_EQ(stat(path(c.arrives).c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino && after.st_dev == before.st_dev, c.sameInode);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
+    EXPECT_FALSE(exists("HERE.TXT"));
+    EXPECT_FALSE(exists("SUB/HERE.TXT"));
+    EXPECT_FALSE(exists("FULL/DOC.TXT"));
 }
 
 // Deleting three tagged files of which one is read-only deletes two; the read-only file

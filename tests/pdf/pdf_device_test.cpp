@@ -1,6 +1,12 @@
 // The pdf: printer devices: the bytes a print run writes to the device handle come out as
 // PDF pages in a new file, or as one CUPS job of application/pdf on a private cupsd.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "format/format_run.h"
 #include "format/output_staging.h"
@@ -87,6 +93,41 @@ TEST_F(PdfDeviceTest, TheOldFileStaysWholeUntilTheNewDocumentIsFinished) {
     int files = 0;
     for (const auto& entry : fs::directory_iterator(dir)) files += entry.is_regular_file();
     EXPECT_EQ(files, 1) << "no scratch file is left beside it";
+}
+
+// The scratch files beside the PDF file, named after the pid of their run.
+std::vector<std::string> scratchFilesIn(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        if (entry.path().filename().string().rfind(".kordane-pdf-", 0) == 0)
+            names.push_back(entry.path().filename());
+    return names;
+}
+
+// A run killed (SIGKILL, beyond catching) while it writes its document leaves its scratch
+// file; the next run into that directory removes it, its process being gone.
+TEST_F(PdfDeviceTest, TheNextRunRemovesTheScratchFileOfAKilledRun) {
+    const fs::path out = dir / "printout.pdf";
+    ScopedEnv devices("KORDDEVICES", "LPT1=pdf:" + out.string());
+    const pid_t child = fork();
+    if (child == 0) {
+        const dos::DosResult<dos::Handle> opened = dos::openFile("LPT1", dos::OpenMode::write);
+        if (opened.ok()) dos::writeFile(opened.value, TWO_PAGES.data(), TWO_PAGES.size());
+        for (;;) pause();
+    }
+    ASSERT_GT(child, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (scratchFilesIn(dir).empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    const std::vector<std::string> left = scratchFilesIn(dir);
+    ASSERT_EQ(left.size(), 1u) << "the killed run's scratch file";
+    EXPECT_NE(left[0].find("-" + std::to_string(child) + "-"), std::string::npos) << left[0];
+
+    printThrough("LPT1", "Again\r\n");
+    EXPECT_EQ(words(out), (std::vector<std::vector<std::string>>{{"Again"}}));
+    EXPECT_EQ(scratchFilesIn(dir), std::vector<std::string>{});
 }
 
 TEST_F(PdfDeviceTest, ADestinationThatCannotBeReachedFailsTheOpen) {

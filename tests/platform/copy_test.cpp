@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "dos_fixture.h"
 #include "platform/dos_copy.h"
@@ -224,6 +225,45 @@ TEST_F(CopyTest, AFullDiskLeavesNoFileAndTheOldDestinationWhole) {
     EXPECT_EQ(readHost("small/old.bin"), std::string(8 * 1024, 'f')) << "the old file is whole";
     EXPECT_EQ(entriesOf("small"), std::vector<std::string>{"old.bin"}) << "no partial file is left";
     EXPECT_EQ(readHost("big.bin"), std::string(100 * 1024, 'b'));
+}
+
+// A move across disks deletes its source only while the name leads to the file it copied,
+// as it was: a file an editor saved at the name meanwhile (by rename), a file written to or
+// touched since, and a read-only file all stay as they are.
+TEST_F(CopyTest, AMovesSourceIsDeletedOnlyWhileItIsTheFileThatWasCopied) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        uint16_t error;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, dos::DOS_OK},
+        {"saved anew by rename",
+         [this] {
+             writeHost("doc.txt.new", "the new text");
+             ASSERT_EQ(rename(host("doc.txt.new").c_str(), host("doc.txt").c_str()), 0);
+         },
+         dos::ACCESS_DENIED},
+        {"written to in place", [this] { writeHost("doc.txt", "the old text and more"); },
+         dos::ACCESS_DENIED},
+        {"touched", [this] { setMtime("doc.txt", 1'700'000'000, 5); }, dos::ACCESS_DENIED},
+        {"made read-only", [this] { chmod(host("doc.txt").c_str(), 0444); }, dos::ACCESS_DENIED},
+        {"gone", [this] { unlink(host("doc.txt").c_str()); }, dos::FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        writeHost("doc.txt", "the old text");
+        setMtime("doc.txt", 1'600'000'000, 0);
+        const auto identity = dos::identityOf("doc.txt");
+        ASSERT_TRUE(identity.ok()) << c.name;
+        c.change();
+        const std::string left = readHost("doc.txt");
+        EXPECT_EQ(dos::deleteIfUnchanged("doc.txt", identity.value).error, c.error) << c.name;
+        if (c.error == dos::DOS_OK)
+            EXPECT_FALSE(std::filesystem::exists(host("doc.txt"))) << c.name;
+        else if (c.error != dos::FILE_NOT_FOUND)
+            EXPECT_EQ(readHost("doc.txt"), left) << c.name << ": it stays as it is";
+        chmod(host("doc.txt").c_str(), 0644);
+    }
 }
 
 }  // namespace

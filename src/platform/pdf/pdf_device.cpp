@@ -119,7 +119,8 @@ private:
         } else if (replacesFile(path_)) {
             // A new file beside the old one takes its place only when the document is whole.
             const size_t slash = path_.find_last_of('/');
-            scratch_ = std::make_unique<TemporaryFile>(slash == 0 ? "/" : path_.substr(0, slash), SCRATCH_PREFIX);
+            scratch_ =
+                std::make_unique<TemporaryFile>(slash == 0 ? "/" : path_.substr(0, slash), SCRATCH_PREFIX);
             fd_ = scratch_->fd();
         } else {
             fd_ = open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);  // a device node or a pipe
