@@ -80,6 +80,31 @@ TEST_F(MousePointerScreen, ClicksInTheTablesSetTheLookAtOnce) {
     EXPECT_EQ(s.shownCell(3, 1), cellWord(0x11, 0xFF));
 }
 
+// The palette's corners give attributes 0 and 255; the cells just outside it, and just
+// outside the character table, change nothing.
+TEST_F(MousePointerScreen, ThePalettesCornersAndTheCellsJustOutsideBothTables) {
+    Session& s = open(mousePointerScreen);
+    s.click(16, 75);
+    EXPECT_EQ(settings.mousePointerAttr, 0xFF);
+    s.click(1, 60);
+    EXPECT_EQ(settings.mousePointerAttr, 0x00);
+    s.click(1, 75);
+    EXPECT_EQ(settings.mousePointerAttr, 0x0F);
+    s.click(16, 60);
+    EXPECT_EQ(settings.mousePointerAttr, 0xF0);
+    s.click(12, 2);  // A
+    ASSERT_EQ(settings.mousePointerChar, 'A');
+    for (const CellPosition cell :
+         {CellPosition{0, 60}, CellPosition{17, 75}, CellPosition{1, 59}, CellPosition{16, 76},
+          CellPosition{7, 0}, CellPosition{24, 30}, CellPosition{23, 31}, CellPosition{8, 31}})
+        s.click(cell.row, cell.column);
+    EXPECT_EQ(settings.mousePointerAttr, 0xF0);
+    EXPECT_EQ(settings.mousePointerChar, 'A');
+    EXPECT_EQ(screenReturns(), 0);
+    s.click(8, 0);  // the character table's first cell
+    EXPECT_EQ(settings.mousePointerChar, s.charAt(8, 0));
+}
+
 TEST_F(MousePointerScreen, EscAndTheRightButtonLeave) {
     Session& s = open(mousePointerScreen);
     s.press("Esc");
