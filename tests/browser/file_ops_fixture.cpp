@@ -1,9 +1,10 @@
 #include "file_ops_fixture.h"
 
+#include <utility>
+
 #include "platform/dos.h"
 #include "screen/mouse.h"
 #include "shell/command_loop.h"
-#include "shell/program_state.h"
 #include "support/session.h"
 
 namespace kd::test {
@@ -39,16 +40,9 @@ Session& FileOpsSession::start(const std::function<void()>& before) {
     session_.reset();
     drives_.reset();
     drives_ = std::make_unique<ScopedEnv>("KORDDRIVES", "D=" + dir_.string() + extraDrives());
-    session_ = std::make_unique<Session>(SessionOptions{
-        .program = fileOpsProgram,
-        .enterDirectory =
-            [](const std::filesystem::path& dir) {
-                dos::setHostWorkingDirectory(dir.string());
-                dos::resetDosState();
-            },
-        .reset = [] { resetProgramState(); },
-        .directory = dir_,
-    });
+    SessionOptions options = programOptions(dir_);
+    options.program = fileOpsProgram;
+    session_ = std::make_unique<Session>(std::move(options));
     if (before) before();
     session_->start();
     return *session_;

@@ -2,14 +2,13 @@
 // on and off: line ends always CR LF, lines within the margins, and the same bytes however
 // the file is cut into chunks.
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "core/settings.h"
 #include "format/print_job_state.h"
 #include "format/print_reset.h"
 #include "support/print_fixture.h"
+#include "support/test_files.h"
 
 namespace kd::test {
 namespace {
@@ -28,13 +27,6 @@ std::vector<fs::path> corpusFiles() {
     }
     std::sort(files.begin(), files.end());
     return files;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 struct OptionSet {

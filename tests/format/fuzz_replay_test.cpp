@@ -2,23 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "fuzz/format_fuzz_input.h"
+#include "support/test_files.h"
 
 namespace kd::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::string run(const std::string& input) {
     return fuzz::runFormatFuzzInput(reinterpret_cast<const uint8_t*>(input.data()), input.size());
@@ -30,7 +22,7 @@ TEST(FormatFuzzCorpus, EveryStoredInputHoldsTheInvariants) {
     int inputs = 0;
     for (const auto& entry : fs::directory_iterator(corpus)) {
         if (!entry.is_regular_file()) continue;
-        EXPECT_EQ(run(readBytes(entry.path())), "") << entry.path().filename();
+        EXPECT_EQ(run(readFile(entry.path())), "") << entry.path().filename();
         ++inputs;
     }
     EXPECT_GT(inputs, 0);

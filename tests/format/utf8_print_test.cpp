@@ -2,11 +2,10 @@
 // tabs, line numbers and the box translation treat it as the same text in code page 437.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/settings.h"
 #include "support/print_fixture.h"
+#include "support/test_files.h"
 
 namespace kd::test {
 namespace {
@@ -81,13 +80,6 @@ TEST_F(Utf8Print, KordtextCp437KeepsTheBytes) {
     const std::string bytes = formatCopy("caf\xC3\xA9\n");
     unsetenv("KORDTEXT");
     EXPECT_EQ(bytes, "caf\xC3\xA9\r\n");
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 TEST_F(Utf8Print, CorpusUtf8FilesStayWithinTheMarginsInCharacters) {

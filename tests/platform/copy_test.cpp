@@ -59,8 +59,7 @@ TEST_F(CopyTest, ACopyHasTheBytesAndTheSourcesTimeToTheNanosecond) {
 
 // A file whose size says nothing (the system's report files) is copied to its end.
 TEST_F(CopyTest, AFileWhoseSizeIsZeroIsReadToItsEnd) {
-    std::ifstream version("/proc/version");
-    const std::string expected(std::istreambuf_iterator<char>(version), {});
+    const std::string expected = readFile("/proc/version");
     if (expected.empty()) GTEST_SKIP() << "no /proc/version here";
     ASSERT_TRUE(
         dos::copyFile("C:\\proc\\version", "D:\\VERSION.TXT", CopyStamp::copyTime, CopyFlush::none).ok());

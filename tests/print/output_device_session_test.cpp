@@ -1,8 +1,6 @@
 // The output device's operations as the set-up screens call them: the port step, the
 // device name dialog and the menu's form feed.
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/settings.h"
@@ -67,7 +65,7 @@ TEST_F(OutputDeviceSession, TheNameDialogTakesANewNameAndEscKeepsTheOldOne) {
 }
 
 TEST_F(OutputDeviceSession, TheFormFeedIsAppendedToANamedFileAndAnnounced) {
-    std::ofstream(device, std::ios::binary) << "before";
+    writeFile(device, "before");
     Session& s = runOnF1(formFeedCommand);
     settings.outputPort = OUTPUT_NAMED;
     settings.outputDeviceRef = OUTPUT_NAMED;
@@ -75,8 +73,7 @@ TEST_F(OutputDeviceSession, TheFormFeedIsAppendedToANamedFileAndAnnounced) {
     setCode(settings, PrinterCodeSlot::formFeedCode, {27, 12});
     s.clearTones();
     s.press("F1");
-    std::ifstream in(device, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "before\x1b\f");
+    EXPECT_EQ(readFile(device), "before\x1b\f");
     EXPECT_FALSE(s.tones().empty()) << "the done beep";
 }
 

@@ -1,8 +1,6 @@
 // The Print pull-down's fields and switches, the layout options and their limits, and the
 // page-count preview, on the whole program.
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -87,8 +85,7 @@ TEST_F(PrintSession, ALongDeviceNameShowsAsSpecAndTheFormFeedItemKeepsTheMenuOpe
     EXPECT_SCREEN_TEXT(s, 4, 25, "Spec");
     s.press("f");
     EXPECT_SCREEN_TEXT(s, 8, 25, "  [P]rint ") << "the menu is still open";
-    std::ifstream in(longName, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "") << "a missing file is not created";
+    EXPECT_FALSE(fs::exists(longName)) << "a missing file is not created";
 }
 
 TEST_F(PrintSession, LayoutDialogsHoldTheirValuesWithinTheLimits) {
