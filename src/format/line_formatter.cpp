@@ -31,6 +31,11 @@ constexpr size_t SPILL_THRESHOLD = TEXT_BUFFER_SIZE / 2;
 constexpr size_t STEP_ROOM = 64;
 // Trailing blanks kept for removal on a line that cannot wrap.
 constexpr size_t HELD_BLANKS_MAX = 65536;
+// The longest line and left margin placePlainLines takes: with them a line's bytes fit in
+// the text buffer past its threshold.
+constexpr size_t PLAIN_LINE_MAX = 4096;
+constexpr uint16_t PLAIN_LINE_MARGIN_MAX = 255;
+constexpr size_t LINE_NUMBER_BYTES = 6;
 
 enum class Step { next, stop };
 
@@ -40,6 +45,18 @@ void endLine();
 void endPage(FormFeed kind);
 // Appends the current line number in five positions and a blank, and counts it.
 void putLineNumber();
+
+// A line number as it prints: five positions, right-aligned with leading blanks, and a
+// blank. A number past 99,999 shows its last five digits.
+void lineNumberText(uint32_t number, uint8_t* out) {
+    uint32_t value = number % 100000;
+    for (int i = 4; i >= 0; --i) {
+        out[i] = uint8_t('0' + value % 10);
+        value /= 10;
+    }
+    for (int i = 0; i < 4 && out[i] == '0'; ++i) out[i] = BLANK;
+    out[5] = BLANK;
+}
 
 // The settings of the chunk being formatted, read once per chunk.
 struct Layout {
@@ -51,6 +68,7 @@ struct Layout {
     bool numbers = false;
     bool strip = false;
     bool smart = false;
+    bool plainLines = false;            // whole plain lines may be placed at once (placePlainLines)
     std::array<uint8_t, 256> placed{};  // the byte each character prints as
 };
 
@@ -83,6 +101,7 @@ void computeLayout() {
     layout.filter = settings.filterOn == 1;
     layout.strip = settings.linefeedStrip == 1;
     layout.smart = settings.smartMode == 1;
+    layout.plainLines = !layout.strip && settings.boxGraphics != 1 && layout.left <= PLAIN_LINE_MARGIN_MAX;
     buildPlacedBytes();
 }
 
@@ -164,17 +183,18 @@ void appendMargin() {
     }
 }
 
-// Sets how many leading blanks of the next input line are skipped.
-void scheduleSkip() {
-    FormatterState& f = state();
+// How many leading blanks of the next input line a line end skips.
+uint32_t skipAfterLineEnd() {
+    const FormatterState& f = state();
     const uint16_t right = layout.right;
     if (settings.deleteLeftMargin == 1)
-        f.blanksToSkip = f.hasLeftMargin && f.leftMarginWidth < right ? f.leftMarginWidth : 0;
-    else if (settings.trimLeadingSpaces == 1)
-        f.blanksToSkip = right == 0 ? NO_LIMIT : right - 1u;
-    else
-        f.blanksToSkip = 0;
+        return f.hasLeftMargin && f.leftMarginWidth < right ? f.leftMarginWidth : 0;
+    if (settings.trimLeadingSpaces == 1) return right == 0 ? NO_LIMIT : right - 1u;
+    return 0;
 }
+
+// Sets how many leading blanks of the next input line are skipped.
+void scheduleSkip() { state().blanksToSkip = skipAfterLineEnd(); }
 
 // The real look at the keyboard; true when the chunk must stop.
 bool pollForEsc() {
@@ -286,6 +306,11 @@ void expandTab() {
     f.column += blanks;
 }
 
+void countLineEnd() {
+    FormatterState& f = state();
+    if (f.lineEndsInRow != NO_LIMIT) ++f.lineEndsInRow;
+}
+
 bool modeKeepsLineEnd() {
     const FormatterState& f = state();
     switch (layout.mode) {
@@ -293,11 +318,6 @@ bool modeKeepsLineEnd() {
         case 3: return f.lineEndsInRow == 0;
         default: return true;
     }
-}
-
-void countLineEnd() {
-    FormatterState& f = state();
-    if (f.lineEndsInRow != NO_LIMIT) ++f.lineEndsInRow;
 }
 
 // Removes the blanks at the end of the output line still in the buffer (at most R).
@@ -443,6 +463,100 @@ bool placeTabQuickly(bool& stopped) {
     return true;
 }
 
+// Whole lines of plain text, each placed and ended in one go: a line of no tab, control
+// byte or 255 that is empty or ends in a character above a blank, fits in the room left
+// before the right margin, and has no page end due. Its line feed makes the line end
+// lineFeed and endLine would make; an empty line's passes the print mode's rule first.
+// The Esc checks come after the very bytes they would come after one byte at a time.
+// Returns where it stopped: before the first line that needs the full steps, after the
+// first line end that schedules a skip of blanks, or after the byte whose Esc check
+// stopped the chunk (stopped is then set).
+size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, bool& stopped) {
+    FormatterState& f = state();
+    if (!layout.plainLines || (layout.smart && f.wrappedLine)) return from;
+    uint8_t* const out = text();
+    const uint16_t printLines = settings.printLines;
+    const uint16_t left = layout.left;
+    const uint32_t wrapColumn = layout.wrapColumn;
+    const uint32_t pageLineLimit = printLines == 0 ? NO_LIMIT : printLines - 1u;
+    // The state is worked on in locals, which the bytes written to the buffer cannot alias.
+    size_t write = f.writePosition, textStart = f.textStart, lineStart = f.lineStart;
+    uint32_t column = f.column, escCountdown = f.escCountdown, pageLineCount = f.pageLineCount;
+    uint32_t lineNumber = f.lineNumber, lineEndsInRow = f.lineEndsInRow;
+    uint8_t lastChar = f.lastChar;
+    bool pageJustEnded = f.pageJustEnded, afterLineFeed = f.afterLineFeed;
+    bool lineEnded = false;
+    size_t at = from;
+    while (at < length && write <= SPILL_THRESHOLD && pageLineCount < pageLineLimit) {
+        if (chunk[at] == LINE_FEED && write == textStart) {
+            afterLineFeed = true;
+            ++at;
+            const bool kept = layout.mode == 2 ? lineEndsInRow <= 1 : layout.mode != 3 || lineEndsInRow == 0;
+            if (!kept) continue;
+            // Only a line number's own blank can stand at the end of an empty line.
+            if (left == 0 && layout.numbers && write > lineStart && out[write - 1] == BLANK) --write;
+        } else {
+            size_t most = std::min<size_t>(length - at - 1, PLAIN_LINE_MAX);
+            if (wrapColumn != NO_WRAP)
+                most = column > wrapColumn ? 0 : std::min<size_t>(most, wrapColumn - column + 1);
+            const size_t count = copyPlainRun(chunk + at, most + 1, out + write);
+            if (count == 0 || count > most || chunk[at + count] != LINE_FEED ||
+                chunk[at + count - 1] == BLANK)
+                break;
+            // The checks that fall on the line's text; a stop leaves the bytes up to it.
+            size_t placed = 0;
+            while (escCountdown <= count - placed && !stopped) {
+                placed += escCountdown;
+                stopped = pollForEsc();
+                escCountdown = f.escCountdown;
+            }
+            const size_t taken = stopped ? placed : count;
+            const uint8_t* const bytes = chunk + at;
+            if (pageJustEnded &&
+                (!stopped || std::any_of(bytes, bytes + taken, [](uint8_t b) { return b > BLANK; })))
+                pageJustEnded = false;
+            write += taken;
+            column += uint32_t(taken);
+            lastChar = bytes[taken - 1];
+            lineEndsInRow = 0;
+            afterLineFeed = !stopped;
+            at += taken;
+            if (stopped) break;
+            escCountdown -= uint32_t(count - placed);
+            ++at;
+        }
+        if (printLines != 0) ++pageLineCount;
+        out[write++] = CARRIAGE_RETURN;
+        out[write++] = LINE_FEED;
+        lineStart = write;
+        if (left != 0) std::memset(out + write, BLANK, left);
+        write += left;
+        if (layout.numbers) {
+            lineNumberText(lineNumber++, out + write);
+            write += LINE_NUMBER_BYTES;
+        }
+        textStart = write;
+        column = left + 1u;
+        if (lineEndsInRow != NO_LIMIT) ++lineEndsInRow;
+        lineEnded = true;
+        if (--escCountdown == 0) {
+            stopped = pollForEsc();
+            escCountdown = f.escCountdown;
+        }
+        if (stopped || skipAfterLineEnd() != 0) break;
+    }
+    f.writePosition = write, f.textStart = textStart, f.lineStart = lineStart;
+    f.column = column, f.escCountdown = escCountdown, f.pageLineCount = pageLineCount;
+    f.lineNumber = lineNumber, f.lineEndsInRow = lineEndsInRow;
+    f.lastChar = lastChar;
+    f.pageJustEnded = pageJustEnded, f.afterLineFeed = afterLineFeed;
+    if (lineEnded) {
+        f.lastBreak.valid = false;
+        scheduleSkip();
+    }
+    return at;
+}
+
 bool fastPathOpen() {
     const FormatterState& f = state();
     return !f.firstLinePending && f.blanksToSkip == 0 && !job().pastLastPage &&
@@ -460,7 +574,11 @@ void beginFileText() {
 
 }  // namespace
 
-void formatChunk(const uint8_t* chunk, size_t length) {
+namespace {
+
+// Formats one step of the input (what one chunk of the file used to be) without writing
+// what is finished; true when the step stopped the copy.
+bool formatStep(const uint8_t* chunk, size_t length) {
     computeLayout();
     FormatterState& f = state();
     PrinterOutput& device = printerOutput();
@@ -473,6 +591,11 @@ void formatChunk(const uint8_t* chunk, size_t length) {
     size_t i = 0;
     while (i < length && !stopped) {
         if (fastPathOpen()) {
+            const size_t linesFrom = i;
+            i = placePlainLines(chunk, i, length, stopped);
+            if (stopped || i == length) break;
+            // The lines' last line end may have set a skip of blanks: the checks again.
+            if (i != linesFrom) continue;
             i = placeRun(chunk, i, length, stopped);
             if (stopped || i == length) break;
             // With the checks before a byte's steps all clear, a line feed goes straight to
@@ -490,8 +613,24 @@ void formatChunk(const uint8_t* chunk, size_t length) {
         stopped = processByte(chunk[i]) == Step::stop;
         ++i;
     }
-    stopped = stopped || copyStopped();
+    return stopped || copyStopped();
+}
+
+}  // namespace
+
+void formatChunk(const uint8_t* chunk, size_t length) {
+    const bool stopped = formatStep(chunk, length);
     writeFinishedText(length, !stopped);
+}
+
+void formatBlock(const uint8_t* block, size_t length, size_t stepSize) {
+    bool stopped = false;
+    for (size_t at = 0; at < length && !stopped; at += stepSize) {
+        const size_t step = std::min(stepSize, length - at);
+        stopped = formatStep(block + at, step);
+        printHost().advanceProgress(step);
+    }
+    writeFinishedText(0, !stopped);
 }
 
 namespace {
@@ -546,17 +685,9 @@ void endPage(FormFeed kind) {
 
 void putLineNumber() {
     FormatterState& f = state();
-    // Five positions: a number past 99,999 shows its last five digits.
-    uint32_t value = f.lineNumber % 100000;
-    char digits[5];
-    for (int i = 4; i >= 0; --i) {
-        digits[i] = char('0' + value % 10);
-        value /= 10;
-    }
-    int i = 0;
-    for (; i < 4 && digits[i] == '0'; ++i) putOutputByte(BLANK);
-    for (; i < 5; ++i) putOutputByte(uint8_t(digits[i]));
-    putOutputByte(BLANK);
+    uint8_t bytes[LINE_NUMBER_BYTES];
+    lineNumberText(f.lineNumber, bytes);
+    for (uint8_t byte : bytes) putOutputByte(byte);
     ++f.lineNumber;
 }
 

@@ -16,6 +16,11 @@ namespace kd {
 // break it or trim it; the next write of any kind sends it first.
 void formatChunk(const uint8_t* chunk, size_t length);
 
+// Formats a block of the file read at once as chunks of stepSize bytes (each with its own
+// Esc check and progress, as formatChunk gives it), writing once at the end of the block
+// or when the text buffer fills.
+void formatBlock(const uint8_t* block, size_t length, size_t stepSize);
+
 // Prepares the formatter for a file copy before its first chunk:
 // the column at leftMargin, line 1, the first page's line count (6 after a header).
 void prepareFileCopy(bool headerPrinted);

@@ -19,15 +19,33 @@ bool finalFormFeedDue() {
     return !f.pageJustEnded && job.printStop != STOP_SHEET && f.pageLineCount != 0 && codesSent;
 }
 
-// Reads and formats the source a chunk at a time until its end or a stop.
+// The file is read this much at a time, a whole number of chunks, and formatted a chunk at
+// a time within it.
+constexpr size_t READ_BLOCK = 64 * 1024;
+
+// Fills buffer from the source up to capacity or the source's end; the count, or the
+// error of a read that failed.
+dos::DosResult<size_t> readBlock(ByteSource& source, uint8_t* buffer, size_t capacity) {
+    size_t filled = 0;
+    while (filled < capacity) {
+        const dos::DosResult<size_t> read = source.read(buffer + filled, capacity - filled);
+        if (!read.ok()) return {filled, read.error};
+        if (read.value == 0) break;
+        filled += read.value;
+    }
+    return dos::DosResult<size_t>{filled};
+}
+
+// Reads and formats the source a block at a time until its end or a stop; what a failed
+// read left in the block is printed.
 FileCopyResult formatSource(ByteSource& source, size_t chunkSize) {
-    auto chunk = std::make_unique<uint8_t[]>(chunkSize);
+    const size_t blockSize = chunkSize * std::max<size_t>(1, READ_BLOCK / chunkSize);
+    auto block = std::make_unique<uint8_t[]>(blockSize);
     for (;;) {
-        const dos::DosResult<size_t> read = source.read(chunk.get(), chunkSize);
+        const dos::DosResult<size_t> read = readBlock(source, block.get(), blockSize);
+        if (read.value > 0) formatBlock(block.get(), read.value, chunkSize);
         if (!read.ok()) return FileCopyResult{false, read.error};
-        if (read.value == 0) return FileCopyResult{};
-        formatChunk(chunk.get(), read.value);
-        if (copyStopped()) return FileCopyResult{};
+        if (read.value < blockSize || copyStopped()) return FileCopyResult{};
     }
 }
 

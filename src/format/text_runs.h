@@ -1,11 +1,15 @@
 // The bytes of text that the formatter places as they come (no control byte, no 255), the
-// kinds it tells apart among them, and runs of them scanned eight bytes at a time.
+// kinds it tells apart among them, and runs of them scanned sixteen bytes at a time.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kd {
 
@@ -34,33 +38,61 @@ inline constexpr std::array<uint8_t, 256> KINDS = buildByteKinds();
 
 namespace runs {
 
-constexpr uint64_t ONES = 0x0101010101010101ull;
-constexpr uint64_t LOWS = 0x7F7F7F7F7F7F7F7Full;
-constexpr uint64_t HIGHS = 0x8080808080808080ull;
+// Sixteen bytes looked at together; a comparison gives 0xFF in each byte where it holds.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
 
-// The high bit of every byte of word that equals value.
-constexpr uint64_t bytesEqual(uint64_t word, uint8_t value) {
-    const uint64_t x = word ^ (ONES * value);
-    return ~(((x & LOWS) + LOWS) | x | LOWS);
+inline Bytes16 load16(const uint8_t* p) {
+    Bytes16 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
-// The high bit of every byte of word that is at least value (1 to 128).
-constexpr uint64_t bytesAtLeast(uint64_t word, uint8_t value) {
-    return (((word & LOWS) + ONES * (128 - value)) | word) & HIGHS;
+
+// A comparison's result as one bit a byte, the first byte in the lowest bit.
+struct Lanes {
+    uint32_t bits = 0;
+    bool any() const { return bits != 0; }
+    // The index of the first and of the last byte where the comparison held.
+    size_t first() const { return size_t(__builtin_ctz(bits)); }
+    size_t last() const { return size_t(31 - __builtin_clz(bits)); }
+};
+
+// The top bit of each byte of a word of 0x00 and 0xFF bytes, gathered into its top byte.
+inline uint32_t byteBits(uint64_t word) {
+    return uint32_t(((word & 0x8080808080808080ull) * 0x0002040810204081ull) >> 56);
+}
+
+template <class Mask>
+Lanes lanesOf(Mask mask) {
+    static_assert(sizeof mask == 16);
+#if defined(__SSE2__)
+    __m128i bytes;
+    std::memcpy(&bytes, &mask, sizeof bytes);
+    return Lanes{uint32_t(_mm_movemask_epi8(bytes))};
+#else
+    uint64_t words[2];
+    std::memcpy(words, &mask, sizeof words);
+    return Lanes{byteBits(words[0]) | byteBits(words[1]) << 8};
+#endif
+}
+
+// The bytes that end a plain run (below a blank, or 255).
+inline Lanes stops(Bytes16 v) { return lanesOf((v < BLANK) | (v == DROPPED)); }
+// The blanks and break bytes (, - . _ and 123 or more).
+inline Lanes breaks(Bytes16 v) {
+    return lanesOf((v == BLANK) | (v == '_') | ((v >= ',') & (v <= '.')) | (v >= 123));
 }
 
 }  // namespace runs
 
 // Copies the run at p (at most count bytes) to out up to the first byte of KIND_OTHER and
-// returns its length. Up to seven bytes past the run may be written too.
+// returns its length. Up to fifteen bytes past the run may be written too.
 inline size_t copyPlainRun(const uint8_t* p, size_t count, uint8_t* out) {
     size_t n = 0;
-    for (; n + 8 <= count; n += 8) {
-        uint64_t word;
-        std::memcpy(&word, p + n, 8);
-        std::memcpy(out + n, &word, 8);
-        const uint64_t stops =
-            (~runs::bytesAtLeast(word, BLANK) & runs::HIGHS) | runs::bytesEqual(word, DROPPED);
-        if (stops) return n + size_t(__builtin_ctzll(stops) / 8);
+    for (; n + 16 <= count; n += 16) {
+        const runs::Bytes16 v = runs::load16(p + n);
+        std::memcpy(out + n, &v, sizeof v);
+        const runs::Lanes stop = runs::stops(v);
+        if (stop.any()) return n + stop.first();
     }
     for (; n < count && KINDS[p[n]] != KIND_OTHER; ++n) out[n] = p[n];
     return n;
@@ -69,13 +101,9 @@ inline size_t copyPlainRun(const uint8_t* p, size_t count, uint8_t* out) {
 // The index of the last blank or break byte of run[0..count), or -1.
 inline ptrdiff_t lastBreakByte(const uint8_t* run, size_t count) {
     size_t end = count;
-    for (; end >= 8; end -= 8) {
-        uint64_t word;
-        std::memcpy(&word, run + end - 8, 8);
-        const uint64_t punctuation = runs::bytesAtLeast(word, ',') & ~runs::bytesAtLeast(word, '/');
-        const uint64_t breaks = runs::bytesEqual(word, BLANK) | runs::bytesEqual(word, '_') | punctuation |
-                                runs::bytesAtLeast(word, 123);
-        if (breaks) return ptrdiff_t(end - 8) + (63 - __builtin_clzll(breaks)) / 8;
+    for (; end >= 16; end -= 16) {
+        const runs::Lanes found = runs::breaks(runs::load16(run + end - 16));
+        if (found.any()) return ptrdiff_t(end - 16 + found.last());
     }
     while (end-- > 0)
         if (KINDS[run[end]] != KIND_TEXT) return ptrdiff_t(end);
@@ -85,6 +113,10 @@ inline ptrdiff_t lastBreakByte(const uint8_t* run, size_t count) {
 // The length of the run at p (at most count bytes) before the first byte of KIND_OTHER.
 inline size_t plainRunLength(const uint8_t* p, size_t count) {
     size_t n = 0;
+    for (; n + 16 <= count; n += 16) {
+        const runs::Lanes stop = runs::stops(runs::load16(p + n));
+        if (stop.any()) return n + stop.first();
+    }
     while (n < count && KINDS[p[n]] != KIND_OTHER) ++n;
     return n;
 }

@@ -55,26 +55,39 @@ dos::DosResult<size_t> TextSource::readRaw(uint8_t* buffer, size_t capacity) {
 
 dos::DosResult<size_t> TextSource::read(uint8_t* buffer, size_t capacity) {
     if (reading() == TextReading::cp437 || capacity == 0) return readRaw(buffer, capacity);
-    while (convertedAt_ == converted_.size()) {
-        rawChunk_.resize(capacity);
-        converted_.resize(capacity + Utf8ToCp437::PENDING_MAX);
+    for (;;) {
+        if (convertedAt_ < converted_.size()) {
+            const size_t count = std::min(capacity, converted_.size() - convertedAt_);
+            std::memcpy(buffer, converted_.data() + convertedAt_, count);
+            convertedAt_ += count;
+            return dos::DosResult<size_t>{count};
+        }
+        // Room for what a read converts to: straight into the caller's buffer, or through
+        // the held bytes when it is too small for that.
+        const bool direct = capacity > Utf8ToCp437::PENDING_MAX;
+        const size_t rawCapacity = direct ? capacity - Utf8ToCp437::PENDING_MAX : capacity;
+        rawChunk_.resize(rawCapacity);
+        converted_.resize(direct ? 0 : capacity + Utf8ToCp437::PENDING_MAX);
         convertedAt_ = 0;
-        const dos::DosResult<size_t> read = readRaw(rawChunk_.data(), capacity);
+        uint8_t* const out = direct ? buffer : converted_.data();
+        const dos::DosResult<size_t> read = readRaw(rawChunk_.data(), rawCapacity);
         if (!read.ok()) {
             converted_.clear();
             return read;
         }
         // At the end a sequence left unfinished is one character more; then nothing.
-        const size_t count = read.value == 0
-                                 ? decoder_.finish(converted_.data())
-                                 : decoder_.convert(rawChunk_.data(), read.value, converted_.data());
+        const size_t count =
+            read.value == 0 ? decoder_.finish(out) : decoder_.convert(rawChunk_.data(), read.value, out);
+        if (read.value == 0 && count == 0) {
+            converted_.clear();
+            return dos::DosResult<size_t>{0};
+        }
+        if (direct) {
+            if (count > 0) return dos::DosResult<size_t>{count};
+            continue;
+        }
         converted_.resize(count);
-        if (read.value == 0 && count == 0) return dos::DosResult<size_t>{0};
     }
-    const size_t count = std::min(capacity, converted_.size() - convertedAt_);
-    std::memcpy(buffer, converted_.data() + convertedAt_, count);
-    convertedAt_ += count;
-    return dos::DosResult<size_t>{count};
 }
 
 }  // namespace kd

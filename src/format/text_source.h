@@ -64,7 +64,7 @@ private:
     bool rawEnded_ = false;
     Utf8ToCp437 decoder_;
     std::vector<uint8_t> rawChunk_;
-    // Converted bytes not yet handed out: a chunk may convert to more than one read takes.
+    // Converted bytes not yet handed out, when a read takes fewer than a conversion gives.
     std::vector<uint8_t> converted_;
     size_t convertedAt_ = 0;
 };

@@ -182,6 +182,17 @@ size_t convertFast(const uint8_t* bytes, size_t length, size_t& at, uint8_t* out
                 ++p;
                 continue;
             }
+            // Sixteen ASCII bytes in a row are the common case of most text.
+            if (p + 16 <= safeEnd) {
+                uint64_t words[2];
+                std::memcpy(words, p, sizeof words);
+                if (((words[0] | words[1]) & 0x8080808080808080ull) == 0) {
+                    std::memcpy(o, words, sizeof words);
+                    o += 16;
+                    p += 16;
+                    continue;
+                }
+            }
             uint64_t word;
             std::memcpy(&word, p, 8);
             std::memcpy(o, &word, 8);

@@ -1,4 +1,4 @@
-// Runs of plain text found eight bytes at a time against the byte-by-byte rule.
+// Runs of plain text found sixteen bytes at a time against the byte-by-byte rule.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,14 +8,15 @@
 namespace kd::test {
 namespace {
 
-// Every byte value at every place of a 24-byte run of letters.
+// Every byte value at every place of a 40-byte run of letters: in the first and second
+// block of sixteen and in the bytes after them.
 TEST(TextRuns, RunEndsAtTheFirstByteThatNeedsTheFullSteps) {
     for (int value = 0; value < 256; ++value) {
-        for (size_t at = 0; at < 24; ++at) {
-            std::vector<uint8_t> run(24, 'k');
+        for (size_t at = 0; at < 40; ++at) {
+            std::vector<uint8_t> run(40, 'k');
             run[at] = uint8_t(value);
             const size_t expected = KINDS[value] == KIND_OTHER ? at : run.size();
-            std::vector<uint8_t> out(run.size() + 8, 0);
+            std::vector<uint8_t> out(run.size() + 16, 0);
             ASSERT_EQ(copyPlainRun(run.data(), run.size(), out.data()), expected) << value << " at " << at;
             EXPECT_TRUE(std::equal(run.begin(), run.begin() + long(expected), out.begin()));
             EXPECT_EQ(plainRunLength(run.data(), run.size()), expected);
@@ -25,8 +26,8 @@ TEST(TextRuns, RunEndsAtTheFirstByteThatNeedsTheFullSteps) {
 
 TEST(TextRuns, LastBreakByteIsTheLastBlankOrBreakByte) {
     for (int value = 32; value < 255; ++value) {
-        for (size_t at = 0; at < 20; ++at) {
-            std::vector<uint8_t> run(20, 'm');
+        for (size_t at = 0; at < 40; ++at) {
+            std::vector<uint8_t> run(40, 'm');
             run[2] = ' ';
             run[at] = uint8_t(value);
             ptrdiff_t expected = -1;
