@@ -174,30 +174,36 @@ size_t convertFast(const uint8_t* bytes, size_t length, size_t& at, uint8_t* out
     while (p < safeEnd) {
         const uint8_t b = *p;
         if (b < 0x80) {
-            // ASCII a word at a time: the whole word is copied, the pointers advance over
-            // its bytes up to the first that is not ASCII. The output never runs ahead of
-            // the input, so the word fits.
+            // ASCII a word at a time, the pointers advancing over its bytes up to the first
+            // that is not ASCII. Converting in place, the output lags the input by lag
+            // bytes: a word is stored only over bytes already taken, and not at all while
+            // the output stands on the input itself.
+            const size_t lag = static_cast<size_t>(p - o);
             if (p + 8 > safeEnd) {
                 *o++ = b;
                 ++p;
                 continue;
             }
-            // Sixteen ASCII bytes in a row are the common case of most text.
-            if (p + 16 <= safeEnd) {
-                uint64_t words[2];
+            // Runs of 32 ASCII bytes are the common case of most text.
+            bool wholeRuns = false;
+            while (p + 32 <= safeEnd) {
+                uint64_t words[4];
                 std::memcpy(words, p, sizeof words);
-                if (((words[0] | words[1]) & 0x8080808080808080ull) == 0) {
-                    std::memcpy(o, words, sizeof words);
-                    o += 16;
-                    p += 16;
-                    continue;
-                }
+                if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) != 0) break;
+                if (lag != 0) std::memcpy(o, words, sizeof words);
+                o += 32;
+                p += 32;
+                wholeRuns = true;
             }
+            if (wholeRuns) continue;
             uint64_t word;
             std::memcpy(&word, p, 8);
-            std::memcpy(o, &word, 8);
             const uint64_t high = word & 0x8080808080808080ull;
             const int ascii = high == 0 ? 8 : __builtin_ctzll(high) / 8;
+            if (lag >= 8 || (lag != 0 && ascii == 8))
+                std::memcpy(o, &word, 8);
+            else if (lag != 0)
+                std::memmove(o, p, static_cast<size_t>(ascii));
             o += ascii;
             p += ascii;
             continue;

@@ -78,6 +78,29 @@ TEST(TextEncoding, SequencesSplitAcrossChunksConvertAsWhole) {
         EXPECT_EQ(convertInChunks(text, chunk), whole) << "chunk size " << chunk;
 }
 
+// In place, the output lags the input by every character that took more bytes than cells:
+// ASCII after it, in runs shorter and longer than a word, must come out whole.
+TEST(TextEncoding, ConvertingInPlaceGivesWhatConvertingIntoAnotherBufferGives) {
+    const std::string runs[] = {
+        "", "a", "abcdefg", "abcdefghijklmno", std::string(40, 'x'), std::string(70, 'y')};
+    const std::string characters[] = {"\xC3\xA9", "\xE2\x94\x80", "\xEF\xBB\xBF", "\x80", "\xF0\x9F\x98\x80"};
+    for (const std::string& run : runs) {
+        for (const std::string& character : characters) {
+            std::string text;
+            for (int i = 0; i < 6; ++i) text += run + character;
+            text += run;
+            std::vector<uint8_t> bytes(text.begin(), text.end());
+            Utf8ToCp437 decoder;
+            ASSERT_FALSE(decoder.pending());
+            const size_t written = decoder.convert(bytes.data(), bytes.size(), bytes.data());
+            std::string inPlace(bytes.begin(), bytes.begin() + long(written));
+            std::vector<uint8_t> tail(Utf8ToCp437::PENDING_MAX);
+            inPlace.append(tail.begin(), tail.begin() + long(decoder.finish(tail.data())));
+            EXPECT_EQ(inPlace, convert(text)) << run.size() << " bytes around " << int(uint8_t(character[0]));
+        }
+    }
+}
+
 TEST(TextEncoding, DecodingOneCellTakesTheWholeCharacter) {
     const std::string text = "\xC3\xA9\xE2\x94\x80\xE2\x94x";
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
