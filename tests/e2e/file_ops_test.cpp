@@ -87,6 +87,8 @@ TEST(FileOpsEndToEnd, CopyTwoFilesIntoASubdirectoryMoveOneBackDeleteOne) {
 // A sparse file of this size takes seconds to copy here, long enough to be caught at it.
 constexpr std::uintmax_t BIG_FILE_BYTES = std::uintmax_t(2) << 30;
 constexpr int COPY_DEADLINE_MS = 120000;
+constexpr const char* CLONED_AT_ONCE =
+    "the copy was done before it could be caught (a file system that clones files)";
 
 // Polls until the condition holds or the deadline passes.
 bool within(int timeoutMs, const std::function<bool()>& condition) {
@@ -153,6 +155,17 @@ struct CopyScene {
         tmux.sendKeys({"Space"});
         return tmux.waitForTextAt(row, 13, "◄");
     }
+    // Waits until the copy's temporary file shows in target: false when the copy was done
+    // before it could be seen (a file system that clones files at once).
+    bool caughtWriting(const fs::path& target) {
+        bool seen = false;
+        const bool ended = within(COPY_DEADLINE_MS, [&] {
+            seen = !temporariesIn(target).empty();
+            return seen || fs::exists(target / "BIG.BIN");
+        });
+        EXPECT_TRUE(ended) << "neither the temporary file nor the copy came\n" << tmux.dump();
+        return seen;
+    }
     // F, then C or M, and the destination typed at the prompt.
     void transferTo(const char* item, const char* destination) {
         tmux.sendKeys({"f", item});
@@ -178,8 +191,7 @@ TEST(FileOpsEndToEnd, ASignalDuringACopyOrAMoveLeavesNoTemporaryFile) {
         const fs::path target = move ? scene.other.path : scene.dir / "work" / "SUB";
         ASSERT_TRUE(scene.startAndTag(6)) << scene.tmux.dump();
         scene.transferTo(c.item, move ? "E:\\" : "SUB");
-        ASSERT_TRUE(within(COPY_DEADLINE_MS, [&] { return !temporariesIn(target).empty(); }))
-            << scene.tmux.dump();
+        if (!scene.caughtWriting(target)) GTEST_SKIP() << CLONED_AT_ONCE;
         const int pid = scene.tmux.programPid();
         ASSERT_GT(pid, 0);
         ASSERT_EQ(kill(pid, c.signalNumber), 0);
@@ -200,8 +212,7 @@ TEST(FileOpsEndToEnd, TheNextCopyRemovesTheTemporaryFileOfAKilledRun) {
     const fs::path target = scene.dir / "work" / "SUB";
     ASSERT_TRUE(scene.startAndTag(6)) << scene.tmux.dump();
     scene.transferTo("c", "SUB");
-    ASSERT_TRUE(within(COPY_DEADLINE_MS, [&] { return !temporariesIn(target).empty(); }))
-        << scene.tmux.dump();
+    if (!scene.caughtWriting(target)) GTEST_SKIP() << CLONED_AT_ONCE;
     ASSERT_EQ(kill(scene.tmux.programPid(), SIGKILL), 0);
     ASSERT_TRUE(scene.tmux.waitForExit().has_value()) << scene.tmux.dump();
     ASSERT_EQ(temporariesIn(target).size(), 1u) << "a killed run leaves its file";
@@ -229,8 +240,7 @@ TEST(FileOpsEndToEnd, ATargetDirectoryRenamedDuringACopyKeepsNoTemporaryFile) {
     ASSERT_TRUE(scene.startAndTag(6)) << scene.tmux.dump();
     scene.transferTo("c", "SUB");
     const fs::path target = scene.dir / "work" / "SUB";
-    ASSERT_TRUE(within(COPY_DEADLINE_MS, [&] { return !temporariesIn(target).empty(); }))
-        << scene.tmux.dump();
+    if (!scene.caughtWriting(target)) GTEST_SKIP() << CLONED_AT_ONCE;
     const fs::path moved = scene.dir / "work" / "SUB2";
     fs::rename(target, moved);
     // The copy ends: the cell untagged, or a message box that waits for a key.
