@@ -282,6 +282,7 @@ void startTurn() {
         showFreeSpace();
     }
     writeCharAt(1, 38, settings.normalColour, FRAME_VERTICAL);
+    drawRealName();
     if (state.sortLabelPending) drawSortBox();
     moveTo(state.cursor.row, state.cursor.column);
 }

@@ -2,6 +2,7 @@
 // switches, the Page Down hint and the root label.
 #include "browser/browser_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "browser/page_grid.h"
 #include "core/settings.h"
 #include "platform/dos.h"
+#include "platform/names.h"
 #include "screen/frames.h"
 #include "screen/screen_area.h"
 #include "screen/screen_writer.h"
@@ -24,6 +26,12 @@ constexpr uint8_t TITLE_JOINT = 0xCB;  // ╦
 constexpr const char* TITLE_TEXT = " KORDANE V6.4 ";
 constexpr const char* PAGE_DOWN_HINT = "[~Page Dn~]";
 constexpr const char* ROOT_LABEL = ".  ROOT    ";
+constexpr int PATH_COLUMN = 22;
+// Row 0's room for the real name of the entry under the cursor: after the "╦" over the
+// information line's divider, up to the frame piece before the corner.
+constexpr int REAL_NAME_FIRST = 39;
+constexpr int REAL_NAME_LAST = 77;
+constexpr int REAL_NAME_LEAST = 8;
 
 // The status line's stretches and what a left click on each does; a switch shows its glyph
 // at its one column. The columns between them are separators.
@@ -84,6 +92,23 @@ bool inRootDirectory() {
     return directory.ok() && directory.value.empty();
 }
 
+// The drive and current directory row 0 shows from PATH_COLUMN.
+std::string titlePath() {
+    std::string path;
+    path += static_cast<char>('A' + dos::currentDrive());
+    path += ":\\";
+    if (const auto directory = dos::getCurrentDirectory(dos::DEFAULT_DRIVE_CODE); directory.ok())
+        path += directory.value;
+    return path;
+}
+
+// How many entries of a directory larger than the table are not listed, as row 0 says it at
+// its end; "" when every entry is.
+std::string leftOutNote() {
+    const uint32_t leftOut = dirTable().leftOut;
+    return leftOut > 0 ? " " + std::to_string(leftOut) + " more not listed " : std::string();
+}
+
 }  // namespace
 
 void drawBrowserFrame() {
@@ -117,17 +142,28 @@ void drawTitleLine() {
     for (int column = 17; column <= 78; ++column)
         writeCharAt(0, column, settings.normalColour, column == 38 ? TITLE_JOINT : FRAME_HORIZONTAL);
     drawTitle();
-    std::string path;
-    path += static_cast<char>('A' + dos::currentDrive());
-    path += ":\\";
-    if (const auto directory = dos::getCurrentDirectory(dos::DEFAULT_DRIVE_CODE); directory.ok())
-        path += directory.value;
-    writeAt(0, 22, settings.markColour, path, 78);
+    writeAt(0, PATH_COLUMN, settings.markColour, titlePath(), 78);
     // A directory larger than the table: the title says how much of it is not shown.
-    if (const uint32_t leftOut = dirTable().leftOut; leftOut > 0) {
-        const std::string note = " " + std::to_string(leftOut) + " more not listed ";
+    if (const std::string note = leftOutNote(); !note.empty())
         writeAt(0, 79 - static_cast<int>(note.size()), settings.markColour, note);
-    }
+}
+
+void drawRealName() {
+    // The room the path and its note leave on the frame's top line, drawn as frame again.
+    const int from = std::max(REAL_NAME_FIRST, PATH_COLUMN + static_cast<int>(titlePath().size()) + 1);
+    const std::string note = leftOutNote();
+    const int to = note.empty() ? REAL_NAME_LAST : 79 - static_cast<int>(note.size()) - 2;
+    for (int column = from; column <= to; ++column)
+        writeCharAt(0, column, settings.normalColour, FRAME_HORIZONTAL);
+    const GridCell cursor = browserState().cursor;
+    if (!browserState().infoDisplayOn || cellEmpty(cursor)) return;
+    const std::string shown = readCellName(cursor);
+    const std::string real = dos::hostNameOf(shown);
+    const std::string cells = dos::hostNameCells(real);
+    const int room = to - from + 1 - 2;  // a blank either side
+    if (real.empty() || cells == shown || room < REAL_NAME_LEAST) return;
+    const std::string text = " " + dos::fitCells(cells, static_cast<size_t>(room)) + " ";
+    writeAt(0, to + 1 - static_cast<int>(text.size()), settings.markColour, text);
 }
 
 void drawTitle() {

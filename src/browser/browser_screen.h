@@ -23,6 +23,9 @@ void drawBrowserFrame();
 void drawMargins();
 // Row 0: the title, the drive and the current directory.
 void drawTitleLine();
+// Row 0's room right of the path: the real name of the entry under the cursor, where it is
+// not the 8.3 name the grid shows, while the information line is on; frame line otherwise.
+void drawRealName();
 // Row 0, columns 0-16: the frame's corner and the title (where "Copies:" may have stood).
 void drawTitle();
 // Row 24: "INS", print mode, header, "All Tag Tog", box graphics and the switch glyphs.

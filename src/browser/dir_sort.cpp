@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace kd {
 namespace {
 
-// The byte of a name at a position, NUL beyond the name's end.
-uint8_t keyByte(const DirEntry& entry, size_t position) {
-    return position < DIR_NAME_BYTES ? entry.name[position] : 0;
-}
-
-uint16_t keyOffset(const DirEntry& entry, const SortKey& key) {
-    return key.place == SortKeyPlace::afterExtension ? extensionOffset(entry) : key.offset;
+// The part of a name the key compares.
+std::string_view keyOf(std::string_view name, const SortKey& key) {
+    if (key.place == SortKeyPlace::afterExtension) {
+        const std::string_view extension = extensionOf(name);
+        return key.length >= DIR_EXTENSION_BYTES ? extension : extension.substr(0, key.length);
+    }
+    const std::string_view rest = key.offset < name.size() ? name.substr(key.offset) : std::string_view();
+    return key.length >= DIR_NAME_BYTES ? rest : rest.substr(0, key.length);
 }
 
 }  // namespace
@@ -26,31 +28,47 @@ DirEntry makeDirEntry(const char* name) {
     return entry;
 }
 
-uint16_t extensionOffset(const DirEntry& entry) {
-    const void* dot = std::memchr(entry.name, '.', DIR_NAME_BYTES);
-    if (!dot) return 9;
-    return static_cast<uint16_t>(static_cast<const uint8_t*>(dot) - entry.name + 1);
+std::string_view entryName(const DirEntry& entry) {
+    const char* name = reinterpret_cast<const char*>(entry.name);
+    return std::string_view(name, strnlen(name, DIR_NAME_BYTES));
 }
 
-bool entryGreater(const DirEntry& a, const DirEntry& b, const SortKey& key) {
-    const size_t offsetA = keyOffset(a, key);
-    const size_t offsetB = keyOffset(b, key);
-    // Past 12 positions both keys are all NUL, so no longer key can differ.
-    const size_t length = std::min<size_t>(key.length, DIR_NAME_BYTES);
-    for (size_t i = 0; i < length; ++i) {
-        const uint8_t byteA = keyByte(a, offsetA + i);
-        const uint8_t byteB = keyByte(b, offsetB + i);
+std::string sortName(std::string_view cells) {
+    std::string name(cells);
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return name;
+}
+
+std::string_view extensionOf(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+bool sortNameGreater(std::string_view a, std::string_view b, const SortKey& key) {
+    const std::string_view keyA = keyOf(a, key);
+    const std::string_view keyB = keyOf(b, key);
+    const size_t common = std::min(keyA.size(), keyB.size());
+    for (size_t i = 0; i < common; ++i) {
+        const auto byteA = static_cast<uint8_t>(keyA[i]);
+        const auto byteB = static_cast<uint8_t>(keyB[i]);
         if (byteA != byteB) return byteA > byteB;
     }
-    return false;
+    return keyA.size() > keyB.size();
 }
 
-void sortEntries(DirEntry* entries, size_t count, const SortKey& key) {
+void sortEntries(DirEntry* entries, const std::vector<std::string>& names, const SortKey& key) {
+    const size_t count = names.size();
     if (count < 2) return;
-    // The comparison orders names by a key of their own bytes, so a stable sort gives
+    // The comparison orders entries by a key of their own names, so a stable sort gives
     // the exchange sort's order without its quadratic passes.
-    std::stable_sort(entries, entries + count,
-                     [&key](const DirEntry& a, const DirEntry& b) { return entryGreater(b, a, key); });
+    std::vector<size_t> order(count);
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return sortNameGreater(names[b], names[a], key); });
+    std::vector<DirEntry> sorted(count);
+    for (size_t i = 0; i < count; ++i) sorted[i] = entries[order[i]];
+    std::copy(sorted.begin(), sorted.end(), entries);
 }
 
 }  // namespace kd

@@ -1,6 +1,7 @@
 #include "browser/dir_table.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "browser/browser_state.h"
@@ -9,6 +10,7 @@
 #include "core/settings.h"
 #include "core/startup_state.h"
 #include "platform/dos.h"
+#include "platform/names.h"
 
 namespace kd {
 
@@ -69,6 +71,19 @@ void abandonScan() {
     loopSignals().rescanRequested = true;
 }
 
+// The sort names of a group's entries: each entry's real name where it has one (an alias
+// stands where its real name would), its 8.3 name otherwise ("." and "..").
+std::vector<std::string> sortNamesOf(const DirEntry* entries, size_t count) {
+    std::vector<std::string> names;
+    names.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string shown(entryName(entries[i]));
+        const std::string real = dos::hostNameOf(shown);
+        names.push_back(sortName(real.empty() ? shown : dos::hostNameCells(real)));
+    }
+    return names;
+}
+
 SortKey fileSortKey() {
     if (settings.sortMode == SORT_BY_EXTENSION)
         return {settings.sortLength, settings.sortOffset, SortKeyPlace::afterExtension};
@@ -116,7 +131,8 @@ void sortGroup(size_t first, size_t count, SortGroupKind group) {
     const SortKey key = group == SortGroupKind::files
                             ? fileSortKey()
                             : SortKey{settings.sortLength, settings.sortOffset, SortKeyPlace::fixedOffset};
-    sortEntries(dirTable().entries.data() + first, count, key);
+    DirEntry* entries = dirTable().entries.data() + first;
+    sortEntries(entries, sortNamesOf(entries, count), key);
 }
 
 void cycleSortMode() {

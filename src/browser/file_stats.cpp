@@ -9,6 +9,7 @@
 #include "core/beep.h"
 #include "core/settings.h"
 #include "platform/dos.h"
+#include "platform/names.h"
 #include "screen/mouse.h"
 #include "screen/popup.h"
 #include "screen/screen_area.h"
@@ -16,6 +17,8 @@
 
 namespace kd {
 namespace {
+
+constexpr size_t STATS_NAME_WIDTH = 17;
 
 enum class StatsWait { forKeyOrClick, none };
 
@@ -41,7 +44,8 @@ void showStatsWindow(const std::string& name, StatsWait wait) {
     FileStats& stats = fileStats();
     const Popup shadow(WindowRect{8, 28, 13, 48}, settings.normalColour, PopupFrame::none);
     const Popup window(WindowRect{7, 27, 12, 47}, settings.highlightColour);
-    writeAt(7, 29, settings.markColour, name, 46);
+    // The real name, on the top border up to the column before its corner.
+    writeAt(7, 29, settings.markColour, dos::fitCells(dos::shownRealName(name), STATS_NAME_WIDTH));
     writeAt(8, 29, settings.highlightColour, "FORMFEEDS:");
     writeAt(9, 29, settings.highlightColour, "LEFT MARGIN:");
     writeAt(10, 29, settings.highlightColour, "TABS:");

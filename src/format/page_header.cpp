@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "format/box_chars.h"
 #include "format/output_staging.h"
+#include "platform/names.h"
 
 namespace kd {
 namespace {
@@ -72,18 +73,15 @@ void putLineEnd() {
     putOutputByte(10);
 }
 
-// The name field: up to 55 bytes of the name, letters upper-cased and control bytes left
-// out, padded with blanks to 59.
+// The name field: the name's characters as they are (control bytes left out), a longer name
+// cut visibly to the field, padded with blanks to 59.
 void putHeaderName(const char* fileName) {
-    int length = 0;
-    for (int i = 0; i < HEADER_NAME_BYTES && fileName[i] != '\0'; ++i) {
-        uint8_t byte = uint8_t(fileName[i]);
-        if (byte < 32) continue;
-        if (byte >= 'a' && byte <= 'z') byte = uint8_t(byte - 32);
-        putOutputByte(byte);
-        ++length;
-    }
-    for (; length < HEADER_NAME_FIELD; ++length) putOutputByte(' ');
+    std::string cells;
+    for (const char* c = fileName; *c != '\0'; ++c)
+        if (static_cast<uint8_t>(*c) >= 32) cells.push_back(*c);
+    cells = dos::fitCells(cells, HEADER_NAME_FIELD);
+    for (char c : cells) putOutputByte(static_cast<uint8_t>(c));
+    for (size_t length = cells.size(); length < HEADER_NAME_FIELD; ++length) putOutputByte(' ');
 }
 
 }  // namespace

@@ -11,8 +11,7 @@ namespace kd {
 
 constexpr int HEADER_WIDTH = 78;
 constexpr int HEADER_LINES = 6;
-constexpr int HEADER_NAME_BYTES = 55;
-constexpr int HEADER_NAME_FIELD = 59;
+constexpr size_t HEADER_NAME_FIELD = 59;
 
 // A date and a time of day as the header shows them.
 struct HeaderStamp {
@@ -28,7 +27,8 @@ enum class LeadingZeros { blank, keep };
 // A file's packed DOS date and time, decoded.
 HeaderStamp decodeFileStamp(dos::PackedStamp stamp);
 
-// Appends the six header lines through putOutputByte; the caller flushes.
+// Appends the six header lines through putOutputByte; the caller flushes. The name is the
+// file's as a person reads it, in code page 437 (its real name, or the path as typed).
 void putPageHeader(const char* fileName, const HeaderStamp& now, const HeaderStamp& fileDate);
 // Appends a NUL-terminated text, box characters translated when boxGraphics is 1.
 void putHeaderText(const char* text);

@@ -12,16 +12,6 @@
 namespace kd {
 namespace {
 
-// The name the header shows: the 8.3 name the browser gives the file in its directory.
-std::string shownName(const std::string& fileName) {
-    const size_t slash = fileName.find_last_of('/');
-    const std::string directory = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-    const dos::DosResult<std::string> host = dos::hostPath(directory);
-    const std::string shortName = host.ok() ? dos::displayName(host.value, base) : std::string();
-    return shortName.empty() ? base : shortName;
-}
-
 HeaderStamp now() {
     const CalendarDate date = dos::dosDate();
     const TimeOfDay time = dos::dosTime();
@@ -47,8 +37,10 @@ FileCopyOptions copyOptions(const std::string& fileName, FileNaming naming, dos:
     options.end = printJobState().redirecting ? FileCopyEnd::finalFormFeed : FileCopyEnd::printerEnd;
     if (settings.headerOff == 0) {
         const dos::DosResult<dos::PackedStamp> stamp = dos::getFileStamp(handle);
+        // The name the sheet can be matched to its file by: the path as typed on the command
+        // line, the real name of a file of the browser.
         const std::string name =
-            naming == FileNaming::hostPath ? dos::displayNameOfHostPath(fileName) : shownName(fileName);
+            naming == FileNaming::hostPath ? dos::hostNameCells(fileName) : dos::shownRealName(fileName);
         options.header =
             FileCopyHeader{name, now(), decodeFileStamp(stamp.ok() ? stamp.value : dos::PackedStamp{})};
     }

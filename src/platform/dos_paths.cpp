@@ -323,17 +323,6 @@ DosResult<std::string> hostPath(std::string_view dosPath) {
     return {resolved.value.host, resolved.error};
 }
 
-std::string displayNameOfHostPath(std::string_view hostPath) {
-    const std::string path = fromStartDirectory(hostPath);
-    const size_t slash = path.find_last_of('/');
-    const std::string directory = slash == std::string::npos ? std::string(".")
-                                  : slash == 0               ? std::string("/")
-                                                             : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string shown = displayName(directory, name);
-    return shown.empty() ? name : shown;
-}
-
 uint8_t currentDrive() { return static_cast<uint8_t>(driveTable().current); }
 
 uint8_t selectDrive(uint8_t drive) {

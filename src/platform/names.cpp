@@ -10,6 +10,8 @@
 #include <cerrno>
 
 #include "platform/cp437.h"
+#include "platform/dos_internal.h"
+#include "platform/text_encoding.h"
 
 namespace kd::dos {
 namespace {
@@ -483,6 +485,45 @@ std::string displayName(const std::string& hostDirectory, std::string_view hostN
     if (!table) return {};
     int at = table->findExact(hostName);
     return at < 0 ? std::string() : table->entries()[static_cast<size_t>(at)].shortName;
+}
+
+std::string hostNameOf(std::string_view dosPath) {
+    const DosResult<ResolvedPath> resolved = resolvePath(dosPath);
+    if (!resolved.ok() || !resolved.value.found || resolved.value.isRoot || resolved.value.endsInDots)
+        return {};
+    return resolved.value.name;
+}
+
+std::string hostNameCells(std::string_view hostName) {
+    std::string cells;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(hostName.data());
+    for (size_t at = 0; at < hostName.size();) {
+        int cell = 0;
+        at += static_cast<size_t>(decodeUtf8Cell(bytes + at, hostName.size() - at, cell));
+        if (cell < 0) continue;
+        cells.push_back(cell < 0x20 || cell == 0x7F ? static_cast<char>(UNKNOWN_CHARACTER)
+                                                    : static_cast<char>(cell));
+    }
+    return cells;
+}
+
+std::string shownRealName(std::string_view dosPath) {
+    const std::string real = hostNameOf(dosPath);
+    if (real.empty()) return std::string(dosPath);
+    const size_t cut = dosPath.find_last_of("\\/:");
+    const std::string_view directory =
+        cut == std::string_view::npos ? std::string_view() : dosPath.substr(0, cut + 1);
+    return std::string(directory) + hostNameCells(real);
+}
+
+std::string fitCells(std::string_view cells, size_t width) {
+    constexpr std::string_view CUT = "...";
+    if (cells.size() <= width) return std::string(cells);
+    if (width <= CUT.size()) return std::string(cells.substr(0, width));
+    const size_t kept = width - CUT.size();
+    const size_t head = (kept + 1) / 2;
+    return std::string(cells.substr(0, head)) + std::string(CUT) +
+           std::string(cells.substr(cells.size() - (kept - head)));
 }
 
 }  // namespace kd::dos

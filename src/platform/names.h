@@ -24,9 +24,25 @@ DosResult<std::string> hostPath(std::string_view dosPath);
 // there.
 std::string displayName(const std::string& hostDirectory, std::string_view hostName);
 
-// The 8.3 name shown for the file at a host path as the shell gives it (relative paths
-// start at the start directory); its last component when it is not there.
-std::string displayNameOfHostPath(std::string_view hostPath);
+// The real name of the entry a DOS path names: the name the host gives it (UTF-8 as a
+// rule), which an 8.3 alias stands for; "" when there is no such entry or the path names a
+// root, "." or "..".
+std::string hostNameOf(std::string_view dosPath);
+
+// A host name or path as code page 437 characters for a person to read, one a character:
+// its own byte where the code page has it, a close stand-in or "?" otherwise ("?" also for
+// a control character and for a byte that is no UTF-8); characters that take no cell are
+// left out.
+std::string hostNameCells(std::string_view hostName);
+
+// A DOS path as a person reads it: its last component by the real name of the entry it
+// names (as code page 437 characters, hostNameCells), the rest as it stands; the path as
+// it stands where it names no entry or names one by its own name.
+std::string shownRealName(std::string_view dosPath);
+
+// Text cut to at most width characters where it is longer, visibly: its start and its end
+// (where a name's extension is) kept around "...".
+std::string fitCells(std::string_view cells, size_t width);
 
 // True when a name (code page 437) already is a valid 8.3 name, shown as it is.
 bool isValidShortName(std::string_view name);

@@ -4,6 +4,8 @@
 
 #include "core/settings.h"
 #include "platform/cp437.h"
+#include "platform/names.h"
+#include "screen/screen_area.h"
 #include "screen/screen_writer.h"
 #include "viewer/viewer_state.h"
 
@@ -37,8 +39,11 @@ void drawKeyBar() {
     drawTextAt(KEY_BAR_ROW, LEGEND_COLUMN, legend().c_str());
     s.transparentSpaces = false;
     s.attribute = settings.markColour;
-    drawTextAt(KEY_BAR_ROW, NAME_COLUMN, viewerState().viewFileName.c_str());
-    if (viewerState().reading == TextReading::utf8) drawTextAt(KEY_BAR_ROW, READING_COLUMN, "UTF8");
+    const bool utf8 = viewerState().reading == TextReading::utf8;
+    const size_t nameWidth = (utf8 ? READING_COLUMN - 1 : LEGEND_COLUMN - 1) - NAME_COLUMN;
+    writeAt(KEY_BAR_ROW, NAME_COLUMN, settings.markColour,
+            dos::fitCells(dos::shownRealName(viewerState().viewFileName), nameWidth));
+    if (utf8) drawTextAt(KEY_BAR_ROW, READING_COLUMN, "UTF8");
 }
 
 KeyBarZone keyBarZoneAt(int column) {

@@ -17,31 +17,38 @@ std::vector<DirEntry> entriesOf(const std::vector<std::string>& names) {
 
 std::vector<std::string> namesOf(const std::vector<DirEntry>& entries) {
     std::vector<std::string> names;
-    for (const auto& entry : entries)
-        names.emplace_back(reinterpret_cast<const char*>(entry.name),
-                           strnlen(reinterpret_cast<const char*>(entry.name), DIR_NAME_BYTES));
+    for (const auto& entry : entries) names.emplace_back(entryName(entry));
     return names;
 }
 
+std::vector<std::string> sortNamesOf(const std::vector<std::string>& names) {
+    std::vector<std::string> keys;
+    for (const auto& name : names) keys.push_back(sortName(name));
+    return keys;
+}
+
+// Entries that are their own real names, sorted.
 std::vector<std::string> sorted(const std::vector<std::string>& names, const SortKey& key) {
     auto entries = entriesOf(names);
-    sortEntries(entries.data(), entries.size(), key);
+    sortEntries(entries.data(), sortNamesOf(names), key);
     return namesOf(entries);
 }
 
 // The order that repeated passes of adjacent exchanges give, for comparison.
 std::vector<std::string> exchangeSorted(const std::vector<std::string>& names, const SortKey& key) {
-    auto entries = entriesOf(names);
+    auto keys = sortNamesOf(names);
+    auto entries = names;
     for (bool exchanged = true; exchanged;) {
         exchanged = false;
         for (size_t i = 0; i + 1 < entries.size(); ++i) {
-            if (entryGreater(entries[i], entries[i + 1], key)) {
+            if (sortNameGreater(keys[i], keys[i + 1], key)) {
                 std::swap(entries[i], entries[i + 1]);
+                std::swap(keys[i], keys[i + 1]);
                 exchanged = true;
             }
         }
     }
-    return namesOf(entries);
+    return entries;
 }
 
 constexpr SortKey DEFAULT_ALPHA{8, 0, SortKeyPlace::fixedOffset};
@@ -56,11 +63,48 @@ TEST(DirEntry, ShortNameIsFollowedByNulThenSpaces) {
     EXPECT_EQ(0, std::memcmp(full.name, "ABCDEFGH.TXT", 12));
 }
 
-TEST(DirEntry, ExtensionOffsetFollowsTheFirstDot) {
-    EXPECT_EQ(extensionOffset(makeDirEntry("A.TXT")), 2);
-    EXPECT_EQ(extensionOffset(makeDirEntry("ABCDEFGH.TXT")), 9);
-    EXPECT_EQ(extensionOffset(makeDirEntry("README")), 9);
-    EXPECT_EQ(extensionOffset(makeDirEntry("..")), 1);
+TEST(DirSort, TheExtensionIsWhatFollowsTheLastDot) {
+    EXPECT_EQ(extensionOf("A.TXT"), "TXT");
+    EXPECT_EQ(extensionOf("ARCHIVE.TAR.GZ"), "GZ");
+    EXPECT_EQ(extensionOf("README"), "");
+    EXPECT_EQ(extensionOf("INDEX.HTML"), "HTML");
+}
+
+TEST(DirSort, CaseDoesNotCount) {
+    EXPECT_EQ(sortName("baseline.txt"), "BASELINE.TXT");
+    EXPECT_EQ(sortName("café"), "CAFé") << "only a to z change";
+    EXPECT_EQ(sorted({"LICENSES", "baseline", "Zeta", "alpha"}, FULL_ALPHA),
+              (std::vector<std::string>{"alpha", "baseline", "LICENSES", "Zeta"}));
+}
+
+// An alias stands where its real name would, not where its "~" puts it.
+TEST(DirSort, AliasesSortByTheRealNamesTheyStandFor) {
+    auto entries =
+        entriesOf({"LONGLI~1.TXT", "GUTENB~1", "LICENSES", "baseline", "ANSILO~2.ANS", "ANSILO~1.ANS"});
+    const std::vector<std::string> real = {"longlines.txt", "gutenberg",      "LICENSES",
+                                           "baseline",      "ansilogo-b.ans", "ansilogo-a.ans"};
+    sortEntries(entries.data(), sortNamesOf(real), FULL_ALPHA);
+    EXPECT_EQ(namesOf(entries), (std::vector<std::string>{"ANSILO~1.ANS", "ANSILO~2.ANS", "baseline",
+                                                          "GUTENB~1", "LICENSES", "LONGLI~1.TXT"}));
+}
+
+TEST(DirSort, AWholeNameKeyComparesRealNamesPastTwelveCharacters) {
+    // The first alias was made for the second meeting's notes.
+    const std::vector<std::string> real = {"meeting-notes-2.txt", "meeting-notes-1.txt"};
+    auto entries = entriesOf({"MEETIN~1.TXT", "MEETIN~2.TXT"});
+    sortEntries(entries.data(), sortNamesOf(real), FULL_ALPHA);
+    EXPECT_EQ(namesOf(entries), (std::vector<std::string>{"MEETIN~2.TXT", "MEETIN~1.TXT"}));
+    // The built-in eight characters see them as equal: they keep their directory order.
+    entries = entriesOf({"MEETIN~1.TXT", "MEETIN~2.TXT"});
+    sortEntries(entries.data(), sortNamesOf(real), DEFAULT_ALPHA);
+    EXPECT_EQ(namesOf(entries), (std::vector<std::string>{"MEETIN~1.TXT", "MEETIN~2.TXT"}));
+}
+
+TEST(DirSort, ExtensionModeComparesWholeRealExtensions) {
+    EXPECT_EQ(sorted({"b.html", "a.htm", "c.tar.gz", "d.c", "notes"}, EXTENSION),
+              (std::vector<std::string>{"notes", "d.c", "c.tar.gz", "a.htm", "b.html"}));
+    const SortKey twoCharacters{2, 10, SortKeyPlace::afterExtension};
+    EXPECT_EQ(sorted({"b.html", "a.htm"}, twoCharacters), (std::vector<std::string>{"b.html", "a.htm"}));
 }
 
 TEST(DirSort, DotEntriesBeforeLettersButAfterNamesBelowTheDot) {
@@ -84,7 +128,7 @@ TEST(DirSort, ExtensionModeComparesTheExtensionsAndPutsBareNamesFirst) {
               (std::vector<std::string>{"README", "MAKEFILE", "Z.ASM", "A.BAT", "B.BAT"}));
 }
 
-TEST(DirSort, KeysReachingPastTheNameCompareAsNul) {
+TEST(DirSort, KeysReachingPastTheNameEndWithIt) {
     // A loaded settings file may hold any length and offset; the key stays inside the name.
     const SortKey wide{400, 6, SortKeyPlace::fixedOffset};
     EXPECT_EQ(sorted({"XXXXXXB", "XXXXXXA", "XXXXXX"}, wide),

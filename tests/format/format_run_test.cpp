@@ -100,15 +100,20 @@ TEST_F(FormatRun, FilesAreHostPathsNeverDosPaths) {
     EXPECT_EQ(visible(written()), visible("one\r\ntwo\r\nthree\r\none\r\n"));
 }
 
-TEST_F(FormatRun, HeaderNamesEachFileAsTheBrowserShowsIt) {
+// From the command line the header names each file by the path as typed, case and long
+// names kept: the sheet can be matched to the file.
+TEST_F(FormatRun, HeaderNamesEachFileByThePathAsTyped) {
     settings.printMode = 1;
     settings.headerOff = 0;
-    formatFiles({file("short.txt", "x\n")});
+    const std::string path = file("UTF-8-demo.txt", "x\n");
+    formatFiles({path});
     const std::string out = written();
     // Five lines of 78 characters and their line ends, then the empty sixth line.
     const size_t headerBytes = 5 * 80 + 2;
     ASSERT_EQ(out.size(), headerBytes + 3);
-    EXPECT_EQ(out.substr(80, 18 + 9), cp437("│ Filename:     │ ") + "SHORT.TXT");
+    const std::string shown =
+        path.size() <= 59 ? path : path.substr(0, 28) + "..." + path.substr(path.size() - 28);
+    EXPECT_EQ(out.substr(80, 18 + shown.size()), cp437("│ Filename:     │ ") + shown);
     EXPECT_EQ(out.substr(headerBytes), "x\r\n");
 }
 

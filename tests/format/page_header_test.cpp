@@ -96,7 +96,7 @@ protected:
 TEST_P(PageHeader, SixLinesOf78Characters) {
     const HeaderCase& c = GetParam();
     const std::vector<std::string> lines = splitLines(header("readme.txt", c));
-    const std::vector<std::string> expected = expectedLines("README.TXT", c);
+    const std::vector<std::string> expected = expectedLines("readme.txt", c);
     ASSERT_EQ(lines.size(), 6u);
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(visible(lines[i]), visible(expected[i])) << "line " << i + 1;
@@ -116,20 +116,35 @@ TEST_F(HeaderFields, BoxCharactersTranslatedButNotTheName) {
     const std::vector<std::string> lines = splitLines(written());
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "+" + std::string(15, '-') + "+" + std::string(60, '-') + "+");
-    EXPECT_EQ(lines[1], "| Filename:     | " + cp437("é┌X") + std::string(56, ' ') + "|");
+    EXPECT_EQ(lines[1], "| Filename:     | " + cp437("é┌x") + std::string(56, ' ') + "|");
     EXPECT_EQ(lines[2], "+" + std::string(15, '-') + "+" + std::string(25, '-') + "+" + std::string(10, '-') +
                             "+" + std::string(23, '-') + "+");
 }
 
-TEST_F(HeaderFields, LongNamesAreCutAt55AndControlBytesLeftOut) {
-    const std::string name = "a\tb" + std::string(70, 'c');
-    putPageHeader(name.c_str(), headerCases()[0].now, headerCases()[0].file);
-    flushCodeBuffer();
-    const std::vector<std::string> lines = splitLines(written());
-    ASSERT_EQ(lines.size(), 6u);
-    // 55 bytes taken, the tab among them left out: 54 characters and 5 blanks.
-    EXPECT_EQ(lines[1],
-              cp437("│ Filename:     │ ") + "AB" + std::string(52, 'C') + std::string(5, ' ') + cp437("│"));
+// The name is a file's real name or the path typed for it, case kept: the field takes 59
+// characters, and a longer name shows its start and its end around "...".
+TEST_F(HeaderFields, NamesFillTheFieldAndLongerOnesAreCutVisibly) {
+    struct Case {
+        std::string name;
+        std::string field;  // the 59 characters of line 2 after "│ Filename:     │ "
+    };
+    const std::string fifty = std::string(50, 'n');
+    for (const Case& c : {
+             Case{"README.TXT", "README.TXT" + std::string(49, ' ')},
+             {"Meeting notes, 3 March.txt", "Meeting notes, 3 March.txt" + std::string(33, ' ')},
+             {fifty + "-full.txt", fifty + "-full.txt"},  // 59 exactly
+             {"a\tb" + std::string(70, 'c'), "ab" + std::string(26, 'c') + "..." + std::string(28, 'c')},
+             {"docs/" + fifty + "-long-report.txt",
+              "docs/" + std::string(23, 'n') + "..." + std::string(12, 'n') + "-long-report.txt"},
+         }) {
+        sink.bytes.clear();
+        putPageHeader(c.name.c_str(), headerCases()[0].now, headerCases()[0].file);
+        flushCodeBuffer();
+        const std::vector<std::string> lines = splitLines(written());
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(lines[1], cp437("│ Filename:     │ ") + c.field + cp437("│")) << c.name;
+        EXPECT_EQ(lines[1].size(), cp437("│ Filename:     │ ").size() + 59 + 1);
+    }
 }
 
 TEST_F(HeaderFields, FileStampsDecodeTheFullFields) {

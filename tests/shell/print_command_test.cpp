@@ -105,9 +105,10 @@ TEST_F(PrintCommand, TheSetDeviceTheModeAndAHeaderOnEveryCopy) {
     ASSERT_EQ(printed.rfind(INIT + std::string(COMPRESS), 0), 0u);
     ASSERT_GE(printed.size(), 2u);
     EXPECT_EQ(printed.substr(printed.size() - 2), END);
-    // The boxed header names the file once a copy; the text follows it without blank lines.
+    // The boxed header names the file once a copy, as typed; the text follows it without
+    // blank lines.
     size_t headers = 0;
-    for (size_t at = 0; (at = printed.find("NOTES.TXT", at)) != std::string::npos; ++at) ++headers;
+    for (size_t at = 0; (at = printed.find(" notes.txt ", at)) != std::string::npos; ++at) ++headers;
     EXPECT_EQ(headers, 2u) << printed;
     EXPECT_EQ(printed.find(INIT, 1), std::string::npos) << "start codes once";
     EXPECT_NE(printed.find("one\r\ntwo\r\n\r\f"), std::string::npos) << printed;
