@@ -7,11 +7,11 @@
 
 namespace kd {
 
-std::vector<FormatFailure> formatFiles(const std::vector<std::string>& hostPaths) {
+std::vector<FormatFailure> formatFiles(const std::vector<std::string>& hostPaths, FormatAs as) {
     PrintJob& job = printJobState();
-    job.redirecting = true;
+    job.redirecting = as == FormatAs::redirected;
     job.pageNumber = 1;
-    // A redirected run never stops for sheets.
+    // Nobody answers sheet prompts here.
     const uint8_t singleSheet = settings.singleSheet;
     settings.singleSheet = 0;
     beginPrintRun();

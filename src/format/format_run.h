@@ -13,9 +13,13 @@ struct FormatFailure {
     std::string reason;
 };
 
-// Prints the files, named by host paths as the shell gives them, as a redirected run
-// does, with start and end codes unless skipCodesOnRedirect is 1. Returns the files that
-// could not be read.
-std::vector<FormatFailure> formatFiles(const std::vector<std::string>& hostPaths);
+// Which run's bytes to write: a redirected run's (start and end codes unless
+// skipCodesOnRedirect is 1), or a printed run's, as a printer receives them.
+enum class FormatAs { redirected, printed };
+
+// Prints the files, named by host paths as the shell gives them, as that run does.
+// Returns the files that could not be read.
+std::vector<FormatFailure> formatFiles(const std::vector<std::string>& hostPaths,
+                                       FormatAs as = FormatAs::redirected);
 
 }  // namespace kd

@@ -50,6 +50,8 @@ FileCopyOptions copyOptions(const std::string& fileName, FileNaming naming, dos:
 }  // namespace
 
 void beginPrintRun() {
+    // Codes alone start no print job: they wait for the first file's text.
+    dos::holdDeviceOutput(printerOutput().outputHandle);
     if (!redirectedWithoutCodes()) sendStartCodes();
 }
 
@@ -76,6 +78,7 @@ CopyOutcome printNamedFile(const std::string& fileName, FileNaming naming) {
         job.printStop = STOP_SHEET;
         outcome = {CopyEnd::failed, "stopped at the first sheet"};
     } else {
+        if (shown) dos::releaseDeviceOutput(printerOutput().outputHandle);
         FileSource source(handle);
         const FileCopyResult copy =
             printFileCopy(source, copyOptions(fileName, naming, handle), outputSink(), host);

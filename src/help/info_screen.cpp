@@ -42,13 +42,6 @@ constexpr DeviceLine DEVICE_LINES[] = {
     {16, "PRN", "PRN  ═► "},
 };
 
-// Text of the host (a path, a queue name) as code page 437: its glyphs when it is UTF-8
-// the code page can show, otherwise its bytes.
-std::string cp437Of(std::string_view hostText) {
-    std::string glyphs;
-    return utf8ToCp437(hostText, glyphs) ? glyphs : std::string(hostText);
-}
-
 // At most width bytes of text, keeping its end; a cut is marked at the front.
 std::string keepEnd(std::string text, size_t width) {
     if (text.size() <= width) return text;
@@ -85,9 +78,12 @@ std::string destinationText(const dos::DeviceReach& reach) {
     return "nothing";
 }
 
-// What the device line says after its label; PDF output says so first.
+// What the device line says after its label; PDF output says so first, and so does a
+// queue that takes the printer's codes as they are.
 std::string reachText(const dos::DeviceReach& reach) {
-    if (!reach.pdf || reach.kind == dos::DeviceReachKind::nothing) return destinationText(reach);
+    if (reach.kind == dos::DeviceReachKind::nothing) return destinationText(reach);
+    if (reach.raw) return "raw to " + destinationText(reach);
+    if (!reach.pdf) return destinationText(reach);
     return (reach.kind == dos::DeviceReachKind::file ? "PDF " : "PDF to ") + destinationText(reach);
 }
 

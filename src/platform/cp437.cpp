@@ -152,4 +152,9 @@ bool utf8ToCp437(std::string_view text, std::string& out) {
     return true;
 }
 
+std::string cp437Of(std::string_view hostText) {
+    std::string glyphs;
+    return utf8ToCp437(hostText, glyphs) ? glyphs : std::string(hostText);
+}
+
 }  // namespace kd

@@ -33,4 +33,8 @@ int decodeUtf8(std::string_view text, char32_t& ch);
 std::string cp437ToUtf8(std::string_view bytes);
 bool utf8ToCp437(std::string_view text, std::string& out);
 
+// Text of the host (a path, a queue name, a printer's message) as code page 437: its
+// glyphs when it is UTF-8 the code page can show, otherwise its bytes.
+std::string cp437Of(std::string_view hostText);
+
 }  // namespace kd

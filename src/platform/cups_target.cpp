@@ -1,17 +1,37 @@
 // A CUPS queue reached through libcups, sent raw or as a PDF: opening checks that the
 // destination exists and accepts jobs; the first byte written creates the job; closing
-// finishes it.
+// finishes it and waits until the scheduler and the printer have taken it or refused it.
+// Whatever goes wrong is reported in the scheduler's own terms (printerReport).
 #include "platform/cups_target.h"
 
+#include "platform/devices.h"
 #include "platform/lp_pipe.h"
 
 #ifdef KORDANE_HAVE_LIBCUPS
 #include <cups/cups.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #endif
+
+namespace kd::dos {
+namespace {
+
+PrinterReport& report() {
+    static PrinterReport instance;
+    return instance;
+}
+
+}  // namespace
+
+const PrinterReport& printerReport() { return report(); }
+void setPrinterReport(PrinterReport value) { report() = std::move(value); }
+void clearPrinterReport() { report() = {}; }
+
+}  // namespace kd::dos
 
 #ifdef KORDANE_HAVE_LIBCUPS
 namespace kd::dos {
@@ -19,19 +39,137 @@ namespace {
 
 constexpr const char* DEFAULT_JOB_TITLE = "Kordane";
 constexpr int SCHEDULER_WAIT_MS = 5000;
+// How long closing waits for the job to be taken by the printer; a job still on its
+// way after that counts as sent.
+constexpr auto ACCEPTANCE_WAIT = std::chrono::seconds(30);
+constexpr auto POLL_STEP = std::chrono::milliseconds(25);
+// The name cupsd gives a queue that has no driver: the job's bytes reach the printer as
+// they are.
+constexpr const char* RAW_QUEUE_MODEL = "Local Raw Printer";
+// Reasons of a completed job that say it did not print as sent.
+constexpr const char* FAILED_COMPLETION_REASONS[] = {"job-completed-with-errors", "document-format-error",
+                                                     "document-unprintable-error", "document-access-error",
+                                                     "aborted-by-system"};
+
+void fail(std::string cause) { setPrinterReport({true, false, std::move(cause)}); }
+
+// A connection to the scheduler named now (CUPS_SERVER, client.conf), fresh for each
+// opening so that a scheduler that was restarted or moved is found again. Its calls time
+// out: a scheduler that takes the connection and never answers makes the printer not
+// ready, never a wait of minutes.
+http_t* connectToScheduler() {
+    cupsSetServer(nullptr);
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                SCHEDULER_WAIT_MS, nullptr);
+    if (http) httpSetTimeout(http, SCHEDULER_WAIT_MS / 1000.0, nullptr, nullptr);
+    return http;
+}
+
+std::string noScheduler() { return std::string("no print scheduler is running (") + cupsServer() + ")"; }
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// The destination, or nothing with the cause reported.
+cups_dest_t* lookUpQueue(http_t* http, const std::string& queue) {
+    cups_dest_t* dest = cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(), nullptr);
+    if (dest) return dest;
+    const ipp_status_t status = cupsLastError();
+    if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL)
+        fail(noScheduler());
+    else if (queue.empty())
+        fail("no default printer queue is set");
+    else if (status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_OK)
+        fail("there is no printer queue " + quoted(queue));
+    else
+        fail("printer queue " + quoted(queue) + ": " + cupsLastErrorString());
+    return nullptr;
+}
+
+const char* destOption(const cups_dest_t* dest, const char* name) {
+    return cupsGetOption(name, dest->num_options, dest->options);
+}
+
+// The keywords of an attribute, comma-separated, without "none".
+std::string keywords(ipp_attribute_t* attribute) {
+    std::string text;
+    for (int i = 0; attribute && i < ippGetCount(attribute); ++i) {
+        const char* word = ippGetString(attribute, i, nullptr);
+        if (!word || std::strcmp(word, "none") == 0) continue;
+        text += (text.empty() ? "" : ", ") + std::string(word);
+    }
+    return text;
+}
+
+bool hasKeyword(ipp_attribute_t* attribute, const char* word) {
+    return attribute && ippContainsString(attribute, word);
+}
+
+// What the scheduler says of a job now.
+struct JobState {
+    bool known = false;
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+    bool failedCompletion = false;
+    bool takenByPrinter = false;  // the printer holds the job and works on it
+    std::string why;              // the printer's message and the job's reasons
+};
+
+JobState askJob(http_t* http, int jobId) {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string uri = "ipp://localhost/jobs/" + std::to_string(jobId);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message",
+                                         "job-printer-state-reasons", "job-impressions-completed"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
+    ipp_t* response = cupsDoRequest(http, request, "/jobs/");
+    JobState job;
+    if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+        ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+        ipp_attribute_t* reasons = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD);
+        ipp_attribute_t* message = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT);
+        ipp_attribute_t* printer = ippFindAttribute(response, "job-printer-state-reasons", IPP_TAG_KEYWORD);
+        job.known = state != nullptr;
+        if (state) job.state = ipp_jstate_t(ippGetInteger(state, 0));
+        for (const char* reason : FAILED_COMPLETION_REASONS)
+            job.failedCompletion = job.failedCompletion || hasKeyword(reasons, reason);
+        job.takenByPrinter = hasKeyword(printer, "cups-waiting-for-job-completed");
+        const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
+        job.why = text && *text ? text : "";
+        // A printer that refused the document leaves its message on a job the scheduler
+        // still calls completed, with nothing printed.
+        ipp_attribute_t* impressions = ippFindAttribute(response, "job-impressions-completed", IPP_TAG_INTEGER);
+        if (!job.why.empty() && (!impressions || ippGetInteger(impressions, 0) == 0)) job.failedCompletion = true;
+        const std::string words = keywords(reasons);
+        if (!words.empty()) job.why += (job.why.empty() ? "" : " ") + ("(" + words + ")");
+    }
+    ippDelete(response);
+    return job;
+}
+
+// True when the queue is stopped now: its jobs wait until it is started again.
+bool queueStopped(http_t* http, const char* queue) {
+    cups_dest_t* dest = cupsGetNamedDest(http, queue, nullptr);
+    if (!dest) return false;
+    const char* state = destOption(dest, "printer-state");
+    const bool stopped = state && std::atoi(state) == IPP_PSTATE_STOPPED;
+    cupsFreeDests(1, dest);
+    return stopped;
+}
 
 class CupsStream : public DeviceStream {
 public:
-    CupsStream(cups_dest_t* dest, const char* format) : dest_(dest), format_(format) {}
+    CupsStream(http_t* http, cups_dest_t* dest, const char* format) : http_(http), dest_(dest), format_(format) {}
     ~CupsStream() override {
         finish();
         cupsFreeDests(1, dest_);
+        httpClose(http_);
     }
 
     DosResult<size_t> write(const void* buffer, size_t count) override {
         if (failed_ || (jobId_ == 0 && !startJob())) return {0, GENERAL_FAILURE};
         if (cupsWriteRequestData(http_, static_cast<const char*>(buffer), count) != HTTP_STATUS_CONTINUE) {
             failed_ = true;
+            fail("the scheduler stopped taking the job: " + std::string(cupsLastErrorString()));
             return {0, GENERAL_FAILURE};
         }
         return {count, DOS_OK};
@@ -41,8 +179,11 @@ public:
         if (jobId_ != 0) {
             // A job that did not get all its bytes is cancelled, never left behind.
             if (failed_ || cupsFinishDestDocument(http_, dest_, info_) != IPP_STATUS_OK) {
+                if (!failed_) failSubmission();
                 failed_ = true;
                 cupsCancelDestJob(http_, dest_, jobId_);
+            } else {
+                failed_ = !awaitAcceptance();
             }
             jobId_ = 0;
         }
@@ -61,6 +202,7 @@ private:
         if (!info_ ||
             cupsCreateDestJob(http_, dest_, info_, &jobId, title_.c_str(), 0, nullptr) != IPP_STATUS_OK ||
             jobId == 0) {
+            failSubmission();
             failed_ = true;
             release();
             return false;
@@ -68,10 +210,61 @@ private:
         jobId_ = jobId;
         if (cupsStartDestDocument(http_, dest_, info_, jobId_, title_.c_str(), format_, 0, nullptr, 1) !=
             HTTP_STATUS_CONTINUE) {
+            failSubmission();
             failed_ = true;
             return false;
         }
         return true;
+    }
+
+    // The scheduler's answer to a job or document it would not take.
+    void failSubmission() {
+        const std::string queue = quoted(dest_->name);
+        switch (cupsLastError()) {
+            case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+                fail("the printer queue " + queue + " is not accepting jobs");
+                break;
+            case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+                fail("the printer queue " + queue + " refused the document format " + format_);
+                break;
+            case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: fail(noScheduler()); break;
+            default: fail("the printer queue " + queue + " refused the job: " + cupsLastErrorString());
+        }
+    }
+
+    // Waits until the printer has the job, the queue holds it, or it was refused. True
+    // unless it was refused, aborted or cancelled.
+    bool awaitAcceptance() {
+        const auto deadline = std::chrono::steady_clock::now() + ACCEPTANCE_WAIT;
+        for (;;) {
+            const JobState job = askJob(http_, jobId_);
+            if (job.known) {
+                const std::string why = job.why.empty() ? "" : ": " + job.why;
+                switch (job.state) {
+                    case IPP_JSTATE_COMPLETED:
+                        if (!job.failedCompletion) return true;
+                        fail("the job ended without printing" + why);
+                        return false;
+                    case IPP_JSTATE_ABORTED: fail("the job was aborted" + why); return false;
+                    case IPP_JSTATE_CANCELED: fail("the job was cancelled" + why); return false;
+                    case IPP_JSTATE_PROCESSING:
+                        if (job.takenByPrinter) return true;
+                        break;
+                    case IPP_JSTATE_PENDING:
+                    case IPP_JSTATE_HELD:
+                    case IPP_JSTATE_STOPPED:
+                        if (queueStopped(http_, dest_->name)) {
+                            setPrinterReport({false, true,
+                                              "the printer queue " + quoted(dest_->name) +
+                                                  " is stopped: the job is queued and prints when it starts"});
+                            return true;
+                        }
+                        break;
+                }
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return true;
+            std::this_thread::sleep_for(POLL_STEP);
+        }
     }
 
     void release() {
@@ -79,46 +272,68 @@ private:
         info_ = nullptr;
     }
 
+    http_t* http_;
     cups_dest_t* dest_;
     std::string title_ = DEFAULT_JOB_TITLE;
     const char* format_;
-    // The scheduler's own connection (CUPS_SERVER, the local socket): a destination's
-    // advertised URI may name a port nobody listens on.
-    http_t* http_ = CUPS_HTTP_DEFAULT;
     cups_dinfo_t* info_ = nullptr;
     int jobId_ = 0;
     bool failed_ = false;
 };
 
+// The destination with a connection of its own, or nothing with the cause reported.
+cups_dest_t* openQueue(const std::string& queue, http_t*& http) {
+    http = connectToScheduler();
+    if (!http) {
+        fail(noScheduler());
+        return nullptr;
+    }
+    cups_dest_t* dest = lookUpQueue(http, queue);
+    if (!dest) {
+        httpClose(http);
+        http = nullptr;
+    }
+    return dest;
+}
+
 }  // namespace
 
 DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue, DocumentFormat format) {
-    // Each opening asks the scheduler named now (CUPS_SERVER, client.conf) on a fresh
-    // connection, so a scheduler that was restarted or moved is found again.
-    cupsSetServer(nullptr);
-    // The look-up has a time-out of its own: a scheduler that takes the connection and
-    // never answers makes the printer not ready, never a wait of minutes.
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                SCHEDULER_WAIT_MS, nullptr);
-    if (!http) return {nullptr, ACCESS_DENIED};
-    httpSetTimeout(http, SCHEDULER_WAIT_MS / 1000.0, nullptr, nullptr);
-    cups_dest_t* dest = cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(), nullptr);
-    httpClose(http);
+    clearPrinterReport();
+    http_t* http = nullptr;
+    cups_dest_t* dest = openQueue(queue, http);
     if (!dest) return {nullptr, ACCESS_DENIED};
-    const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-    const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-    if ((state && std::atoi(state) == IPP_PSTATE_STOPPED) ||
-        (accepting && std::strcmp(accepting, "false") == 0)) {
+    // A stopped queue still takes the job and holds it, as lp's; one that rejects jobs does not.
+    const char* accepting = destOption(dest, "printer-is-accepting-jobs");
+    if (accepting && std::strcmp(accepting, "false") == 0) {
+        const char* message = destOption(dest, "printer-state-message");
+        fail("the printer queue " + quoted(dest->name) + " is not accepting jobs" +
+             (message && *message ? std::string(": ") + message : std::string()));
         cupsFreeDests(1, dest);
+        httpClose(http);
         return {nullptr, ACCESS_DENIED};
     }
     const char* type = format == DocumentFormat::pdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
-    return {std::make_unique<CupsStream>(dest, type), DOS_OK};
+    return {std::make_unique<CupsStream>(http, dest, type), DOS_OK};
+}
+
+QueueKind cupsQueueKind(const std::string& queue) {
+    http_t* http = connectToScheduler();
+    if (!http) return QueueKind::unknown;
+    cups_dest_t* dest = cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(), nullptr);
+    httpClose(http);
+    if (!dest) return QueueKind::unknown;
+    const char* model = destOption(dest, "printer-make-and-model");
+    const QueueKind kind = model && std::strcmp(model, RAW_QUEUE_MODEL) == 0 ? QueueKind::raw : QueueKind::pages;
+    cupsFreeDests(1, dest);
+    return kind;
 }
 
 std::string defaultCupsDestination() {
-    cupsSetServer(nullptr);
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    http_t* http = connectToScheduler();
+    if (!http) return {};
+    cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
+    httpClose(http);
     if (!dest) return {};
     std::string name = dest->name ? dest->name : "";
     cupsFreeDests(1, dest);
@@ -128,29 +343,33 @@ std::string defaultCupsDestination() {
 }  // namespace kd::dos
 
 namespace kd::pdf {
+namespace {
 
-bool cupsDefaultMedia(const std::string& queue, PaperSize& paper) {
-    cupsSetServer(nullptr);
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.empty() ? nullptr : queue.c_str(), nullptr);
-    if (!dest) return false;
-    const char* media = cupsGetOption("media", dest->num_options, dest->options);
-    pwg_media_t* size = nullptr;
-    if (media) size = pwgMediaForPWG(media);
-    if (media && !size) size = pwgMediaForLegacy(media);
-    if (media && !size) size = pwgMediaForPPD(media);
-    if (!size) {
-        if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
-            cups_size_t fromInfo{};
-            if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &fromInfo) == 1)
-                size = pwgMediaForSize(fromInfo.width, fromInfo.length);
+constexpr double POINTS_PER_HUNDREDTH_MM = 72.0 / 2540;
+
+}  // namespace
+
+bool cupsDefaultMedia(const std::string& queue, PaperSize& paper, SheetMargins& margins) {
+    http_t* http = dos::connectToScheduler();
+    if (!http) return false;
+    cups_dest_t* dest = cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(), nullptr);
+    bool found = false;
+    if (dest) {
+        if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
+            cups_size_t size{};
+            // The queue's default media with the margins the printer cannot print in.
+            if (cupsGetDestMediaDefault(http, dest, info, 0, &size) == 1 && size.width > 0 && size.length > 0) {
+                paper = {size.width * POINTS_PER_HUNDREDTH_MM, size.length * POINTS_PER_HUNDREDTH_MM};
+                margins = {size.left * POINTS_PER_HUNDREDTH_MM, size.right * POINTS_PER_HUNDREDTH_MM,
+                           size.top * POINTS_PER_HUNDREDTH_MM, size.bottom * POINTS_PER_HUNDREDTH_MM};
+                found = true;
+            }
             cupsFreeDestInfo(info);
         }
+        cupsFreeDests(1, dest);
     }
-    cupsFreeDests(1, dest);
-    if (!size || size->width <= 0 || size->length <= 0) return false;
-    // PWG sizes are in hundredths of a millimetre.
-    paper = {size->width * 72.0 / 2540, size->length * 72.0 / 2540};
-    return true;
+    httpClose(http);
+    return found;
 }
 
 }  // namespace kd::pdf
@@ -160,17 +379,19 @@ bool cupsDefaultMedia(const std::string& queue, PaperSize& paper) {
 namespace kd::dos {
 
 DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue, DocumentFormat format) {
+    clearPrinterReport();
     return openLpPipe(queue, format);
 }
 
 // Without libcups the scheduler is not asked.
 std::string defaultCupsDestination() { return {}; }
+QueueKind cupsQueueKind(const std::string&) { return QueueKind::unknown; }
 
 }  // namespace kd::dos
 
 namespace kd::pdf {
 
-bool cupsDefaultMedia(const std::string&, PaperSize&) { return false; }
+bool cupsDefaultMedia(const std::string&, PaperSize&, SheetMargins&) { return false; }
 
 }  // namespace kd::pdf
 

@@ -18,12 +18,19 @@ DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue
 // The name of the default CUPS destination, "" when there is none or it cannot be asked.
 std::string defaultCupsDestination();
 
+// What a CUPS queue takes: the printer's own codes as they are (a raw queue: no driver
+// between the job and the printer), pages (a queue with a driver or a driverless
+// printer), or not known (the scheduler or the queue cannot be asked).
+enum class QueueKind { raw, pages, unknown };
+QueueKind cupsQueueKind(const std::string& queue);
+
 }  // namespace kd::dos
 
 namespace kd::pdf {
 
-// The default media of a CUPS destination ("" for the default destination); false when
-// the destination names none the program knows (or the program was built without libcups).
-bool cupsDefaultMedia(const std::string& queue, PaperSize& paper);
+// The default media of a CUPS destination ("" for the default destination) and the
+// margins its printer cannot print in; false when the destination names none (a raw
+// queue, no scheduler, or the program was built without libcups).
+bool cupsDefaultMedia(const std::string& queue, PaperSize& paper, SheetMargins& margins);
 
 }  // namespace kd::pdf

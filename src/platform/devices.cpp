@@ -17,6 +17,8 @@ constexpr std::array<std::string_view, 11> DEVICE_NAMES = {"NUL",  "PRN",  "LPT1
                                                            "COM1", "COM2", "COM3", "COM4", "CON"};
 constexpr std::string_view CUPS_PREFIX = "cups:";
 constexpr std::string_view PDF_PREFIX = "pdf:";
+constexpr std::string_view RAW_PREFIX = "raw:";
+constexpr std::string_view RAW_CUPS_PREFIX = "raw:cups:";
 constexpr std::string_view NUL_TARGET = "nul";
 
 // A device name without its colon, upper-cased; "" when it is no device name.
@@ -118,13 +120,22 @@ std::string deviceTarget(std::string_view deviceName) {
 DeviceReach deviceReach(std::string_view deviceName) {
     std::string target = deviceTarget(deviceName);
     DeviceReach reach;
+    bool chosen = false;
     if (target.rfind(PDF_PREFIX, 0) == 0) {
-        reach.pdf = true;
+        reach.pdf = chosen = true;
         target.erase(0, PDF_PREFIX.size());
+    } else if (target.rfind(RAW_CUPS_PREFIX, 0) == 0) {
+        reach.raw = chosen = true;
+        target.erase(0, RAW_PREFIX.size());
     }
     if (target.rfind(CUPS_PREFIX, 0) == 0) {
         reach.name = target.substr(CUPS_PREFIX.size());
         reach.kind = reach.name.empty() ? DeviceReachKind::defaultQueue : DeviceReachKind::namedQueue;
+        if (!chosen) {
+            const QueueKind kind = cupsQueueKind(reach.name);
+            reach.raw = kind == QueueKind::raw;
+            reach.pdf = kind == QueueKind::pages;
+        }
         if (reach.name.empty()) reach.name = defaultCupsDestination();
     } else if (!reach.pdf && target == NUL_TARGET) {
         reach.kind = DeviceReachKind::discarded;
@@ -140,7 +151,9 @@ std::string printerTarget(std::string_view printer, const std::string& directory
     if (isDeviceName(printer)) return deviceTarget(printer);
     const bool pdf = printer.starts_with(PDF_PREFIX);
     const std::string_view destination = pdf ? printer.substr(PDF_PREFIX.size()) : printer;
-    if (destination.starts_with(CUPS_PREFIX) || destination.starts_with('/')) return std::string(printer);
+    if (destination.starts_with(CUPS_PREFIX) || destination.starts_with('/') ||
+        printer.starts_with(RAW_CUPS_PREFIX))
+        return std::string(printer);
     const std::string path = directory + (directory.ends_with('/') ? "" : "/") + std::string(destination);
     return pdf ? std::string(PDF_PREFIX) + path : path;
 }
@@ -148,7 +161,14 @@ std::string printerTarget(std::string_view printer, const std::string& directory
 DosResult<std::unique_ptr<DeviceStream>> openDeviceTarget(const std::string& target) {
     if (target.empty()) return {nullptr, ACCESS_DENIED};
     if (target == NUL_TARGET) return {std::make_unique<NullStream>(), DOS_OK};
-    if (target.rfind(CUPS_PREFIX, 0) == 0) return openCupsTarget(target.substr(CUPS_PREFIX.size()));
+    if (target.rfind(RAW_CUPS_PREFIX, 0) == 0)
+        return openCupsTarget(target.substr(RAW_CUPS_PREFIX.size()));
+    if (target.rfind(CUPS_PREFIX, 0) == 0) {
+        // A queue with a driver, or a driverless printer, takes pages, never printer codes.
+        const std::string queue = target.substr(CUPS_PREFIX.size());
+        if (cupsQueueKind(queue) == QueueKind::pages) return openPdfTarget(target);
+        return openCupsTarget(queue);
+    }
     if (target.rfind(PDF_PREFIX, 0) == 0) return openPdfTarget(target.substr(PDF_PREFIX.size()));
     return openPathTarget(target);
 }

@@ -18,8 +18,9 @@ namespace kd::dos {
 // ("lpt1", "PRN:"); never with a path or an extension ("lpt1.txt" is a file).
 bool isDeviceName(std::string_view name);
 
-// The target a device reaches: "cups:", "cups:NAME", "pdf:cups:", "pdf:cups:NAME",
-// "pdf:PATH", "nul", "" (cannot be opened) or a host path. KORDDEVICES first, then the defaults (PRN is LPT1, AUX is COM1, LPT1-3 the
+// The target a device reaches: "cups:", "cups:NAME" (raw or PDF, as the queue takes it),
+// "raw:cups:", "raw:cups:NAME", "pdf:cups:", "pdf:cups:NAME", "pdf:PATH", "nul", ""
+// (cannot be opened) or a host path. KORDDEVICES first, then the defaults (PRN is LPT1, AUX is COM1, LPT1-3 the
 // default CUPS destination, COMn /dev/ttyS(n-1), NUL discards, CON is not a printer).
 std::string deviceTarget(std::string_view deviceName);
 
@@ -37,11 +38,24 @@ struct DeviceReach {
     DeviceReachKind kind = DeviceReachKind::nothing;
     std::string name;  // the queue, the node or the file
     bool pdf = false;  // the bytes go there rendered to PDF pages
+    bool raw = false;  // the bytes go to the queue as they are, printer codes included
 };
 
 // Where a device's output goes, from the device map alone: nothing is opened and no job is
 // made (the default destination's name is asked of the scheduler).
 DeviceReach deviceReach(std::string_view deviceName);
+
+// What the scheduler said of the last CUPS queue opened or job sent: why it failed, in
+// its own terms (no scheduler, no such queue, not accepting, the format refused, the
+// job aborted with the printer's reason), or that the job waits in a stopped queue.
+struct PrinterReport {
+    bool failed = false;
+    bool queued = false;  // accepted into a stopped queue: it prints when the queue starts
+    std::string cause;    // "" when nothing went wrong
+};
+const PrinterReport& printerReport();
+void setPrinterReport(PrinterReport report);
+void clearPrinterReport();
 
 // The target a printer named on the command line reaches: a device name's target, a
 // "cups:" or "pdf:cups:" target as it stands, or a host path (after "pdf:" too), made
@@ -52,7 +66,8 @@ std::string printerTarget(std::string_view printer, const std::string& directory
 // opening creates no print job.
 DosResult<std::unique_ptr<DeviceStream>> openDevice(std::string_view deviceName);
 
-// Opens a target as openDevice does.
+// Opens a target as openDevice does. "cups:" and "cups:NAME" ask the queue what it takes
+// and open it as "raw:cups:..." or "pdf:cups:..." would.
 DosResult<std::unique_ptr<DeviceStream>> openDeviceTarget(const std::string& target);
 
 }  // namespace kd::dos

@@ -142,6 +142,13 @@ bool isDeviceHandle(Handle handle);
 // read would never reach its end).
 bool sameFile(Handle first, Handle second);
 
+// Keeps back what is written to a device handle until releaseDeviceOutput, so that a
+// print run's start codes start no print job unless text follows; a handle closed while
+// it holds drops what it kept. Files ignore it.
+void holdDeviceOutput(Handle handle);
+// Ends the hold: what was kept back goes out ahead of the next write.
+void releaseDeviceOutput(Handle handle);
+
 // Names the print job that the next byte written to a device handle starts (the title a
 // CUPS queue shows); a file or a device without jobs ignores it.
 void setDeviceJobName(Handle handle, std::string_view name);

@@ -24,6 +24,8 @@ struct OpenFile {
     bool isCharDevice = false;
     bool nonBlocking = false;  // reads take what there is and never wait
     std::unique_ptr<DeviceStream> device;
+    bool holding = false;      // the device's bytes are kept back (holdDeviceOutput)
+    std::string held;          // kept back, sent before the next write after release
     std::string standardDevice;  // AUX or PRN, reached on first use
     OpenMode mode = OpenMode::readWrite;
     bool stampSet = false;
@@ -68,6 +70,20 @@ DosStatus applyStamp(int fd, PackedStamp stamp) {
     return {futimens(fd, times) == 0 ? static_cast<uint16_t>(DOS_OK) : static_cast<uint16_t>(ACCESS_DENIED)};
 }
 
+// A device's write: kept back while the handle holds, the bytes kept back first after.
+DosResult<size_t> writeDevice(OpenFile& file, const void* buffer, size_t count) {
+    if (file.holding) {
+        file.held.append(static_cast<const char*>(buffer), count);
+        return {count, DOS_OK};
+    }
+    if (!file.held.empty()) {
+        const DosResult<size_t> sent = file.device->write(file.held.data(), file.held.size());
+        if (!sent.ok()) return {0, sent.error};
+        file.held.clear();
+    }
+    return count == 0 ? DosResult<size_t>{0, DOS_OK} : file.device->write(buffer, count);
+}
+
 // Ends an open file whose last handle went: the date set through the handle, the
 // descriptor, the print job.
 DosStatus finishFile(OpenFile& file) {
@@ -75,7 +91,14 @@ DosStatus finishFile(OpenFile& file) {
     if (file.fd >= 0 && file.stampSet) status = applyStamp(file.fd, file.stamp);
     if (file.fd >= 0 && file.ownsFd) close(file.fd);
     file.fd = -1;
-    if (file.device) status = file.device->finish();
+    // Bytes released and not yet sent go out; bytes still held are dropped with the job
+    // they would have started.
+    if (file.device && !file.holding && !file.held.empty() && !writeDevice(file, "", 0).ok())
+        status = {GENERAL_FAILURE};
+    if (file.device) {
+        const DosStatus finished = file.device->finish();
+        if (status.ok()) status = finished;
+    }
     file.device.reset();
     return status;
 }
@@ -273,7 +296,7 @@ DosResult<size_t> writeFile(Handle handle, const void* buffer, size_t count) {
     if (!file) return {0, INVALID_HANDLE};
     if (count == 0) return {0, DOS_OK};
     if (DosStatus reached = reachStandardDevice(*file); !reached.ok()) return {0, reached.error};
-    if (file->device) return file->device->write(buffer, count);
+    if (file->device) return writeDevice(*file, buffer, count);
     if (file->mode == OpenMode::read) return {0, ACCESS_DENIED};
     size_t done = 0;
     while (done < count) {
@@ -325,6 +348,16 @@ bool sameFile(Handle first, Handle second) {
     }, sb{};
     if (!a || !b || a->fd < 0 || b->fd < 0 || fstat(a->fd, &sa) != 0 || fstat(b->fd, &sb) != 0) return false;
     return S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void holdDeviceOutput(Handle handle) {
+    OpenFile* file = fileOf(handle);
+    if (file && (file->device || !file->standardDevice.empty())) file->holding = true;
+}
+
+void releaseDeviceOutput(Handle handle) {
+    OpenFile* file = fileOf(handle);
+    if (file) file->holding = false;
 }
 
 void setDeviceJobName(Handle handle, std::string_view name) {

@@ -1,3 +1,4 @@
+#include "platform/devices.h"
 #include "platform/dos_internal.h"
 #include "platform/names.h"
 
@@ -9,6 +10,7 @@ void resetDosState() {
     resetNameTables();
     resetDrives();
     resetHostState();
+    clearPrinterReport();
 }
 
 }  // namespace kd::dos

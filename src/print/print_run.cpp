@@ -13,6 +13,7 @@
 #include "format/output_staging.h"
 #include "format/print_job_state.h"
 #include "format/run_sequence.h"
+#include "platform/cp437.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/dos_copy.h"
@@ -129,13 +130,20 @@ void printRun() {
         if (!closeOutputDevice()) device.outputFault = FAULT_NOT_READY;
     }
     const bool failed = device.outputFault == FAULT_NOT_READY;
-    // A run that failed is never announced as done.
-    if (!failed) beep(BEEP_DONE);
+    const dos::PrinterReport& report = dos::printerReport();
+    const bool queued = !failed && report.queued;
+    // A run that failed is never announced as done; a queued one is, with its notice.
+    if (!failed && !queued) beep(BEEP_DONE);
     redrawBrowser(cursor);
-    if (failed) {
-        showPrinterNotReady();
+    if (failed || queued) {
+        const std::string cause = cp437Of(report.cause);
+        if (failed)
+            showPrinterNotReady(cause);
+        else
+            showPrinterQueued(cause);
         redrawBrowser(cursor);
     }
+    dos::clearPrinterReport();
     clearRunState();
 }
 

@@ -2,6 +2,8 @@
 // print files.
 #pragma once
 
+#include <string_view>
+
 namespace kd {
 
 // " DISK FULL! Save not complete." after a copy or move that ran out of room: error beep,
@@ -9,7 +11,12 @@ namespace kd {
 void showDiskFullNotice();
 
 // " Printer not ready. Press a key" in black on red after a print run that could not
-// reach its device; error beep, then a key or a click closes it.
-void showPrinterNotReady();
+// reach its device; error beep, then a key or a click closes it. A cause (code page 437,
+// the printer's own words) is shown on the line under it.
+void showPrinterNotReady(std::string_view cause = {});
+
+// " Job queued. Press a key" with the cause under it, after a run that was taken into a
+// queue that holds its jobs; a key or a click closes it.
+void showPrinterQueued(std::string_view cause);
 
 }  // namespace kd

@@ -30,7 +30,9 @@ int runFormatCommand(const CommandLine& line) {
         }
         printerOutput().outputHandle = pdf.value;
     }
-    const std::vector<FormatFailure> failures = formatFiles(line.files);
+    // The PDF shows the pages a pdf: device prints: the printed run's bytes, codes included.
+    const std::vector<FormatFailure> failures =
+        formatFiles(line.files, line.pdf ? FormatAs::printed : FormatAs::redirected);
     for (const FormatFailure& failure : failures)
         std::fprintf(stderr, "kordane: %s: %s\n", quotedName(failure.fileName).c_str(),
                      failure.reason.c_str());

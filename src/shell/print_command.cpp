@@ -46,6 +46,12 @@ void report(const std::string& subject, const std::string& what) {
     std::fprintf(stderr, "kordane: %s: %s\n", subject.c_str(), what.c_str());
 }
 
+// Why the printer failed, in the scheduler's words when it gave them.
+std::string causeOr(const std::string& otherwise) {
+    const dos::PrinterReport& printer = dos::printerReport();
+    return printer.failed && !printer.cause.empty() ? printer.cause : otherwise;
+}
+
 // Every file can be opened for reading; otherwise the first that cannot is reported.
 bool filesReadable(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
@@ -100,7 +106,7 @@ bool printFiles(const CommandLine& line, const std::string& printer) {
             }
             if (outcome.end == CopyEnd::failed) {
                 report(name, printerOutput().writeFailed
-                                 ? "printer not ready: " + printer + " did not take the text"
+                                 ? "printer not ready: " + causeOr(printer + " did not take the text")
                                  : outcome.reason);
                 return false;
             }
@@ -120,7 +126,7 @@ int runPrintCommand(const CommandLine& line) {
     bool opened = false;
     const std::string printer = openPrinterOfRun(line, opened);
     if (!opened) {
-        report(printer, "printer not ready: it cannot be opened");
+        report(printer, "printer not ready: " + causeOr("it cannot be opened"));
         return 1;
     }
     PrinterOutput& device = printerOutput();
@@ -139,8 +145,10 @@ int runPrintCommand(const CommandLine& line) {
         complete = false;
     }
     if (!closeOutputDevice()) {
-        report(printer, "printer not ready: the print job did not get through");
+        report(printer, "printer not ready: " + causeOr("the print job did not get through"));
         complete = false;
+    } else if (dos::printerReport().queued) {
+        report(printer, dos::printerReport().cause);
     }
     return complete ? 0 : 1;
 }

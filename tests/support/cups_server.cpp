@@ -102,6 +102,23 @@ int runProgram(const std::vector<std::string>& argv, const std::vector<std::stri
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+pid_t startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+                   const std::string& logFile) {
+    const int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (log < 0) return -1;
+    const pid_t pid = spawn(argv, extraEnv, log);
+    close(log);
+    return pid;
+}
+
+void endProgram(pid_t& pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    pid = -1;
+}
+
 CupsServer::CupsServer() {
     char pattern[] = "/tmp/kd-cups-XXXXXX";
     if (mkdtemp(pattern)) dir_ = pattern;
@@ -136,6 +153,11 @@ bool CupsServer::writeConfiguration(std::string& whyNot) {
     for (const char* sub : {"state", "cache", "spool", "tmp", "log", "bin/backend"})
         fs::create_directories(dir_ + "/" + sub, error);
     fs::create_directory_symlink("/usr/lib/cups/daemon", dir_ + "/bin/daemon", error);
+    // The filters of queues with drivers, and the backend of driverless ones.
+    if (!error) fs::create_directory_symlink("/usr/lib/cups/filter", dir_ + "/bin/filter", error);
+    if (!error) fs::create_symlink("/usr/lib/cups/backend/ipp", dir_ + "/bin/backend/ipp", error);
+    // Filters run as the scheduler's user, not as root.
+    fs::permissions(dir_ + "/tmp", fs::perms::all | fs::perms::sticky_bit, error);
     if (error) {
         whyNot = "cannot link the CUPS daemon programs: " + error.message();
         return false;
@@ -189,13 +211,7 @@ bool CupsServer::start(std::string& whyNot) {
     return false;
 }
 
-void CupsServer::stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
-    pid_ = -1;
-}
+void CupsServer::stop() { endProgram(pid_); }
 
 int CupsServer::client(std::vector<std::string> argv, std::string* output) const {
     return runProgram(argv, {"CUPS_SERVER=" + socket_, "LC_ALL=C"}, output);
@@ -203,6 +219,14 @@ int CupsServer::client(std::vector<std::string> argv, std::string* output) const
 
 bool CupsServer::addRawQueue(const std::string& name, const std::string& captureFile) {
     return client({"lpadmin", "-p", name, "-E", "-v", "capture:" + captureFile}) == 0;
+}
+
+bool CupsServer::addDriverQueue(const std::string& name, const std::string& captureFile, const std::string& ppd) {
+    return client({"lpadmin", "-p", name, "-E", "-v", "capture:" + captureFile, "-P", ppd}) == 0;
+}
+
+bool CupsServer::addDriverlessQueue(const std::string& name, const std::string& uri) {
+    return client({"lpadmin", "-p", name, "-E", "-v", uri, "-m", "everywhere"}) == 0;
 }
 
 bool CupsServer::waitUntilJobsDone() const {

@@ -1,5 +1,6 @@
 // A private CUPS scheduler for tests: its own configuration, spool and socket in a
-// temporary directory, and raw queues whose backend appends each job to a file.
+// temporary directory, raw queues and queues with a driver whose backend appends each job
+// to a file, and driverless queues on an IPP printer (driverless_printer.h).
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +15,13 @@ namespace kd::test {
 // (-1 when it could not run) and its standard output and error.
 int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
                std::string* output);
+
+// Starts a program (no shell) in the background with extra environment variables, its
+// output appended to logFile; -1 when it could not start.
+pid_t startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+                   const std::string& logFile);
+// Ends a program startProgram started (SIGTERM) and waits for it; harmless for -1.
+void endProgram(pid_t& pid);
 
 class CupsServer {
 public:
@@ -36,6 +44,11 @@ public:
     // Adds an enabled raw queue whose jobs are appended to captureFile, their names, one a
     // line, to captureFile + ".titles", and their document formats to captureFile + ".type".
     bool addRawQueue(const std::string& name, const std::string& captureFile);
+    // Adds an enabled queue with the driver of a PPD file: jobs go through its filters, and
+    // what they make is captured as for a raw queue.
+    bool addDriverQueue(const std::string& name, const std::string& captureFile, const std::string& ppd);
+    // Adds an enabled driverless queue (IPP Everywhere) on the printer at uri.
+    bool addDriverlessQueue(const std::string& name, const std::string& uri);
     // Runs a CUPS client program against this scheduler.
     int client(std::vector<std::string> argv, std::string* output = nullptr) const;
     // Waits (up to a deadline) until no job on the server is pending or printing.

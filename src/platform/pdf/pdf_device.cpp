@@ -102,16 +102,23 @@ public:
         return status();
     }
 
+    void setJobName(const std::string& name) override {
+        if (job_) job_->setJobName(name);
+    }
+
 private:
     DosStatus status() const {
         return {failed_ ? static_cast<uint16_t>(GENERAL_FAILURE) : static_cast<uint16_t>(DOS_OK)};
     }
 
     // The first byte of the job: the document is begun on its output, on the paper of its
-    // CUPS queue or else the system's.
+    // CUPS queue inside the margins its printer names, or else on the system's paper
+    // with a quarter inch on every side.
     bool start() {
-        if (output_ != PdfOutput::cups || !pdf::cupsDefaultMedia(path_, paper_))
+        if (output_ != PdfOutput::cups || !pdf::cupsDefaultMedia(path_, paper_, margins_)) {
             paper_ = pdf::systemPaperSize();
+            margins_ = pdf::QUARTER_INCH_MARGINS;
+        }
         if (output_ == PdfOutput::standardOutput) {
             fd_ = fcntl(1, F_DUPFD_CLOEXEC, 3);
         } else if (output_ == PdfOutput::cups) {
@@ -130,7 +137,7 @@ private:
             const int fd = fd_;
             pages_ = pdf::PdfPages::open(
                 [fd](const unsigned char* bytes, size_t count) { return writeAll(fd, bytes, count); }, paper_,
-                whyNot);
+                margins_, whyNot);
         }
         if (!pages_) return !(failed_ = true);
         printer_ =
@@ -172,6 +179,7 @@ private:
     std::unique_ptr<DeviceStream> job_;
     std::unique_ptr<TemporaryFile> scratch_;  // the new file being written, until it replaces path_
     pdf::PaperSize paper_ = pdf::LETTER;
+    pdf::SheetMargins margins_ = pdf::QUARTER_INCH_MARGINS;
     int fd_ = -1;
     std::unique_ptr<pdf::PdfPages> pages_;
     std::unique_ptr<pdf::PrinterStream> printer_;

@@ -16,8 +16,6 @@ namespace {
 
 constexpr const char* FONT_FAMILY = "DejaVu Sans Mono";
 constexpr double POINTS_PER_UNIT = 72.0 / UNITS_PER_INCH;
-// The form is fitted inside this margin of the sheet, where printers cannot print.
-constexpr double SHEET_MARGIN = 12;
 // A character is as tall as a pica character of a 6 lpi printer, whatever its pitch;
 // its baseline lies this far down its line.
 constexpr double GLYPH_HEIGHT = SIXTH_INCH;
@@ -125,6 +123,7 @@ bool pdfFontAvailable(std::string& whyNot) {
 struct PdfPages::Impl {
     PdfWriter writer;
     PaperSize paper{};
+    SheetMargins margins{};
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
     bool pageStarted = false;
@@ -136,10 +135,12 @@ struct PdfPages::Impl {
 
     void startPage(int32_t formLength) {
         const double formWidth = FORM_WIDTH * POINTS_PER_UNIT, formHeight = formLength * POINTS_PER_UNIT;
-        const double scale = std::min({1.0, (paper.width - 2 * SHEET_MARGIN) / formWidth,
-                                       (paper.height - 2 * SHEET_MARGIN) / formHeight});
+        const double areaWidth = std::max(1.0, paper.width - margins.left - margins.right);
+        const double areaHeight = std::max(1.0, paper.height - margins.top - margins.bottom);
+        const double scale = std::min({1.0, areaWidth / formWidth, areaHeight / formHeight});
+        // The form sits at the top of the printable area, centred across it.
         cairo_identity_matrix(cr);
-        cairo_translate(cr, (paper.width - formWidth * scale) / 2, (paper.height - formHeight * scale) / 2);
+        cairo_translate(cr, margins.left + (areaWidth - formWidth * scale) / 2, margins.top);
         cairo_scale(cr, scale * POINTS_PER_UNIT, scale * POINTS_PER_UNIT);
         pageStarted = true;
     }
@@ -162,11 +163,13 @@ PdfPages::~PdfPages() {
     if (impl_->surface) cairo_surface_destroy(impl_->surface);
 }
 
-std::unique_ptr<PdfPages> PdfPages::open(PdfWriter writer, PaperSize paper, std::string& whyNot) {
+std::unique_ptr<PdfPages> PdfPages::open(PdfWriter writer, PaperSize paper, SheetMargins margins,
+                                         std::string& whyNot) {
     if (!pdfFontAvailable(whyNot)) return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->writer = std::move(writer);
     impl->paper = paper;
+    impl->margins = margins;
     impl->surface = cairo_pdf_surface_create_for_stream(writeOut, &impl->writer, paper.width, paper.height);
     impl->cr = cairo_create(impl->surface);
     if (cairo_status(impl->cr) != CAIRO_STATUS_SUCCESS) {

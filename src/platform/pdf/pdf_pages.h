@@ -20,6 +20,17 @@ struct PaperSize {
 
 constexpr PaperSize LETTER = {612, 792};
 
+// The edges of a sheet a printer cannot print on, in points.
+struct SheetMargins {
+    double left;
+    double right;
+    double top;
+    double bottom;
+};
+
+// The margins when no printer names its own.
+constexpr SheetMargins QUARTER_INCH_MARGINS = {18, 18, 18, 18};
+
 // Takes the bytes of the document as they are made; false when they could not be written.
 using PdfWriter = std::function<bool(const unsigned char* bytes, size_t count)>;
 
@@ -28,8 +39,10 @@ bool pdfFontAvailable(std::string& whyNot);
 
 class PdfPages : public PageSink {
 public:
-    // A document on paper of that size; nullptr (with the reason) when it cannot be made.
-    static std::unique_ptr<PdfPages> open(PdfWriter writer, PaperSize paper, std::string& whyNot);
+    // A document on paper of that size, each form fitted inside the margins (scaled down
+    // evenly when it is larger, never cut); nullptr (with the reason) when it cannot be made.
+    static std::unique_ptr<PdfPages> open(PdfWriter writer, PaperSize paper, SheetMargins margins,
+                                          std::string& whyNot);
     ~PdfPages() override;
 
     void glyph(const PrintedGlyph& glyph) override;
