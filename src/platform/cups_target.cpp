@@ -137,8 +137,10 @@ JobState askJob(http_t* http, int jobId) {
         job.why = text && *text ? text : "";
         // A printer that refused the document leaves its message on a job the scheduler
         // still calls completed, with nothing printed.
-        ipp_attribute_t* impressions = ippFindAttribute(response, "job-impressions-completed", IPP_TAG_INTEGER);
-        if (!job.why.empty() && (!impressions || ippGetInteger(impressions, 0) == 0)) job.failedCompletion = true;
+        ipp_attribute_t* impressions =
+            ippFindAttribute(response, "job-impressions-completed", IPP_TAG_INTEGER);
+        if (!job.why.empty() && (!impressions || ippGetInteger(impressions, 0) == 0))
+            job.failedCompletion = true;
         const std::string words = keywords(reasons);
         if (!words.empty()) job.why += (job.why.empty() ? "" : " ") + ("(" + words + ")");
     }
@@ -158,7 +160,8 @@ bool queueStopped(http_t* http, const char* queue) {
 
 class CupsStream : public DeviceStream {
 public:
-    CupsStream(http_t* http, cups_dest_t* dest, const char* format) : http_(http), dest_(dest), format_(format) {}
+    CupsStream(http_t* http, cups_dest_t* dest, const char* format)
+        : http_(http), dest_(dest), format_(format) {}
     ~CupsStream() override {
         finish();
         cupsFreeDests(1, dest_);
@@ -254,9 +257,10 @@ private:
                     case IPP_JSTATE_HELD:
                     case IPP_JSTATE_STOPPED:
                         if (queueStopped(http_, dest_->name)) {
-                            setPrinterReport({false, true,
-                                              "the printer queue " + quoted(dest_->name) +
-                                                  " is stopped: the job is queued and prints when it starts"});
+                            setPrinterReport(
+                                {false, true,
+                                 "the printer queue " + quoted(dest_->name) +
+                                     " is stopped: the job is queued and prints when it starts"});
                             return true;
                         }
                         break;
@@ -324,7 +328,8 @@ QueueKind cupsQueueKind(const std::string& queue) {
     httpClose(http);
     if (!dest) return QueueKind::unknown;
     const char* model = destOption(dest, "printer-make-and-model");
-    const QueueKind kind = model && std::strcmp(model, RAW_QUEUE_MODEL) == 0 ? QueueKind::raw : QueueKind::pages;
+    const QueueKind kind =
+        model && std::strcmp(model, RAW_QUEUE_MODEL) == 0 ? QueueKind::raw : QueueKind::pages;
     cupsFreeDests(1, dest);
     return kind;
 }
@@ -358,13 +363,23 @@ bool cupsDefaultMedia(const std::string& queue, PaperSize& paper, SheetMargins& 
         if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
             cups_size_t size{};
             // The queue's default media with the margins the printer cannot print in.
-            if (cupsGetDestMediaDefault(http, dest, info, 0, &size) == 1 && size.width > 0 && size.length > 0) {
+            if (cupsGetDestMediaDefault(http, dest, info, 0, &size) == 1 && size.width > 0 &&
+                size.length > 0) {
                 paper = {size.width * POINTS_PER_HUNDREDTH_MM, size.length * POINTS_PER_HUNDREDTH_MM};
                 margins = {size.left * POINTS_PER_HUNDREDTH_MM, size.right * POINTS_PER_HUNDREDTH_MM,
                            size.top * POINTS_PER_HUNDREDTH_MM, size.bottom * POINTS_PER_HUNDREDTH_MM};
                 found = true;
             }
             cupsFreeDestInfo(info);
+        }
+        // A queue without a driver knows only the media named in its options.
+        const char* media = found ? nullptr : cupsGetOption("media", dest->num_options, dest->options);
+        pwg_media_t* size = media ? pwgMediaForPWG(media) : nullptr;
+        if (media && !size) size = pwgMediaForLegacy(media);
+        if (size && size->width > 0 && size->length > 0) {
+            paper = {size->width * POINTS_PER_HUNDREDTH_MM, size->length * POINTS_PER_HUNDREDTH_MM};
+            margins = QUARTER_INCH_MARGINS;
+            found = true;
         }
         cupsFreeDests(1, dest);
     }

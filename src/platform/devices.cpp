@@ -161,8 +161,7 @@ std::string printerTarget(std::string_view printer, const std::string& directory
 DosResult<std::unique_ptr<DeviceStream>> openDeviceTarget(const std::string& target) {
     if (target.empty()) return {nullptr, ACCESS_DENIED};
     if (target == NUL_TARGET) return {std::make_unique<NullStream>(), DOS_OK};
-    if (target.rfind(RAW_CUPS_PREFIX, 0) == 0)
-        return openCupsTarget(target.substr(RAW_CUPS_PREFIX.size()));
+    if (target.rfind(RAW_CUPS_PREFIX, 0) == 0) return openCupsTarget(target.substr(RAW_CUPS_PREFIX.size()));
     if (target.rfind(CUPS_PREFIX, 0) == 0) {
         // A queue with a driver, or a driverless printer, takes pages, never printer codes.
         const std::string queue = target.substr(CUPS_PREFIX.size());

@@ -24,8 +24,8 @@ struct OpenFile {
     bool isCharDevice = false;
     bool nonBlocking = false;  // reads take what there is and never wait
     std::unique_ptr<DeviceStream> device;
-    bool holding = false;      // the device's bytes are kept back (holdDeviceOutput)
-    std::string held;          // kept back, sent before the next write after release
+    bool holding = false;        // the device's bytes are kept back (holdDeviceOutput)
+    std::string held;            // kept back, sent before the next write after release
     std::string standardDevice;  // AUX or PRN, reached on first use
     OpenMode mode = OpenMode::readWrite;
     bool stampSet = false;

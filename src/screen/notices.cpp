@@ -23,8 +23,8 @@ enum class NoticePause { mouseRepeat, none };
 // The framed box over rows 1-3 with the notice on its middle row (rows 1-4 with the cause
 // under it, cut to the box): the beep, the pause asked for, then a key or a click (waited
 // out) closes it.
-void showNotice(uint8_t attribute, int column, const char* text, NoticePause pause, std::string_view cause = {},
-                BeepKind sound = BEEP_ERROR) {
+void showNotice(uint8_t attribute, int column, const char* text, NoticePause pause,
+                std::string_view cause = {}, BeepKind sound = BEEP_ERROR) {
     Popup box(cause.empty() ? NOTICE_BOX : CAUSE_BOX, attribute);
     drawTextAt(2, column, text);
     moveTo(3, CAUSE_COLUMN);

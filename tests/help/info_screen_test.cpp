@@ -182,12 +182,15 @@ TEST_F(InfoScreenTest, TheDefaultPrinterIsNamedAsTheSchedulerKnowsIt) {
     if (!server.start(whyNot)) GTEST_SKIP() << "cannot start a private cupsd: " << whyNot;
     const std::filesystem::path capture = std::filesystem::path(server.directory()) / "capture.bin";
     ASSERT_TRUE(server.addRawQueue("Office", capture.string()));
+    ASSERT_TRUE(server.addDriverQueue("Laser", capture.string(), GENERIC_PDF_PPD));
     ASSERT_EQ(server.client({"lpadmin", "-d", "Office"}), 0);
     ScopedEnv scheduler("CUPS_SERVER", server.socketPath());
-    ScopedEnv devices("KORDDEVICES", "");
+    ScopedEnv devices("KORDDEVICES", "LPT2=cups:Laser");
     Session& s = openInfo();
-    EXPECT_SCREEN_TEXT(s, 14, 9, "LPT1 ═► the default CUPS printer, Office");
-    EXPECT_SCREEN_TEXT(s, 16, 9, "PRN  ═► the default CUPS printer, Office");
+    // Each line names what the device will do for the queue it reaches.
+    EXPECT_SCREEN_TEXT(s, 14, 9, "LPT1 ═► raw to the default CUPS printer, Office");
+    EXPECT_SCREEN_TEXT(s, 15, 9, "LPT2 ═► PDF to CUPS printer Laser");
+    EXPECT_SCREEN_TEXT(s, 16, 9, "PRN  ═► raw to the default CUPS printer, Office");
     s.press("Esc");
     EXPECT_EQ(server.jobCount(), 0) << "naming the printer made no job";
 }

@@ -15,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The pitch of a 10 cpi character on Letter: the 11-inch form is fitted inside the
-// sheet's sixth-of-an-inch margins, 768 of 792 points.
-constexpr const char* LETTER_PICA_POINTS = "6.9818";
+// sheet's quarter-inch margins, 756 of 792 points.
+constexpr const char* LETTER_PICA_POINTS = "6.8727";
 
 // Records the running page count the formatter shows, as the preview window does.
 class CountingHost : public PrintHost {
@@ -204,8 +204,8 @@ TEST_F(PdfOutputTest, EpsonLqCompressedPitchFits132ColumnsOnTheSheet) {
     for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator();
          ++it) {
         ++words;
-        EXPECT_GE(std::stod((*it)[1]), 12.0);
-        EXPECT_LE(std::stod((*it)[2]), 600.0);
+        EXPECT_GE(std::stod((*it)[1]), 18.0);
+        EXPECT_LE(std::stod((*it)[2]), 594.0);
     }
     EXPECT_EQ(words, 70);
 }

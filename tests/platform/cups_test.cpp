@@ -104,21 +104,46 @@ TEST_F(CupsTest, TheDefaultDestinationIsNamedWithoutMakingAJob) {
     EXPECT_EQ(dos::deviceReach("LPT1").name, "") << "a scheduler that does not answer names no default";
 }
 
-TEST_F(CupsTest, AMissingOrRejectingQueueOrAStoppedServerFailsTheOpen) {
-    ScopedEnv devices("KORDDEVICES", "LPT1=cups:rawq;LPT2=cups:nosuchqueue");
-    EXPECT_EQ(dos::openFile("LPT2", OpenMode::write).error, dos::ACCESS_DENIED);
+// The open fails with the scheduler's cause.
+void expectOpenFails(const char* device, const std::string& cause) {
+    EXPECT_EQ(dos::openFile(device, OpenMode::write).error, dos::ACCESS_DENIED) << cause;
+    EXPECT_TRUE(dos::printerReport().failed);
+    EXPECT_EQ(dos::printerReport().cause.substr(0, cause.size()), cause);
+}
+
+TEST_F(CupsTest, AMissingOrRejectingQueueOrAStoppedServerFailsTheOpenWithTheSchedulersCause) {
+    ScopedEnv devices("KORDDEVICES", "LPT1=cups:rawq;LPT2=cups:nosuchqueue;LPT3=cups:");
+    expectOpenFails("LPT2", "there is no printer queue \"nosuchqueue\"");
     ASSERT_EQ(server_->client({"cupsreject", "rawq"}), 0);
-    EXPECT_EQ(dos::openFile("LPT1", OpenMode::write).error, dos::ACCESS_DENIED) << "the queue rejects jobs";
+    expectOpenFails("LPT1", "the printer queue \"rawq\" is not accepting jobs");
     ASSERT_EQ(server_->client({"cupsaccept", "rawq"}), 0);
-    ASSERT_EQ(server_->client({"cupsdisable", "rawq"}), 0);
-    EXPECT_EQ(dos::openFile("LPT1", OpenMode::write).error, dos::ACCESS_DENIED) << "the queue is stopped";
-    ASSERT_EQ(server_->client({"cupsenable", "rawq"}), 0);
     auto h = dos::openFile("LPT1", OpenMode::write);
     EXPECT_TRUE(h.ok());
     if (h.ok()) dos::closeFile(h.value);
+    ASSERT_EQ(server_->client({"lpadmin", "-x", "rawq"}), 0);
+    expectOpenFails("LPT3", "no default printer queue is set");
     server_->stop();
-    EXPECT_EQ(dos::openFile("LPT1", OpenMode::write).error, dos::ACCESS_DENIED)
-        << "the server is not running";
+    expectOpenFails("LPT1", "no print scheduler is running");
+}
+
+TEST_F(CupsTest, AStoppedQueueHoldsTheJobAndSaysSo) {
+    ScopedEnv devices("KORDDEVICES", "LPT1=cups:rawq");
+    ASSERT_EQ(server_->client({"cupsdisable", "rawq"}), 0);
+    auto h = dos::openFile("LPT1", OpenMode::write);
+    ASSERT_TRUE(h.ok()) << "a stopped queue still takes jobs, as lp's";
+    ASSERT_TRUE(dos::writeFile(h.value, "held\r\n", 6).ok());
+    EXPECT_TRUE(dos::closeFile(h.value).ok()) << "a queued job counts as sent";
+    EXPECT_TRUE(dos::printerReport().queued);
+    EXPECT_FALSE(dos::printerReport().failed);
+    EXPECT_NE(dos::printerReport().cause.find("\"rawq\" is stopped"), std::string::npos)
+        << dos::printerReport().cause;
+    std::string pending;
+    server_->client({"lpstat", "-o", "rawq"}, &pending);
+    EXPECT_NE(pending.find("rawq-"), std::string::npos) << "the job waits in the queue";
+    EXPECT_NE(access(capture.c_str(), F_OK), 0) << "nothing printed yet";
+    ASSERT_EQ(server_->client({"cupsenable", "rawq"}), 0);
+    ASSERT_TRUE(server_->waitUntilJobsDone());
+    EXPECT_EQ(readHost("capture.bin"), "held\r\n");
 }
 
 TEST_F(CupsTest, TheLpPipeSendsTheBytesRawToo) {

@@ -90,6 +90,9 @@ TEST_F(CupsPrintSession, WithTheSchedulerStoppedThePrinterIsNotReadyAndNoTagIsLo
 
 TEST_F(CupsPrintSession, ARunThatWritesNothingCreatesNoJob) {
     file("a.txt", "A\n");
+    // Start and end codes alone make no job either.
+    setCode(config, PrinterCodeSlot::initCode, {27, '@'});
+    setCode(config, PrinterCodeSlot::endCode, {27, 'E'});
     Session& s = start();
     const int before = server->jobCount();
     cursorTo(FIRST_FILE);
@@ -101,6 +104,46 @@ TEST_F(CupsPrintSession, ARunThatWritesNothingCreatesNoJob) {
     s.press("Esc");
     EXPECT_EQ(server->jobCount(), before);
     EXPECT_FALSE(fs::exists(capture));
+}
+
+TEST_F(CupsPrintSession, AQueueWithADriverGetsPagesAndAStoppedQueueSaysTheJobIsQueued) {
+    file("a.txt", "first file\n");
+    setCode(config, PrinterCodeSlot::initCode, {27, '@'});
+    const std::string pages = (root / "laser.bin").string();
+    ASSERT_TRUE(server->addDriverQueue("laser", pages, GENERIC_PDF_PPD));
+    setenv("KORDDEVICES", "LPT1=cups:laser", 1);
+    Session& s = start();
+    cursorTo(FIRST_FILE);
+    s.press("p");
+    s.press("p");
+    s.press("Enter");
+    ASSERT_TRUE(server->waitUntilJobsDone());
+    std::string text;
+    runProgram({"pdftotext", pages, "-"}, {}, &text);
+    EXPECT_NE(text.find("first file"), std::string::npos) << text;
+    EXPECT_EQ(text.find('@'), std::string::npos) << "the codes are obeyed, not printed";
+
+    ASSERT_EQ(server->client({"cupsdisable", "laser"}), 0);
+    cursorTo(FIRST_FILE);
+    s.press("p");
+    s.press("p");
+    s.press("Enter");
+    ASSERT_SCREEN_TEXT(s, 2, 2, " Job queued. Press a key");
+    EXPECT_SCREEN_TEXT(s, 3, 3, "the printer queue \"laser\" is stopped");
+    s.press("Space");
+}
+
+TEST_F(CupsPrintSession, AQueueThatRejectsJobsIsPrinterNotReadyWithTheSchedulersCause) {
+    file("a.txt", "first file\n");
+    ASSERT_EQ(server->client({"cupsreject", "rawq"}), 0);
+    Session& s = start();
+    cursorTo(FIRST_FILE);
+    s.press("p");
+    s.press("p");
+    ASSERT_SCREEN_TEXT(s, 2, 2, " Printer not ready. Press a key");
+    EXPECT_SCREEN_TEXT(s, 3, 3, "the printer queue \"rawq\" is not accepting jobs");
+    s.press("Space");
+    EXPECT_EQ(server->jobCount(), 0);
 }
 
 }  // namespace

@@ -221,7 +221,8 @@ bool CupsServer::addRawQueue(const std::string& name, const std::string& capture
     return client({"lpadmin", "-p", name, "-E", "-v", "capture:" + captureFile}) == 0;
 }
 
-bool CupsServer::addDriverQueue(const std::string& name, const std::string& captureFile, const std::string& ppd) {
+bool CupsServer::addDriverQueue(const std::string& name, const std::string& captureFile,
+                                const std::string& ppd) {
     return client({"lpadmin", "-p", name, "-E", "-v", "capture:" + captureFile, "-P", ppd}) == 0;
 }
 

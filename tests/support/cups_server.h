@@ -11,6 +11,9 @@
 
 namespace kd::test {
 
+// A PPD of the packages (cups-filters): a printer that takes PDF, through pdftopdf.
+constexpr const char* GENERIC_PDF_PPD = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+
 // Runs a program (no shell) with extra environment variables, returns its exit status
 // (-1 when it could not run) and its standard output and error.
 int runProgram(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,

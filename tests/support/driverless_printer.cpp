@@ -29,7 +29,8 @@ const char* const BUS_CONFIGURATION = R"(<!DOCTYPE busconfig PUBLIC
   <listen>unix:path=@DIR@/bus.sock</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
-    <allow send_destination="*"/>
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
     <allow own="*"/>
     <allow user="*"/>
   </policy>
@@ -103,8 +104,8 @@ DriverlessPrinter::~DriverlessPrinter() {
 }
 
 std::unique_ptr<DriverlessPrinter> DriverlessPrinter::startForTest(std::string& whyNot) {
-    for (const char* program : {"/usr/sbin/ippeveprinter", "/usr/sbin/avahi-daemon", "/usr/bin/dbus-daemon",
-                                "/usr/bin/unshare"})
+    for (const char* program :
+         {"/usr/sbin/ippeveprinter", "/usr/sbin/avahi-daemon", "/usr/bin/dbus-daemon", "/usr/bin/unshare"})
         if (!installed(program)) {
             whyNot = std::string(program) + " is not installed (cups-ipp-utils, avahi-daemon, dbus-daemon)";
             return nullptr;
@@ -155,9 +156,10 @@ bool DriverlessPrinter::start(std::string& whyNot) {
         return false;
     }
     port_ = freePort();
-    printer_ = startProgram({"ippeveprinter", "-p", std::to_string(port_), "-n", "localhost", "-k", "-d",
-                             dir_ + "/spool", "-f", "application/pdf,image/pwg-raster", "Kordane Test Printer"},
-                            {busAddress}, log);
+    printer_ =
+        startProgram({"ippeveprinter", "-p", std::to_string(port_), "-n", "localhost", "-k", "-d",
+                      dir_ + "/spool", "-f", "application/pdf,image/pwg-raster", "Kordane Test Printer"},
+                     {busAddress}, log);
     if (port_ == 0 || !waitFor(printer_, [&] { return listensOn(port_); })) {
         whyNot = "ippeveprinter did not start (see " + log + ")";
         return false;
@@ -165,7 +167,9 @@ bool DriverlessPrinter::start(std::string& whyNot) {
     return true;
 }
 
-std::string DriverlessPrinter::uri() const { return "ipp://localhost:" + std::to_string(port_) + "/ipp/print"; }
+std::string DriverlessPrinter::uri() const {
+    return "ipp://localhost:" + std::to_string(port_) + "/ipp/print";
+}
 
 std::vector<std::string> DriverlessPrinter::receivedFiles() const {
     std::vector<std::string> files;
