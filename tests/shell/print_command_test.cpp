@@ -9,12 +9,15 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "command_fixture.h"
 #include "support/cups_server.h"
+#include "support/program_run.h"
 #include "support/session.h"
 
 namespace kd::test {
@@ -93,6 +96,45 @@ TEST_F(PrintCommand, APdfDeviceNamedByARelativePathGetsThePagesAsPdf) {
     const ProgramResult result = run({"--print", "--device", "pdf:a.pdf", "a.txt"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(readFile(files / "a.pdf").rfind("%PDF-", 0), 0u);
+}
+
+// A signal in the middle of a run to a pdf: file: Ctrl-C and SIGTERM end the run, whose
+// document is finished with the pages made; a closed terminal and Ctrl-\ end the program at
+// once, the scratch file it was writing removed first. No scratch file is left either way.
+TEST_F(PrintCommand, ASignalDuringAPdfRunLeavesNoScratchFile) {
+    std::string text;
+    for (int i = 0; i < 400000; ++i) text += "line " + std::to_string(i) + " of a long file\n";
+    file("long.txt", text);
+    writeSettings();
+    const auto scratchFiles = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(files))
+            if (entry.path().filename().string().rfind(".kordane-pdf-", 0) == 0)
+                names.push_back(entry.path());
+        return names;
+    };
+    struct Case {
+        int signalNumber;
+        bool documentKept;
+    };
+    for (const Case& c :
+         {Case{SIGINT, true}, Case{SIGTERM, true}, Case{SIGHUP, false}, Case{SIGQUIT, false}}) {
+        SCOPED_TRACE(strsignal(c.signalNumber));
+        fs::remove(files / "long.pdf");
+        for (const std::string& left : scratchFiles()) fs::remove(left);  // each case on its own
+        ProgramRun program({KORDANE_BINARY, "--print", "--device", "pdf:long.pdf", "long.txt"}, environment(),
+                           files.string());
+        ASSERT_TRUE(program.started());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (scratchFiles().empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(scratchFiles().size(), 1u) << "the run began its document";
+        program.signal(c.signalNumber);
+        const ProgramResult result = program.wait();
+        EXPECT_EQ(result.signal, c.documentKept ? 0 : c.signalNumber) << result.err;
+        EXPECT_EQ(scratchFiles(), std::vector<std::string>{});
+        EXPECT_EQ(fs::exists(files / "long.pdf"), c.documentKept);
+    }
 }
 
 TEST_F(PrintCommand, TheSetDeviceTheModeAndAHeaderOnEveryCopy) {
