@@ -60,4 +60,6 @@ bool interruptRequested() { return interrupted != 0; }
 
 void resetInterrupts() { interrupted = 0; }
 
+void installCriticalErrorHandler() { signal(SIGPIPE, SIG_IGN); }
+
 }  // namespace kd

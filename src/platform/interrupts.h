@@ -1,5 +1,6 @@
 // Ctrl-C and kill for a run without a screen: SIGINT and SIGTERM only raise a flag that
-// the run looks at between bytes, so that it ends as the user's abort ends it.
+// the run looks at between bytes, so that it ends as the user's abort ends it. And the
+// broken pipe, which never ends the program.
 #pragma once
 
 namespace kd {
@@ -14,5 +15,10 @@ bool interruptRequested();
 
 // Forgets a signal that came (the handlers stay).
 void resetInterrupts();
+
+// The critical-error handler: device errors come back to the program as failed calls. A
+// write into a pipe or socket whose reader has gone fails (EPIPE) instead of ending the
+// program by SIGPIPE.
+void installCriticalErrorHandler();
 
 }  // namespace kd

@@ -2,7 +2,6 @@
 // program's bytes go into `lp -d NAME -o raw` (a PDF without -o raw), started without a
 // shell at the first byte written.
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -113,8 +112,6 @@ private:
 
 DosResult<std::unique_ptr<DeviceStream>> openLpPipe(const std::string& queue, DocumentFormat format) {
     if (!onPath("lp")) return {nullptr, ACCESS_DENIED};
-    // A write into a pipe whose reader has gone must fail, not end the program.
-    signal(SIGPIPE, SIG_IGN);
     return {std::make_unique<LpPipeStream>(queue, format), DOS_OK};
 }
 

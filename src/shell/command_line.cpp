@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/command_options.h"
+#include "platform/interrupts.h"
 #include "platform/terminal/terminal_main.h"
 #include "shell/format_command.h"
 #include "shell/help_command.h"
@@ -151,6 +152,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
 }
 
 int runCommandLine(int argc, char** argv) {
+    // Every command writes to pipes (a printer's, standard output): a reader that goes
+    // away is a failed write, never the end of the program.
+    installCriticalErrorHandler();
     const ParsedCommandLine parsed = parseCommandLine(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "kordane: %s\nTry 'kordane --help' for more information.\n",

@@ -9,6 +9,7 @@
 #include "help/title_screen.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "platform/interrupts.h"
 #include "screen/mouse.h"
 #include "screen/screen_writer.h"
 #include "shell/command_loop.h"
@@ -46,6 +47,7 @@ void startUp() {
     detectVideo();
     StartupState& start = startupState();
     start.displayAdapter = identifyDisplayAdapter(display);
+    installCriticalErrorHandler();
     resetMouse();
     const dos::DosVersion version = dos::dosVersion();
     start.dosVersionMajor = version.major;

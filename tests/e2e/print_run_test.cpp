@@ -1,10 +1,17 @@
 // End to end in tmux: the real binary tags two files, prints them through P, P into a file
-// named as the output device, and the file holds the run's bytes.
+// named as the output device, and the file holds the run's bytes; a printer on a FIFO whose
+// reader goes away is a failed write on the screen, and the program lives on.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "core/settings.h"
 #include "support/start_settings.h"
@@ -49,6 +56,63 @@ TEST(PrintEndToEnd, TagPrintPrintLeavesTheRunInTheDeviceFile) {
         EXPECT_EQ(tmux.quit(), 0) << tmux.dump();
     }
     EXPECT_EQ(test::readFile(device), "alpha\r\nbeta\r\n\r\fgamma\r\n\r\f");
+}
+
+// LPT1 reaches a FIFO whose reader takes 100,000 bytes of a long file and goes away: the
+// next write fails, the print-error dialog asks, Esc makes the printer not ready, and the
+// program goes on to its normal end.
+TEST(PrintEndToEnd, APrinterWhoseReaderGoesAwayIsAPrintErrorNotTheEnd) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    const test::TestDirectory root("kdpe");
+    const fs::path files = root / "files";
+    const fs::path data = root / "data";
+    fs::create_directories(files);
+    fs::create_directories(data);
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "line " + std::to_string(i) + " of a long file\n";
+    test::writeFile(files / "long.txt", text);
+    test::writeSettingsFile(data);
+    const fs::path fifo = root / "printer.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    // The reader takes what comes until it has 100,000 bytes (the port checks open and
+    // close the FIFO before the run), then goes away.
+    std::atomic<size_t> taken = 0;
+    std::thread reading([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (taken < 100000 && std::chrono::steady_clock::now() < deadline) {
+            char buffer[4096];
+            const ssize_t n = read(reader, buffer, sizeof buffer);
+            if (n > 0) taken += size_t(n);
+            if (n <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        close(reader);
+    });
+    struct Join {
+        std::thread& thread;
+        ~Join() { thread.join(); }
+    } join{reading};
+
+    TmuxSession tmux;
+    tmux.setWorkDir(files.string());
+    tmux.setEnv("KORDDATA", data.string());
+    tmux.setEnv("KORDDEVICES", "LPT1=" + fifo.string());
+    ASSERT_TRUE(tmux.start({})) << tmux.dump();
+    ASSERT_TRUE(tmux.waitForTextAt(7, 1, "long.txt")) << tmux.dump();
+    tmux.sendKeys({"Down", "Down", "p"});
+    ASSERT_TRUE(tmux.waitForTextAt(8, 25, "  [P]rint ")) << tmux.dump();
+    tmux.sendKeys({"p"});
+    ASSERT_TRUE(tmux.waitForTextAt(7, 1, "long.txt")) << tmux.dump();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitForTextAt(6, 22, "Print Error!  [C]ontinue    [Esc] ")) << tmux.dump();
+    EXPECT_GE(taken.load(), 100000u);
+    tmux.sendKeys({"Escape"});
+    ASSERT_TRUE(tmux.waitForTextAt(2, 2, " Printer not ready. Press a key")) << tmux.dump();
+    tmux.sendKeys({"Space"});
+    ASSERT_TRUE(tmux.waitForTextGone(" Printer not ready. Press a key")) << tmux.dump();
+    EXPECT_EQ(tmux.quit(), 0) << tmux.dump();
+    EXPECT_FALSE(tmux.alternateScreen());
 }
 
 }  // namespace

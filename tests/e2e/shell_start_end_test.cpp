@@ -1,6 +1,8 @@
 // The real binary in tmux: the title, the main screen, the end through the Quit pull-down,
-// and the settings file it leaves behind for the next start.
+// the settings file it leaves behind for the next start, and the terminal given back when a
+// signal ends it.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <initializer_list>
@@ -135,6 +137,43 @@ TEST_F(ShellEndToEnd, EscOrCtrlCAtTheSizeNoticeEndsTheProgramWithoutSaving) {
         EXPECT_FALSE(tmux.alternateScreen()) << key;
         EXPECT_FALSE(fs::exists(data / "kord6.dat")) << key << ": the settings were saved";
     }
+}
+
+// Signals whose default ends a program, sent to the running program: each gives the
+// terminal back (the shell's line editing works again); the broken pipe's signal is
+// ignored, and the program goes on to its normal end.
+TEST_F(ShellEndToEnd, EveryEndingSignalGivesTheTerminalBackAndABrokenPipeEndsNothing) {
+    writeSettings({{PAUSE_AT_TITLE_OFFSET, 0}});
+    struct Ending {
+        const char* name;
+        int number;
+    };
+    for (const Ending& ending : {Ending{"SIGPWR", SIGPWR}, Ending{"SIGIO", SIGIO},
+                                 Ending{"SIGRTMIN+3", SIGRTMIN + 3}, Ending{"SIGTRAP", SIGTRAP}}) {
+        TmuxSession tmux;
+        prepare(tmux);
+        ASSERT_TRUE(tmux.start()) << tmux.dump();
+        ASSERT_TRUE(tmux.waitForText(MENU_BAR_WORDS)) << ending.name << "\n" << tmux.dump();
+        ASSERT_EQ(::kill(tmux.programPid(), ending.number), 0) << ending.name;
+        ASSERT_TRUE(tmux.waitForExit().has_value()) << ending.name << "\n" << tmux.dump();
+        EXPECT_FALSE(tmux.alternateScreen()) << ending.name;
+        tmux.sendText("echo back-$((40+2))");
+        tmux.sendKeys({"Enter"});
+        EXPECT_TRUE(tmux.waitForText("back-42")) << ending.name << "\n" << tmux.dump();
+    }
+    TmuxSession tmux;
+    prepare(tmux);
+    ASSERT_TRUE(tmux.start()) << tmux.dump();
+    ASSERT_TRUE(tmux.waitForText(MENU_BAR_WORDS)) << tmux.dump();
+    ASSERT_EQ(::kill(tmux.programPid(), SIGPIPE), 0);
+    bool quitShown = false;
+    for (int attempt = 0; attempt < 20 && !quitShown; ++attempt) {
+        tmux.sendKeys({"Escape"});
+        quitShown = tmux.waitForText("Quit Kordane?", 500);
+    }
+    ASSERT_TRUE(quitShown) << tmux.dump();
+    tmux.sendKeys({"y"});
+    EXPECT_EQ(tmux.waitForExit(), 0) << tmux.dump();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "command_fixture.h"
+#include "shell/quoted_name.h"
 #include "support/cups_server.h"
 #include "support/program_run.h"
 #include "support/session.h"
@@ -226,7 +227,7 @@ protected:
         file("long.txt", text);
         fifo = root / "printer.fifo";
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-        reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
         writeSettings();
         program = std::make_unique<ProgramRun>(
@@ -313,6 +314,21 @@ TEST_F(FifoPrint, ASecondCtrlCEndsARunHeldInAWrite) {
               "kordane: printing long.txt\n"
               "kordane: interrupted: the run ends; interrupt again to end it at once\n")
         << "the second signal ends the program without a word";
+}
+
+// The reader of the FIFO goes away part-way: the write that finds no reader fails, and the
+// run ends as for a printer that stopped, never by the broken pipe's signal.
+TEST_F(FifoPrint, AReaderThatGoesAwayIsAPrinterNotReadyAndExit1) {
+    ASSERT_NO_FATAL_FAILURE(readAtLeast(100000));
+    close(reader);
+    reader = -1;
+    const ProgramResult result = program->wait();
+    EXPECT_EQ(result.signal, 0) << "the program was ended by signal " << result.signal;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "kordane: printing long.txt\n"
+              "kordane: long.txt: printer not ready: " +
+                  quotedName(fifo.string()) + " did not take the text\n");
 }
 
 class CupsPrintCommand : public PrintCommand {

@@ -4,15 +4,21 @@
 #include "platform/terminal/terminal_console.h"
 #include "platform/terminal/key_words.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "terminal/pseudo_terminal.h"
 #include "terminal/terminal_model.h"
@@ -301,26 +307,36 @@ TEST_F(TerminalConsoleTest, LostTerminalEndsTheWait) {
     EXPECT_THROW(con->idle(5000), TerminalLost);
 }
 
+// True for a signal whose default action ends the program and that a handler can catch:
+// every one but those that are ignored or stop it by default, the two nothing can catch
+// and the two the C library keeps below SIGRTMIN for itself.
+bool endsTheProgramByDefault(int sig) {
+    switch (sig) {
+        case SIGKILL:
+        case SIGSTOP:
+        case SIGCHLD:
+        case SIGCONT:
+        case SIGTSTP:
+        case SIGTTIN:
+        case SIGTTOU:
+        case SIGURG:
+        case SIGWINCH: return false;
+        default: return sig < 32 || sig >= SIGRTMIN;
+    }
+}
+
 // Each way out of a program, in a child process on the pseudo-terminal: the terminal
-// ends up out of raw mode with the leave sequence written.
+// ends up out of raw mode with the leave sequence written. The signals are every one whose
+// default ends the program, sent as kill sends them.
 TEST_F(TerminalConsoleTest, EveryWayOutGivesTheTerminalBack) {
     struct Way {
-        const char* name;
-        void (*leave)();
+        std::string name;
+        std::function<void()> leave;
     };
-    const Way ways[] = {
+    std::vector<Way> ways = {
         {"exit", [] { std::exit(3); }},
-        {"SIGTERM", [] { std::raise(SIGTERM); }},
-        {"SIGHUP", [] { std::raise(SIGHUP); }},
-        {"SIGQUIT", [] { std::raise(SIGQUIT); }},
-        {"SIGINT", [] { std::raise(SIGINT); }},
-        {"SIGALRM", [] { std::raise(SIGALRM); }},
-        {"SIGUSR1", [] { std::raise(SIGUSR1); }},
         {"abort", [] { std::abort(); }},
 #if !defined(__SANITIZE_ADDRESS__)
-        // Under the address sanitizer its own handler takes the fault and reports it.
-        {"SIGSEGV", [] { std::raise(SIGSEGV); }},
-        {"SIGBUS", [] { std::raise(SIGBUS); }},
         {"a real fault",
          [] {
              volatile uintptr_t nowhere = 16;
@@ -328,11 +344,29 @@ TEST_F(TerminalConsoleTest, EveryWayOutGivesTheTerminalBack) {
          }},
 #endif
     };
+    for (int sig = 1; sig <= SIGRTMAX; ++sig) {
+#if defined(__SANITIZE_ADDRESS__)
+        // Under the address sanitizer its own handler takes these faults and reports them.
+        if (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE) continue;
+#endif
+        if (endsTheProgramByDefault(sig))
+            ways.push_back({std::string("signal ") + std::to_string(sig) + " (" + strsignal(sig) + ")",
+                            [sig] { std::raise(sig); }});
+    }
+    // Each way starts from the terminal as it was found, whatever the way before it left.
+    const int terminal = ::open(pty.path().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    termios found{};
+    ASSERT_EQ(tcgetattr(terminal, &found), 0);
     for (const Way& way : ways) {
+        tcsetattr(terminal, TCSANOW, &found);
         pty.drain();
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // Whatever the test runner ignores, the child starts with the default actions.
+            for (int sig = 1; sig <= SIGRTMAX; ++sig)
+                if (endsTheProgramByDefault(sig)) signal(sig, SIG_DFL);
             alarm(10);  // ends the child should anything hang
             Tty own;
             if (!own.open(pty.path().c_str())) _exit(99);
@@ -350,6 +384,7 @@ TEST_F(TerminalConsoleTest, EveryWayOutGivesTheTerminalBack) {
         EXPECT_TRUE(written.ends_with(LEAVE_END)) << way.name;
         EXPECT_FALSE(pty.rawMode()) << way.name;
     }
+    ::close(terminal);
 }
 
 // A signal the program was started ignoring (nohup ignores SIGHUP) stays ignored.

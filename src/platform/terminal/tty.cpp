@@ -16,10 +16,11 @@
 namespace kd {
 namespace {
 
-// Signals that end the program by default. One the program was started ignoring (as
-// nohup does with SIGHUP) stays ignored.
-constexpr int FATAL_SIGNALS[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGINT,    SIGALRM, SIGUSR1,
-                                 SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+// Signals that end the program by default, besides the real-time ones (see
+// forEachFatalSignal). One the program was started ignoring (as nohup does with SIGHUP, or
+// the program itself with SIGPIPE) stays ignored.
+constexpr int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGQUIT,   SIGINT,  SIGALRM, SIGUSR1, SIGUSR2,   SIGPIPE,
+                                 SIGIO,   SIGPWR, SIGSTKFLT, SIGTRAP, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 // Faults that come back when the handler returns, now to the previous handler.
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS};
 constexpr int ABORT_SIGNAL = SIGABRT;
@@ -149,8 +150,16 @@ void installCrashHandler(int sig, int flags) {
     sigaction(sig, &action, &restorer.previous[sig]);
 }
 
+// Calls visit with every signal that ends the program by default and is no fault of its
+// own: the list above and the real-time signals (known only when the program runs).
+template <typename Visit>
+void forEachFatalSignal(Visit visit) {
+    for (int sig : FATAL_SIGNALS) visit(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) visit(sig);
+}
+
 void installHandlers() {
-    for (int sig : FATAL_SIGNALS) install(sig, onFatalSignal, 0);
+    forEachFatalSignal([](int sig) { install(sig, onFatalSignal, 0); });
     for (int sig : CRASH_SIGNALS) installCrashHandler(sig, SA_NODEFER);
     installCrashHandler(ABORT_SIGNAL, 0);
     install(SIGWINCH, onResize, SA_RESTART);
@@ -159,7 +168,7 @@ void installHandlers() {
 }
 
 void removeHandlers() {
-    for (int sig : FATAL_SIGNALS) sigaction(sig, &restorer.previous[sig], nullptr);
+    forEachFatalSignal([](int sig) { sigaction(sig, &restorer.previous[sig], nullptr); });
     for (int sig : CRASH_SIGNALS) sigaction(sig, &restorer.previous[sig], nullptr);
     for (int sig : {ABORT_SIGNAL, SIGWINCH, SIGTSTP, SIGCONT})
         sigaction(sig, &restorer.previous[sig], nullptr);
