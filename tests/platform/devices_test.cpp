@@ -1,5 +1,6 @@
 #include "platform/devices.h"
 #include "dos_fixture.h"
+#include "platform/interrupts.h"
 #include "platform/lp_pipe.h"
 
 namespace kd::test {
@@ -211,6 +212,7 @@ TEST_F(DevicesTest, TheLpPipeReportsAnLpThatStopsReading) {
     std::ofstream(host("bin/lp")) << "#!/bin/sh\nexit 0\n";
     chmod(host("bin/lp").c_str(), 0755);
     ScopedEnv path("PATH", host("bin"));
+    installCriticalErrorHandler();  // as the program and every command do at their start
     auto pipe = dos::openLpPipe("");
     ASSERT_TRUE(pipe.ok());
     std::string block(1 << 20, 'x');
