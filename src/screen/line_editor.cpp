@@ -58,6 +58,20 @@ std::optional<uint16_t> digitsValue(const LineBuffer& line) {
     return static_cast<uint16_t>(value);
 }
 
+// Takes the last character off the entry and blanks its cell, where the next one goes.
+void removeLast(size_t& count) {
+    --count;
+    cursorBack();
+    putCell(' ');
+    locateCell();
+}
+
+void append(LineBuffer& line, size_t& count, uint8_t c) {
+    line.text()[count++] = c;
+    putCell(c);
+    cursorForward();
+}
+
 }  // namespace
 
 std::string LineBuffer::textString() const {
@@ -66,7 +80,7 @@ std::string LineBuffer::textString() const {
     return std::string(reinterpret_cast<const char*>(text()), length);
 }
 
-EditResult editLine(LineBuffer line, KeyCode firstKey) {
+EditResult editLine(LineBuffer line, KeyCode firstKey, std::string_view recall) {
     if (line.size < LINE_OVERHEAD) {
         if (line.size >= 2) line.bytes[1] = LINE_CANCELLED;
         return {true, LINE_CANCELLED, 0};
@@ -97,20 +111,16 @@ EditResult editLine(LineBuffer line, KeyCode firstKey) {
         if (ch == CHAR_ENTER) return finishLine(line, count, LineEnd::entered);
         if (ch == CHAR_ESC) return finishLine(line, count, LineEnd::cancelled);
         if (ch == CHAR_BACKSPACE || key == KEY_LEFT) {
-            if (count > 0) {
-                --count;
-                cursorBack();
-                putCell(' ');
-                locateCell();
-            }
+            if (count > 0) removeLast(count);
+            continue;
+        }
+        if (key == KEY_UP && !recall.empty()) {
+            while (count > 0) removeLast(count);
+            for (const char c : recall.substr(0, capacity)) append(line, count, static_cast<uint8_t>(c));
             continue;
         }
         if (isExtendedKey(key) || !isStorable(ch)) continue;
-        if (count < capacity) {
-            line.text()[count++] = ch;
-            putCell(ch);
-            cursorForward();
-        }
+        if (count < capacity) append(line, count, ch);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "screen/keyboard.h"
 
@@ -45,8 +46,9 @@ struct EditResult {
 // Reads a line at the current row, column and cellAddress in the current attribute,
 // appending at the end only. Enter finishes, Esc or the right mouse button cancels,
 // Backspace and Left remove the last character. firstKey, when not 0, is taken as the
-// first keystroke. The caller clears the field and shows the cursor.
-EditResult editLine(LineBuffer line, KeyCode firstKey = 0);
+// first keystroke. Up, when a recall text is given, makes the entry that text (as far as
+// the capacity goes). The caller clears the field and shows the cursor.
+EditResult editLine(LineBuffer line, KeyCode firstKey = 0, std::string_view recall = {});
 
 // The value of an entry of at most five digits, 0-65535. Any other entry (a cancelled one,
 // an empty one, a sign, a letter, a value past 65535) sounds the error beep and gives

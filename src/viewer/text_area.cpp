@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "core/settings.h"
@@ -10,6 +11,7 @@
 #include "platform/text_encoding.h"
 #include "screen/screen_writer.h"
 #include "viewer/long_walk.h"
+#include "viewer/search_text.h"
 #include "viewer/view_window.h"
 #include "viewer/viewer_state.h"
 
@@ -106,6 +108,46 @@ int takeUtf8Character(int& p, uint8_t lead) {
     return cell;
 }
 
+// Finds the occurrences of the highlighted text among the characters a draw takes, as a
+// search reads them, and shows their cells in highlightColour.
+class OccurrenceMarks {
+public:
+    explicit OccurrenceMarks(const std::optional<SearchText>& text) : text_(text ? &*text : nullptr) {}
+
+    // One character and the cell it was written to (-1 when it took none).
+    void take(uint8_t character, int64_t cell) {
+        if (text_ == nullptr) return;
+        const size_t length = text_->length;
+        recent_[taken_ % length] = {character, cell};
+        ++taken_;
+        if (taken_ < length || !text_->matchesCell(length - 1, character)) return;
+        for (size_t i = 0; i < length; ++i)
+            if (!text_->matchesCell(i, recent_[(taken_ - length + i) % length].character)) return;
+        for (size_t i = 0; i < length; ++i) mark(recent_[(taken_ - length + i) % length].cell);
+    }
+    // Characters were stepped over: no occurrence runs on across them.
+    void restart() { taken_ = 0; }
+
+private:
+    static void mark(int64_t cell) {
+        if (cell < 0 || cell >= TEXT_CELLS) return;
+        const int row = static_cast<int>(cell / SCREEN_COLUMNS),
+                  column = static_cast<int>(cell % SCREEN_COLUMNS);
+        moveTo(row, column);
+        screenState().attribute = settings.highlightColour;
+        putCell(console().cellChar(row, column));
+        screenState().attribute = settings.normalColour;
+    }
+
+    struct Taken {
+        uint8_t character = 0;
+        int64_t cell = -1;
+    };
+    const SearchText* text_;
+    Taken recent_[SEARCH_TEXT_ROOM];
+    size_t taken_ = 0;
+};
+
 }  // namespace
 
 void clearTextArea() { onTextArea(SCREEN_COLUMNS - 1, clearWindow); }
@@ -126,6 +168,7 @@ DrawResult drawTextArea() {
     screenState().attribute = settings.normalColour;
     DrawResult result;
     WrittenCells written;
+    OccurrenceMarks marks(v.highlight);
     v.rowsDrawn = 0;
     // The column count of the line, which is also where it writes; a line may run on for
     // gigabytes.
@@ -143,6 +186,7 @@ DrawResult drawTextArea() {
         }
         const int64_t cell = int64_t{v.rowsDrawn} * SCREEN_COLUMNS + column;
         if (byte == LINE_FEED) {
+            marks.take(byte, -1);
             if (v.showLineEnds) putTextCell(written, cell, LINE_END_MARK);
             column = 0;
             if (++v.rowsDrawn == TEXT_ROWS) break;
@@ -152,9 +196,11 @@ DrawResult drawTextArea() {
                 putTextCell(
                     written, cell,
                     v.showPrinterBoxChars ? translateBoxChar(uint8_t(character)) : uint8_t(character));
+                marks.take(uint8_t(character), cell);
                 ++column;
             }
         } else if (byte == BACKSPACE) {
+            marks.take(byte, -1);
             // Back one cell, but never before the screen's first.
             if (cell > 0) --column;
         } else {
@@ -164,9 +210,14 @@ DrawResult drawTextArea() {
             } else if (taken != 0) {
                 putTextCell(written, cell, v.showPrinterBoxChars ? translateBoxChar(byte) : byte);
             }
+            // Written first, so that the mark of an occurrence's last cell stays.
+            marks.take(byte, taken != 0 && byte != TAB ? cell : -1);
             column += taken;
         }
-        if (int64_t{v.rowsDrawn} * SCREEN_COLUMNS + column >= TEXT_CELLS) stepOverCutText(p, column);
+        if (int64_t{v.rowsDrawn} * SCREEN_COLUMNS + column >= TEXT_CELLS) {
+            stepOverCutText(p, column);
+            marks.restart();
+        }
     }
     blankUnwritten(written);
     result.rowsDrawn = v.rowsDrawn;

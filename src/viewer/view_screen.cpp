@@ -17,6 +17,7 @@
 #include "viewer/key_bar.h"
 #include "viewer/text_area.h"
 #include "viewer/view_moves.h"
+#include "viewer/view_search.h"
 #include "viewer/view_window.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_state.h"
@@ -59,9 +60,24 @@ void redrawSame() {
     drawScreen();
 }
 
+// A search key: the screen it found, drawn by the rules of the mode.
+void searchTurn(KeyCode key) {
+    if (searchKey(key) != SearchMove::found) return;
+    if (viewerState().fitsOneScreen) {
+        goHome();
+        drawTextArea();
+        return;
+    }
+    drawScreen();
+}
+
 Turn keyTurn(KeyCode key) {
     ViewerState& v = viewerState();
     if (keyChar(key) == CHAR_ESC) return Turn::leave;
+    if (isSearchKey(key)) {
+        searchTurn(key);
+        return Turn::stay;
+    }
     const uint8_t scan = keyScan(key);
     switch (scan) {
         case SCAN_V:
@@ -79,6 +95,9 @@ Turn keyTurn(KeyCode key) {
         default: break;
     }
     if (v.fitsOneScreen) return Turn::stay;
+    if (scan == SCAN_PAGE_DOWN || scan == SCAN_PAGE_UP || scan == SCAN_HOME || scan == SCAN_END ||
+        scan == SCAN_DOWN || scan == SCAN_UP)
+        forgetSearchPlace();
     switch (scan) {
         case SCAN_PAGE_DOWN:
             if (v.atEnd) break;
@@ -125,6 +144,7 @@ void movePaced(void (*move)(), int delaysBefore, int delaysAfter) {
 // they are repeated, wait for the release instead.
 void keyBarClick(KeyBarZone zone) {
     ViewerState& v = viewerState();
+    if (zone != KeyBarZone::none) forgetSearchPlace();
     switch (zone) {
         case KeyBarZone::pageUp: movePaced(pageUp, 2, 0); return;
         case KeyBarZone::lineUp: movePaced(lineUp, 0, 1); return;
@@ -187,10 +207,13 @@ void viewingLoop() {
         readMouseOrPresses();
         Turn turn = Turn::stay;
         if (const int notches = readWheel(); notches != 0) {
+            clearKeyBarNotice();
             wheelTurn(notches);
         } else if (mouseState().mousePresent && mouseState().anyDown) {
+            clearKeyBarNotice();
             turn = mouseTurn();
         } else if (keyWaiting()) {
+            clearKeyBarNotice();
             turn = keyTurn(readKey());
         } else {
             console().idle(-1);

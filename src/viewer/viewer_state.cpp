@@ -1,5 +1,7 @@
 #include "viewer/viewer_state.h"
 
+#include <utility>
+
 namespace kd {
 
 ViewerState& viewerState() {
@@ -9,11 +11,12 @@ ViewerState& viewerState() {
 
 void startViewing() {
     ViewerState& v = viewerState();
-    const bool lineEnds = v.showLineEnds;
-    const bool boxChars = v.showPrinterBoxChars;
-    v = ViewerState{};
-    v.showLineEnds = lineEnds;
-    v.showPrinterBoxChars = boxChars;
+    ViewerState fresh;
+    fresh.showLineEnds = v.showLineEnds;
+    fresh.showPrinterBoxChars = v.showPrinterBoxChars;
+    fresh.lastSearch = std::move(v.lastSearch);
+    fresh.lastDirection = v.lastDirection;
+    v = std::move(fresh);
 }
 
 void resetViewerState() { viewerState() = ViewerState{}; }

@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/dos.h"
 #include "platform/text_encoding.h"
+#include "viewer/search_text.h"
 
 namespace kd {
 
@@ -19,6 +21,8 @@ constexpr int SHORT_SCREEN_ROWS = 12;
 // No multiple of VIEW_STEP, so that the first Home of a viewing always reads.
 constexpr uint64_t WINDOW_NOT_LOADED = UINT64_MAX;
 constexpr int NO_DATA_END = -1;
+
+enum class SearchDirection { forward, backward };
 
 struct ViewerState {
     std::array<uint8_t, VIEW_WINDOW_SIZE> viewWindow{};
@@ -37,6 +41,16 @@ struct ViewerState {
     bool windowMoved = false;
     bool showLineEnds = false;
     bool showPrinterBoxChars = false;
+    // The last text searched for and its direction, for n, N and the entry's recall; they
+    // outlive the viewing, as the display switches do.
+    std::string lastSearch;
+    SearchDirection lastDirection = SearchDirection::forward;
+    // Until the next move: the text whose occurrences the draw shows in highlightColour,
+    // and the start of the line the search found, where the next search goes on from.
+    std::optional<SearchText> highlight;
+    std::optional<uint64_t> searchLine;
+    // "Not found: ..." stands on the key bar until the next key or click.
+    bool keyBarNotice = false;
     std::string viewFileName;
     // How the file's text is read: a UTF-8 character is one cell.
     TextReading reading = TextReading::cp437;
@@ -45,7 +59,8 @@ struct ViewerState {
 };
 
 ViewerState& viewerState();
-// Sets up the state of a new viewing; the display switches keep their values.
+// Sets up the state of a new viewing; the display switches and the last search keep
+// their values.
 void startViewing();
 // Puts everything back to its start-up value, the display switches off.
 void resetViewerState();
