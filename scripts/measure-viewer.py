@@ -203,6 +203,24 @@ def measure_less(path, directory, env):
     return plus_g, g_key
 
 
+def prepare(root):
+    """Under root: the program's start directory holding the generated file (read once, so
+    that every program finds it in the page cache), its settings directory, and the
+    terminal's environment. Returns (work, data, path, size, env)."""
+    work = os.path.join(root, "work")
+    data = os.path.join(root, "data")
+    os.makedirs(work)
+    os.makedirs(data)
+    path = os.path.join(work, "BIG.TXT")
+    size = make_file(path, SIZE_MB)
+    env = dict(os.environ, TERM="xterm-256color")
+    env.pop("NO_COLOR", None)
+    with open(path, "rb") as f:
+        while f.read(1 << 24):
+            pass
+    return work, data, path, size, env
+
+
 def main():
     if not os.access(BINARY, os.X_OK):
         sys.exit("no %s: build first" % BINARY)
@@ -210,18 +228,7 @@ def main():
         sys.exit("less is not installed (apt-get install less)")
     root = tempfile.mkdtemp(prefix="kd-measure-viewer-")
     try:
-        work = os.path.join(root, "work")
-        data = os.path.join(root, "data")
-        os.makedirs(work)
-        os.makedirs(data)
-        path = os.path.join(work, "BIG.TXT")
-        size = make_file(path, SIZE_MB)
-        env = dict(os.environ, TERM="xterm-256color")
-        env.pop("NO_COLOR", None)
-        # Read the file once so that both programs find it in the page cache.
-        with open(path, "rb") as f:
-            while f.read(1 << 24):
-                pass
+        work, data, path, size, env = prepare(root)
         k = measure_kordane(work, data, env)
         plus_g, g_key = measure_less(path, work, env)
         print("file: %d bytes (%.2f GB), %s" % (size, size / (1 << 30), path))

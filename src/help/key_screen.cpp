@@ -28,6 +28,8 @@ constexpr HelpLine ALT_LINES[] = {
     {19, "[Alt-P]    Preview # of pages printed in each P_mode"},
     {20, "[Alt-R]    Rename file under cursor"},
     {21, "[Alt-S]    Toggle Sound   ♫"},
+    // The row the summary leaves free names the viewer's search keys.
+    {22, "[/ ? n N]  In the viewer: find text, find again"},
 };
 
 constexpr HelpLine CTRL_LINES[] = {

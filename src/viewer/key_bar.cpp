@@ -28,12 +28,18 @@ const std::string& legend() {
 
 }  // namespace
 
-void drawKeyBar() {
+void clearKeyBarRow() {
     const KeptScreenState kept;
     ScreenState& s = screenState();
     s.window = WindowRect{KEY_BAR_ROW, 0, KEY_BAR_ROW, 79};
     s.attribute = settings.markColour;
     clearWindow();
+}
+
+void drawKeyBar() {
+    clearKeyBarRow();
+    const KeptScreenState kept;
+    ScreenState& s = screenState();
     s.attribute = settings.highlightColour;
     s.transparentSpaces = true;
     drawTextAt(KEY_BAR_ROW, LEGEND_COLUMN, legend().c_str());

@@ -6,6 +6,9 @@ namespace kd {
 
 constexpr int KEY_BAR_ROW = 24;
 
+// Fills row 24 with blanks in markColour, as the search's entry and notice begin.
+void clearKeyBarRow();
+
 // Fills row 24 with blanks in markColour, lays the legend over it from column 19 in
 // highlightColour (its blanks leave the bar alone), then writes the file's name from
 // column 1 in markColour.

@@ -19,15 +19,6 @@ namespace {
 constexpr int PROMPT_COLUMN = 1;
 constexpr int ENTRY_COLUMN = 2;
 
-// Row 24 blank in markColour, the writer left in markColour at its first column.
-void clearKeyBarRow() {
-    const KeptScreenState kept;
-    ScreenState& s = screenState();
-    s.window = WindowRect{KEY_BAR_ROW, 0, KEY_BAR_ROW, 79};
-    s.attribute = settings.markColour;
-    clearWindow();
-}
-
 // The text to look for, typed on the key bar after the / or ?; nothing on Esc, the right
 // button or an empty entry, and the key bar is drawn again.
 std::optional<std::string> askSearchText(char prompt) {
@@ -48,14 +39,16 @@ std::optional<std::string> askSearchText(char prompt) {
     return entry.buffer().textString();
 }
 
-// "Not found: TEXT" on the key bar, after the error beep.
+// "Not found: TEXT" on the key bar, and the error beep, which shows it as it sounds.
 void showNotFound(const std::string& typed) {
-    beep(BEEP_ERROR);
     clearKeyBarRow();
-    const KeptScreenState kept;
-    screenState().attribute = settings.markColour;
-    drawTextAt(KEY_BAR_ROW, PROMPT_COLUMN, ("Not found: " + typed).c_str());
+    {
+        const KeptScreenState kept;
+        screenState().attribute = settings.markColour;
+        drawTextAt(KEY_BAR_ROW, PROMPT_COLUMN, ("Not found: " + typed).c_str());
+    }
     viewerState().keyBarNotice = true;
+    beep(BEEP_ERROR);
 }
 
 // Looks for the last text in a direction; in single-screen mode the whole file is on the

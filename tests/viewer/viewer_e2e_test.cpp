@@ -1,6 +1,6 @@
 // The viewer in the real binary under tmux: V on a file, Page Down, End, and Esc back to
 // the same browser screen; a walk through a line of many gigabytes that the terminal shows
-// as the "Reading file ... " box and Esc stops.
+// as the "Reading file ... " box and Esc stops; / to a text and n to its next line.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -88,6 +88,43 @@ TEST(ViewerEndToEnd, AWalkThroughAHugeLineShowsTheReadingBoxAndEscStopsIt) {
     // The page move stands on the line it reached: the long one, and the viewer stays.
     EXPECT_TRUE(tmux.waitForTextAt(0, 0, std::string(80, ' '))) << tmux.dump();
     EXPECT_TRUE(tmux.waitForTextAt(24, 1, "HUGE.TXT          [~Esc~~]")) << tmux.dump();
+    tmux.sendKeys({"Escape"});
+    EXPECT_TRUE(tmux.waitForTextAt(24, 0, "INS║ Pmode: 0║")) << tmux.dump();
+    EXPECT_EQ(tmux.quit("Enter"), 0) << tmux.dump();
+}
+
+bool sameColours(const PaneCell& a, const PaneCell& b) { return a.fg == b.fg && a.bg == b.bg; }
+
+TEST(ViewerEndToEnd, SlashFindsATextAndNTheNextLineWithIt) {
+    if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    const TestDirectory dir("kd-viewer-e2e-search");
+    fs::create_directories(dir / "work");
+    fs::create_directories(dir / "data");
+    test::writeSettingsFile(dir / "data");
+    std::string text;
+    for (int i = 1; i <= 300; ++i)
+        text += "text line " + std::to_string(i) + (i == 120 || i == 250 ? " with a Needle in it\n" : "\n");
+    test::writeFile(dir / "work" / "FIND.TXT", text);
+    TmuxSession tmux;
+    viewTheFile(tmux, dir, "FIND.TXT");
+    ASSERT_TRUE(tmux.waitForTextAt(0, 0, "text line 1 ")) << tmux.dump();
+    tmux.sendKeys({"/"});
+    ASSERT_TRUE(tmux.waitForTextAt(24, 0, " /  ")) << tmux.dump();
+    tmux.sendText("needle");
+    ASSERT_TRUE(tmux.waitForTextAt(24, 0, " /needle ")) << tmux.dump();
+    tmux.sendKeys({"Enter"});
+    ASSERT_TRUE(tmux.waitForTextAt(0, 0, "text line 120 with a Needle in it ")) << tmux.dump();
+    ASSERT_TRUE(tmux.waitForTextAt(24, 1, "FIND.TXT          [~Esc~~]")) << tmux.dump();
+    const std::vector<PaneCell> found = tmux.cellsOfRow(0);
+    const PaneCell legend = tmux.cellsOfRow(24)[19];
+    for (int column = 21; column < 27; ++column)
+        EXPECT_TRUE(sameColours(found[column], legend)) << "column " << column << "\n"
+                                                        << tmux.captureWithColours();
+    EXPECT_FALSE(sameColours(found[20], legend)) << tmux.captureWithColours();
+    EXPECT_FALSE(sameColours(found[27], legend)) << tmux.captureWithColours();
+    tmux.sendKeys({"n"});
+    EXPECT_TRUE(tmux.waitForTextAt(0, 0, "text line 250 with a Needle in it ")) << tmux.dump();
+    EXPECT_TRUE(sameColours(tmux.cellsOfRow(0)[21], legend)) << tmux.captureWithColours();
     tmux.sendKeys({"Escape"});
     EXPECT_TRUE(tmux.waitForTextAt(24, 0, "INS║ Pmode: 0║")) << tmux.dump();
     EXPECT_EQ(tmux.quit("Enter"), 0) << tmux.dump();
