@@ -27,7 +27,7 @@ TEST_F(ViewerSession, FirstScreenOfACorpusFileCellByCell) {
         for (int column = 0; column < SCREEN_COLUMNS; ++column)
             ASSERT_EQ(s.attr(row, column), settings.normalColour) << row << ", " << column;
     }
-    EXPECT_SCREEN_TEXT(s, 24, 0, " US-CON~1.TXT      " + std::string(LEGEND));
+    EXPECT_SCREEN_TEXT(s, 24, 0, " us-cons...ion.txt " + std::string(LEGEND));  // the real name, cut
     EXPECT_SCREEN_ATTR(s, 24, 0, settings.markColour);
     EXPECT_SCREEN_ATTR(s, 24, 1, settings.markColour);
     EXPECT_SCREEN_ATTR(s, 24, 19, settings.highlightColour);
