@@ -6,6 +6,7 @@
 #include "core/beep.h"
 #include "core/settings.h"
 #include "format/print_job_state.h"
+#include "platform/names.h"
 #include "print/progress_bar.h"
 #include "screen/keyboard.h"
 #include "screen/mouse.h"
@@ -14,6 +15,9 @@
 
 namespace kd {
 namespace {
+
+constexpr int NAME_COLUMN = 3;
+constexpr size_t NAME_WIDTH = 17;
 
 constexpr WindowRect PRINT_WINDOW{1, 1, 3, 78};
 constexpr WindowRect ESC_DIALOG{11, 0, 13, 79};
@@ -125,7 +129,8 @@ void ScreenPrintHost::beginCopy(const char* fileName) {
     window_.emplace(PRINT_WINDOW, settings.highlightColour);
     startProgress(fileName);
     const uint8_t colour = settings.highlightColour;
-    writeAt(2, 3, colour, fileName, 77);
+    // The real name, in the room before " PAGE # : ".
+    writeAt(2, NAME_COLUMN, colour, dos::fitCells(dos::shownRealName(fileName), NAME_WIDTH));
     writeAt(2, 20, colour, " PAGE # : ");
     writeNumberAt(PAGE_ROW, PAGE_COLUMN, colour, job.firstPage, 5);
     writeAt(2, 45, colour,

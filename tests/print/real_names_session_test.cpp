@@ -140,12 +140,16 @@ TEST_F(RealNames, StatisticsAndTheViewerNameTheRealFile) {
 }
 
 TEST_F(RealNames, APrintFromTheBrowserHeadsTheSheetWithTheRealName) {
+    config.singleSheet = 1;  // the sheet prompt holds the print window open
     Session& s = start();
     cursorTo(6);  // GUTENB~1
     s.press("p");
     s.press("p");
     ASSERT_SCREEN_TEXT(s, 11, 1, "GUTENB~1") << "the name to print, as the grid shows it";
     s.press("Enter");
+    ASSERT_SCREEN_TEXT(s, 12, 9, "Insert page:");
+    EXPECT_SCREEN_TEXT(s, 2, 3, "gutenberg-texts   PAGE # :") << "the print window names the real file";
+    s.press("Space");
     const std::string printed = this->printed();
     const size_t line2 = printed.find("\r\n") + 2;
     ASSERT_NE(line2, std::string::npos + 2) << printed;
