@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "support/print_fixture.h"
 #include "support/printer_code.h"
+#include "support/test_files.h"
 
 namespace kd::test {
 namespace {
@@ -26,13 +27,12 @@ class FormatRun : public PrintTest {
 protected:
     void SetUp() override {
         PrintTest::SetUp();
-        directory = fs::path(::testing::TempDir()) /
-                    (std::string("kordane-format-") +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(directory);
+        // A directory of its own: other checkouts may run the same test at the same time.
+        owned_ = std::make_unique<TestDirectory>("kd-format");
+        directory = owned_->path();
     }
     void TearDown() override {
-        fs::remove_all(directory);
+        owned_.reset();
         PrintTest::TearDown();
     }
     std::string file(const std::string& name, const std::string& bytes) {
@@ -41,6 +41,9 @@ protected:
         return path.string();
     }
     fs::path directory;
+
+private:
+    std::unique_ptr<TestDirectory> owned_;
 };
 
 TEST_F(FormatRun, StateCarriesFromFileToFile) {
