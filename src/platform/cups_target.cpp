@@ -109,8 +109,7 @@ struct JobState {
     bool known = false;
     ipp_jstate_t state = IPP_JSTATE_PENDING;
     bool failedCompletion = false;
-    bool takenByPrinter = false;  // the printer holds the job and works on it
-    std::string why;              // the printer's message and the job's reasons
+    std::string why;  // the printer's message and the job's reasons
 };
 
 JobState askJob(http_t* http, int jobId) {
@@ -119,20 +118,18 @@ JobState askJob(http_t* http, int jobId) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message",
-                                         "job-printer-state-reasons", "job-impressions-completed"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 5, nullptr, wanted);
+                                         "job-impressions-completed"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
     ipp_t* response = cupsDoRequest(http, request, "/jobs/");
     JobState job;
     if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
         ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
         ipp_attribute_t* reasons = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD);
         ipp_attribute_t* message = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT);
-        ipp_attribute_t* printer = ippFindAttribute(response, "job-printer-state-reasons", IPP_TAG_KEYWORD);
         job.known = state != nullptr;
         if (state) job.state = ipp_jstate_t(ippGetInteger(state, 0));
         for (const char* reason : FAILED_COMPLETION_REASONS)
             job.failedCompletion = job.failedCompletion || hasKeyword(reasons, reason);
-        job.takenByPrinter = hasKeyword(printer, "cups-waiting-for-job-completed");
         const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
         job.why = text && *text ? text : "";
         // A printer that refused the document leaves its message on a job the scheduler
@@ -235,8 +232,10 @@ private:
         }
     }
 
-    // Waits until the printer has the job, the queue holds it, or it was refused. True
-    // unless it was refused, aborted or cancelled.
+    // Waits until the job is done, the queue holds it, or it was refused; a printer that
+    // takes the document and refuses it later says so only at the job's end (the backend
+    // waits for the printer's own job), so a job still printing at the deadline counts as
+    // sent. True unless it was refused, aborted or cancelled.
     bool awaitAcceptance() {
         const auto deadline = std::chrono::steady_clock::now() + ACCEPTANCE_WAIT;
         for (;;) {
@@ -250,9 +249,7 @@ private:
                         return false;
                     case IPP_JSTATE_ABORTED: fail("the job was aborted" + why); return false;
                     case IPP_JSTATE_CANCELED: fail("the job was cancelled" + why); return false;
-                    case IPP_JSTATE_PROCESSING:
-                        if (job.takenByPrinter) return true;
-                        break;
+                    case IPP_JSTATE_PROCESSING: break;
                     case IPP_JSTATE_PENDING:
                     case IPP_JSTATE_HELD:
                     case IPP_JSTATE_STOPPED:
