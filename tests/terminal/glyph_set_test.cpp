@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/cp437.h"
 #include "platform/terminal/renderer.h"
+#include "terminal/latin1_locale.h"
 #include "terminal/terminal_model.h"
 
 namespace kd {
@@ -17,17 +19,6 @@ namespace {
 // xterm's line-drawing set, as its terminfo entry gives it.
 LineDrawingSet xtermLines() {
     return {"``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~", "\x1b(0", "\x1b(B", ""};
-}
-
-// A fake ISO-8859-1 locale: the characters U+00A0 to U+00FF are its bytes 0xA0 to 0xFF.
-LocaleCharset latin1() {
-    LocaleCharset charset{"ISO-8859-1", false, {}};
-    charset.encode = [](char32_t ch) {
-        if ((ch >= 0x20 && ch < 0x7F) || (ch >= 0xA0 && ch <= 0xFF))
-            return std::string(1, static_cast<char>(ch));
-        return std::string();
-    };
-    return charset;
 }
 
 std::string utf8Of(uint8_t character) {
@@ -94,6 +85,11 @@ TEST(GlyphSet, WithoutALineDrawingSetFramesAreAscii) {
 }
 
 TEST(GlyphSet, OtherGlyphsAreTheLocalesOwnOrAsciiStandIns) {
+    const std::optional<LocaleCharset> latin1 = test::latin1Locale();
+    if (!latin1) GTEST_SKIP() << "no ISO-8859-1 locale can be made (localedef, package locales)";
+    EXPECT_FALSE(latin1->utf8);
+    const GlyphSet inC(localeCharset("C"), xtermLines());
+    const GlyphSet inLatin1(*latin1, xtermLines());
     struct Case {
         uint8_t character;
         std::string inC;
@@ -104,6 +100,7 @@ TEST(GlyphSet, OtherGlyphsAreTheLocalesOwnOrAsciiStandIns) {
                           {0xF8, "o", "\xb0"},      // °
                           {0xAF, ">", "\xbb"},      // »
                           {0x15, "S", "\xa7"},      // §
+                          {0xE1, "B", "\xdf"},      // ß
                           {0x11, "<", "<"},         // ◄
                           {0x1B, "<", "<"},         // ←
                           {0x0F, "*", "*"},         // ☼
@@ -113,10 +110,24 @@ TEST(GlyphSet, OtherGlyphsAreTheLocalesOwnOrAsciiStandIns) {
                           {0xE3, "p", "p"},         // π
                           {0xFF, " ", " "},         // no-break space: a blank
                           {'A', "A", "A"}}) {
-        EXPECT_EQ(GlyphSet(localeCharset("C"), xtermLines()).glyph(c.character).bytes, c.inC)
-            << int(c.character);
-        EXPECT_EQ(GlyphSet(latin1(), xtermLines()).glyph(c.character).bytes, c.inLatin1) << int(c.character);
+        EXPECT_EQ(inC.glyph(c.character).bytes, c.inC) << int(c.character);
+        EXPECT_EQ(inLatin1.glyph(c.character).bytes, c.inLatin1) << int(c.character);
     }
+    // Frames stay with the line-drawing set, which ISO-8859-1 has no characters for.
+    EXPECT_TRUE(inLatin1.glyph(0xC9).lineDrawing);
+}
+
+TEST(LocaleCharset, AnEightBitLocaleSaysWhatItsBytesAre) {
+    const std::optional<LocaleCharset> latin1 = test::latin1Locale();
+    if (!latin1) GTEST_SKIP() << "no ISO-8859-1 locale can be made (localedef, package locales)";
+    EXPECT_EQ(latin1->highBytes[0xE9 - 0x80], U'é');
+    EXPECT_EQ(latin1->highBytes[0xA7 - 0x80], U'§');
+    EXPECT_EQ(latin1->highBytes[0x85 - 0x80], 0u) << "a C1 control is no character";
+    const LocaleCharset c = localeCharset("C");
+    EXPECT_EQ(c.name, "ANSI_X3.4-1968");
+    EXPECT_TRUE(std::all_of(c.highBytes.begin(), c.highBytes.end(), [](char32_t ch) { return ch == 0; }));
+    EXPECT_TRUE(localeCharset("C.UTF-8").utf8);
+    EXPECT_EQ(localeCharset("xx_NOWHERE.UTF-8").name, "ANSI_X3.4-1968") << "a locale the system lacks is C";
 }
 
 // A frame drawn in the C locale reads back, through a terminal model that refuses any byte

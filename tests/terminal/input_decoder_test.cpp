@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "terminal/latin1_locale.h"
+
 namespace kd {
 namespace {
 
@@ -454,6 +456,22 @@ TEST(InputDecoder, RandomBytesNeverPileUp) {
         ASSERT_LT(decoder.pendingBytes(), InputDecoder::LONGEST_SEQUENCE) << "round " << round;
         if (round % 7 == 0) decoder.expire();
     }
+}
+
+// In an 8-bit locale the terminal sends a character as its one byte: é is 0xE9 in
+// ISO-8859-1, and comes as the code page's é; a character the code page lacks is dropped.
+TEST(InputDecoder, TextInAnEightBitLocaleIsReadByItsBytes) {
+    const std::optional<LocaleCharset> latin1 = test::latin1Locale();
+    if (!latin1) GTEST_SKIP() << "no ISO-8859-1 locale can be made (localedef, package locales)";
+    InputDecoder decoder;
+    decoder.setTextBytes(latin1->highBytes);
+    decoder.feed(
+        "\xe9\xa7\xb5\xa4"
+        "a\x1b[A\xc3\xa9");
+    const std::vector<uint16_t> keys = keysOf(decoder.take());
+    // é, §, µ; ¤ has no cell; a; Up; then the two bytes of a UTF-8 é, which are Ã and © here
+    // and have no cell either.
+    EXPECT_EQ(keys, (std::vector<uint16_t>{0x0082, 0x0015, 0x00E6, 0x1E61, 0x4800}));
 }
 
 }  // namespace

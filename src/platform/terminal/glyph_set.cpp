@@ -62,8 +62,7 @@ GlyphSet::GlyphSet(const LocaleCharset& charset, const LineDrawingSet& lines) : 
     if (!usesLines_) lines_ = {};
 }
 
-GlyphSet glyphSetFromEnvironment() {
-    const LocaleCharset charset = localeCharset();
+GlyphSet glyphSetFor(const LocaleCharset& charset) {
     if (charset.utf8) return GlyphSet();
     return GlyphSet(charset, lineDrawingSetFor(std::getenv("TERM")));
 }

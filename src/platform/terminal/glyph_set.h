@@ -46,7 +46,7 @@ char vt100LineCharacter(uint8_t character);
 // True for the blocks a reverse-video blank draws: full, upper, lower, left and right half.
 bool isSolidBlock(uint8_t character);
 
-// The glyphs for the environment: the locale's set, and TERM's line-drawing set.
-GlyphSet glyphSetFromEnvironment();
+// The glyphs for a locale's set and the line-drawing set of the terminal TERM names.
+GlyphSet glyphSetFor(const LocaleCharset& charset);
 
 }  // namespace kd

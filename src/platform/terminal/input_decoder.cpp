@@ -364,6 +364,13 @@ InputDecoder::Step InputDecoder::decodeText(std::string_view in, size_t& used,
         used = 1;
         return Step::done;
     }
+    if (singleByteText_) {
+        used = 1;
+        const char32_t ch = highBytes_[lead - 0x80];
+        const int byte = ch == 0 ? -1 : unicodeToCp437(ch);
+        if (byte > 0) pushKey(out, static_cast<uint16_t>(byte));
+        return Step::done;
+    }
     const size_t length = utf8Length(lead);
     if (length > 1 && in.size() < length) {
         const bool continuing = std::all_of(in.begin() + 1, in.end(),

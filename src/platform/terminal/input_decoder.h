@@ -1,8 +1,10 @@
 // Terminal input to PC input: the bytes a terminal sends (the xterm family's CSI and SS3
-// sequences, the Linux console's, ESC plus a byte for Alt, UTF-8 text, SGR mouse reports)
+// sequences, the Linux console's, ESC plus a byte for Alt, text in UTF-8 or the locale's
+// bytes, SGR mouse reports)
 // decoded into BIOS key words and mouse events. Pure: bytes in, events out, no clock.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,6 +40,12 @@ class InputDecoder {
 public:
     explicit InputDecoder(ShiftedFunctionKeys shifted = ShiftedFunctionKeys::linuxConsole)
         : shifted_(shifted) {}
+    // Text arrives in a locale of one byte a character rather than in UTF-8: each byte
+    // above 0x7F is the character the table gives (0: none, dropped).
+    void setTextBytes(const std::array<char32_t, 128>& highBytes) {
+        highBytes_ = highBytes;
+        singleByteText_ = true;
+    }
 
     // A sequence longer than this is noise, not a key: it is dropped.
     static constexpr size_t LONGEST_SEQUENCE = 48;
@@ -64,6 +72,8 @@ private:
     Step decodeText(std::string_view in, size_t& used, std::vector<InputEvent>& out) const;
 
     ShiftedFunctionKeys shifted_;
+    std::array<char32_t, 128> highBytes_{};
+    bool singleByteText_ = false;
     std::string buffer_;
 };
 

@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -42,6 +43,23 @@ std::string encodeIn(locale_t locale, char32_t ch) {
     return bytes;
 }
 
+// The characters of the bytes above 0x7F in a locale whose characters are one byte each.
+std::array<char32_t, 128> highBytesIn(locale_t locale) {
+    std::array<char32_t, 128> chars{};
+    const locale_t previous = uselocale(locale);
+    if (MB_CUR_MAX == 1) {
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char byte = static_cast<char>(b);
+            wchar_t wide = 0;
+            std::mbstate_t state{};
+            if (std::mbrtowc(&wide, &byte, 1, &state) == 1 && wide >= 0xA0)
+                chars[b - 0x80] = static_cast<char32_t>(wide);
+        }
+    }
+    uselocale(previous);
+    return chars;
+}
+
 }  // namespace
 
 LocaleCharset localeCharset(const char* localeName) {
@@ -56,6 +74,7 @@ LocaleCharset localeCharset(const char* localeName) {
         };
     } else {
         charset.encode = [locale](char32_t ch) { return encodeIn(locale.get(), ch); };
+        charset.highBytes = highBytesIn(locale.get());
     }
     return charset;
 }

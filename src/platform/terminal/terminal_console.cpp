@@ -75,7 +75,12 @@ bool largeEnough(TerminalSize size) { return size.rows >= SCREEN_ROWS && size.co
 TerminalOptions TerminalOptions::fromEnvironment() {
     TerminalOptions options;
     options.colourMode = colourModeFromEnvironment();
-    options.glyphs = glyphSetFromEnvironment();
+    const LocaleCharset charset = localeCharset();
+    options.glyphs = glyphSetFor(charset);
+    // An ASCII locale has no bytes above 0x7F to read; UTF-8 stays the best guess for them.
+    const bool eightBit =
+        std::any_of(charset.highBytes.begin(), charset.highBytes.end(), [](char32_t c) { return c != 0; });
+    if (!charset.utf8 && eightBit) options.textBytes = charset.highBytes;
     const char* term = std::getenv("TERM");
     options.linuxConsole = term != nullptr && std::string_view(term).starts_with("linux");
     if (term != nullptr && std::string_view(term).starts_with("rxvt"))
@@ -94,6 +99,7 @@ TerminalConsole::TerminalConsole(Tty& tty, TerminalOptions options)
       options_(options),
       renderer_(options.colourMode, options.glyphs),
       decoder_(options.shiftedFunctionKeys) {
+    if (options.textBytes) decoder_.setTextBytes(*options.textBytes);
     renderer_.setCursorShapeSequence(options.linuxConsole ? "\x1b[?2c" : "\x1b[3 q");
     tty_.enter(enterSequence(options_), leaveSequence(options_));
     renderer_.invalidate();

@@ -2,8 +2,10 @@
 // reports read and decoded from the terminal, the clock from the system, tones as bells.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include "platform/console.h"
@@ -24,6 +26,9 @@ struct TerminalOptions {
     int escDelayMs = 30;        // KORDESCDELAY
     ShiftedFunctionKeys shiftedFunctionKeys = ShiftedFunctionKeys::linuxConsole;  // TERM=rxvt*: its own
     GlyphSet glyphs;  // the locale's character set and TERM's line-drawing set
+    // Typed text in an 8-bit locale of one byte a character: what its bytes above 0x7F stand
+    // for (nothing in UTF-8 and ASCII locales, whose text is read as UTF-8).
+    std::optional<std::array<char32_t, 128>> textBytes;
 
     static TerminalOptions fromEnvironment();
 };
