@@ -351,28 +351,51 @@ constexpr double POINTS_PER_HUNDREDTH_MM = 72.0 / 2540;
 
 }  // namespace
 
+// The integer member of a collection, 0 when it has none.
+int memberOf(ipp_t* collection, const char* name) {
+    ipp_attribute_t* member = ippFindAttribute(collection, name, IPP_TAG_INTEGER);
+    return member ? ippGetInteger(member, 0) : 0;
+}
+
+// The queue's default media-col: the sheet and the margins its printer cannot print in.
+bool defaultMediaCol(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, PaperSize& paper,
+                     SheetMargins& margins) {
+    ipp_attribute_t* col = cupsFindDestDefault(http, dest, info, "media-col");
+    ipp_t* media = col ? ippGetCollection(col, 0) : nullptr;
+    ipp_attribute_t* sizeAttribute =
+        media ? ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
+    ipp_t* size = sizeAttribute ? ippGetCollection(sizeAttribute, 0) : nullptr;
+    if (!size || memberOf(size, "x-dimension") <= 0 || memberOf(size, "y-dimension") <= 0) return false;
+    const double scale = POINTS_PER_HUNDREDTH_MM;
+    paper = {memberOf(size, "x-dimension") * scale, memberOf(size, "y-dimension") * scale};
+    margins = {memberOf(media, "media-left-margin") * scale, memberOf(media, "media-right-margin") * scale,
+               memberOf(media, "media-top-margin") * scale, memberOf(media, "media-bottom-margin") * scale};
+    return true;
+}
+
 bool cupsDefaultMedia(const std::string& queue, PaperSize& paper, SheetMargins& margins) {
     http_t* http = dos::connectToScheduler();
     if (!http) return false;
     cups_dest_t* dest = cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(), nullptr);
     bool found = false;
     if (dest) {
+        const char* media = cupsGetOption("media", dest->num_options, dest->options);
         if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
+            // The media the user chose for the queue, else its default, with the printer's margins.
             cups_size_t size{};
-            // The queue's default media with the margins the printer cannot print in.
-            if (cupsGetDestMediaDefault(http, dest, info, 0, &size) == 1 && size.width > 0 &&
+            if (media && cupsGetDestMediaByName(http, dest, info, media, 0, &size) == 1 && size.width > 0 &&
                 size.length > 0) {
                 paper = {size.width * POINTS_PER_HUNDREDTH_MM, size.length * POINTS_PER_HUNDREDTH_MM};
                 margins = {size.left * POINTS_PER_HUNDREDTH_MM, size.right * POINTS_PER_HUNDREDTH_MM,
                            size.top * POINTS_PER_HUNDREDTH_MM, size.bottom * POINTS_PER_HUNDREDTH_MM};
                 found = true;
             }
+            if (!found) found = defaultMediaCol(http, dest, info, paper, margins);
             cupsFreeDestInfo(info);
         }
         // A queue without a driver knows only the media named in its options.
-        const char* media = found ? nullptr : cupsGetOption("media", dest->num_options, dest->options);
-        pwg_media_t* size = media ? pwgMediaForPWG(media) : nullptr;
-        if (media && !size) size = pwgMediaForLegacy(media);
+        pwg_media_t* size = !found && media ? pwgMediaForPWG(media) : nullptr;
+        if (!found && media && !size) size = pwgMediaForLegacy(media);
         if (size && size->width > 0 && size->length > 0) {
             paper = {size->width * POINTS_PER_HUNDREDTH_MM, size->length * POINTS_PER_HUNDREDTH_MM};
             margins = QUARTER_INCH_MARGINS;

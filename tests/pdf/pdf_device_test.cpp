@@ -4,13 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "format/format_run.h"
 #include "format/output_staging.h"
 #include "pdf_fixture.h"
+#include "platform/cups_target.h"
 #include "platform/dos.h"
 #include "platform/dos_fixture.h"
 #include "platform/lp_pipe.h"
@@ -205,6 +208,56 @@ TEST_F(PdfCupsTest, TheRenderedPagesGoAsOnePdfJobOnTheQueuesDefaultMedia) {
     printThrough("LPT2", "To the default destination\r\n");
     ASSERT_TRUE(server->waitUntilJobsDone());
     EXPECT_EQ(words(capture), (std::vector<std::vector<std::string>>{{"To the default destination"}}));
+}
+
+// The edges of the words pdftotext finds, in points from the sheet's top left.
+struct TextEdges {
+    double left = 1e9, top = 1e9, right = 0, bottom = 0;
+};
+
+TextEdges textEdges(const std::string& boxes) {
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)")re");
+    TextEdges edges;
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator();
+         ++it) {
+        edges.left = std::min(edges.left, std::stod((*it)[1]));
+        edges.top = std::min(edges.top, std::stod((*it)[2]));
+        edges.right = std::max(edges.right, std::stod((*it)[3]));
+        edges.bottom = std::max(edges.bottom, std::stod((*it)[4]));
+    }
+    return edges;
+}
+
+TEST_F(PdfCupsTest, ThePagesKeepInsideTheMarginsOfTheQueuesMediaOrAQuarterInch) {
+    // A queue with a driver names its media's margins: a quarter inch at the sides and
+    // half an inch at the top and bottom for this one, on A4.
+    ASSERT_TRUE(server->addDriverQueue("laser", (dir / "laser.bin").string(), GENERIC_PDF_PPD));
+    ASSERT_EQ(server->client({"lpadmin", "-p", "laser", "-o", "PageSize=A4"}), 0);
+    pdf::PaperSize paper{};
+    pdf::SheetMargins margins{};
+    ASSERT_TRUE(pdf::cupsDefaultMedia("laser", paper, margins));
+    EXPECT_NEAR(paper.width, 595.28, 0.5);  // the PPD's A4 is 595 x 842
+    EXPECT_NEAR(paper.height, 841.89, 0.5);
+    EXPECT_NEAR(margins.left, 18, 0.1);
+    EXPECT_NEAR(margins.right, 18, 0.1);
+    EXPECT_NEAR(margins.top, 36, 0.1);
+    EXPECT_NEAR(margins.bottom, 36, 0.1);
+    EXPECT_FALSE(pdf::cupsDefaultMedia("nosuchqueue", paper, margins));
+
+    // Without a queue, a quarter inch on every side of the system's paper: a line as wide
+    // as the 8-inch form is scaled down evenly to fit, never cut.
+    const std::string line = std::string(80, 'M') + "\r\n";
+    ScopedEnv devices("KORDDEVICES", "LPT2=pdf:" + (dir / "plain.pdf").string());
+    for (const char* size : {"a4", "letter"}) {
+        ScopedEnv system("PAPERSIZE", size);
+        printThrough("LPT2", line + "last\r\n\x0c");
+        const double width = std::string(size) == "a4" ? 595.28 : 612;
+        const TextEdges plain = textEdges(tool({"pdftotext", "-bbox", (dir / "plain.pdf").string(), "-"}));
+        EXPECT_GE(plain.left, 18.0) << size;
+        EXPECT_LE(plain.right, width - 18.0) << size;
+        // The font's ascent reaches a little above the first line's cell.
+        EXPECT_GE(plain.top, 18.0 - 2) << size;
+    }
 }
 
 TEST_F(PdfCupsTest, WithoutLibcupsTheLpPipeSendsThePdfAsAPdf) {

@@ -8,6 +8,7 @@
 #include "format/printed_copy.h"
 #include "pdf_fixture.h"
 #include "shell/program_state.h"
+#include "support/cups_server.h"
 
 namespace kd::test {
 namespace {
@@ -208,6 +209,45 @@ TEST_F(PdfOutputTest, EpsonLqCompressedPitchFits132ColumnsOnTheSheet) {
         EXPECT_LE(std::stod((*it)[2]), 594.0);
     }
     EXPECT_EQ(words, 70);
+}
+
+TEST_F(PdfOutputTest, FormatPdfShowsWhatThePdfDevicePrintsPitchAndBoldIncluded) {
+    // Epson FX codes: condensed (SI) and double strike (ESC G), with the redirect's default
+    // of leaving codes out, which --pdf does not follow.
+    setCode(PrinterCodeSlot::initCode, {27, 64});
+    setCode(PrinterCodeSlot::compressCode, {15});
+    setCode(PrinterCodeSlot::specialCode, {27, 71});
+    settings.compressOn = 1;
+    settings.specialOn = 1;
+    ASSERT_EQ(settings.skipCodesOnRedirect, 1);
+    std::ofstream(dir / "codes.txt") << std::string(100, 'W') << "\nsecond line\n";
+    ASSERT_EQ(runKordane({"--format", "--pdf", (dir / "codes.txt").string()}, pdf), 0);
+    const fs::path printed = dir / "printed.pdf";
+    std::string messages;
+    ASSERT_EQ(runProgram({KORDANE_BINARY, "--print", "--device", "pdf:" + printed.string(),
+                          (dir / "codes.txt").string()},
+                         {"KORDDATA=" + data.string(), "PAPERSIZE=letter"}, &messages),
+              0)
+        << messages;
+    const std::string shown = tool({"pdftotext", "-bbox", pdf.string(), "-"});
+    const std::string sent = tool({"pdftotext", "-bbox", printed.string(), "-"});
+    const std::regex word(
+        R"re(<word xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)" yMax="[0-9.]+">(\w+)<)re");
+    std::vector<std::string> shownWords, sentWords;
+    double width = 0;
+    for (auto it = std::sregex_iterator(shown.begin(), shown.end(), word); it != std::sregex_iterator();
+         ++it) {
+        shownWords.push_back((*it)[0]);
+        if ((*it)[3] == std::string(100, 'W')) width = std::stod((*it)[2]) - std::stod((*it)[1]);
+    }
+    for (auto it = std::sregex_iterator(sent.begin(), sent.end(), word); it != std::sregex_iterator(); ++it)
+        sentWords.push_back((*it)[0]);
+    EXPECT_EQ(shownWords, sentWords) << "the same words in the same places";
+    // 100 condensed characters at 17.14 cpi on Letter (the form scaled to 756 of 792
+    // points) are 5.57 inches; at pica they would be 9.5.
+    EXPECT_NEAR(width, 100 * 72 / 17.14 * 756 / 792, 4) << shown;
+    EXPECT_NE(tool({"pdffonts", pdf.string()}).find("DejaVuSansMono-Bold"), std::string::npos)
+        << "double strike prints bold";
 }
 
 TEST_F(PdfOutputTest, AThreePageFileWithAHeaderKeepsItsBoxedHeader) {
