@@ -130,11 +130,14 @@ void drawMargins() {
     const uint8_t colour = compressed ? settings.highlightColour : settings.normalColour;
     const unsigned left = compressed ? settings.compressLeftMargin : settings.leftMargin;
     const unsigned right = compressed ? settings.compressRightMargin : settings.rightMargin;
+    // Screens open over the browser redraw the figures too; their writer stays where it was.
+    const ScreenState writer = screenState();
     char text[8];
     std::snprintf(text, sizeof text, "%2u", left);
     writeAt(3, 3, colour, text, 6);
     std::snprintf(text, sizeof text, "%5u", right);
     writeAt(3, 9, colour, text, 14);
+    screenState() = writer;
 }
 
 void drawTitleLine() {

@@ -19,7 +19,7 @@ void drawHomeScreen();
 // Down hint and row 0 with its "╦" (drawTitleLine).
 void drawBrowserFrame();
 // The margin figures of the menu bar's margins cell (the compressed ones while compressed
-// printing is on).
+// printing is on); the writer's row, column and attribute are left as they were.
 void drawMargins();
 // Row 0: the title, the drive and the current directory.
 void drawTitleLine();

@@ -145,10 +145,7 @@ void helpScreen() {
         }
         waitMouseRelease();
     }
-    // The writer goes back to the browser's cursor cell, which the pointer's row follows.
-    const ScreenState cursorPlace = screenState();
     drawMargins();
-    screenState() = cursorPlace;
     pointerToCursorRow();
 }
 

@@ -74,6 +74,13 @@ void drawSwitches() {
     drawFilterField();
 }
 
+// The switches after a pitch key, and the browser's margin figures when compressed printing
+// came or went: its margins are the ones printed while it is on.
+void pitchChanged(uint8_t compressBefore) {
+    drawSwitches();
+    if (settings.compressOn != compressBefore) drawMargins();
+}
+
 void drawDeviceName() {
     const bool longName =
         settings.outputPort == OUTPUT_NAMED && settings.outputDeviceLength >= LONG_DEVICE_NAME;
@@ -176,6 +183,7 @@ bool chooseItem(PullDown& menu, int item, PrintMenuResult& result) {
 }  // namespace
 
 void togglePica() {
+    const uint8_t compressBefore = settings.compressOn;
     if (settings.picaOn) {
         settings.picaOn = 0;
     } else {
@@ -183,10 +191,11 @@ void togglePica() {
         settings.compressOn = 0;
         settings.nlqOn = 0;
     }
-    drawSwitches();
+    pitchChanged(compressBefore);
 }
 
 void toggleNlq() {
+    const uint8_t compressBefore = settings.compressOn;
     if (settings.nlqOn) {
         settings.nlqOn = 0;
     } else {
@@ -196,10 +205,11 @@ void toggleNlq() {
         else
             settings.picaOn = 0;
     }
-    drawSwitches();
+    pitchChanged(compressBefore);
 }
 
 void toggleCompress() {
+    const uint8_t compressBefore = settings.compressOn;
     if (settings.compressOn) {
         settings.compressOn = 0;
     } else {
@@ -209,7 +219,7 @@ void toggleCompress() {
         else
             settings.nlqOn = 0;
     }
-    drawSwitches();
+    pitchChanged(compressBefore);
 }
 
 void toggleSpecial() {

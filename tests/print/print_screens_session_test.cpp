@@ -14,7 +14,13 @@ constexpr int FIRST_FILE = 2;
 constexpr uint8_t NORMAL = 0x07;
 constexpr uint8_t HIGHLIGHT = 0x31;
 
+// The browser's margin figures above the open menu follow the compress switch at once:
+// the compressed margins in highlightColour while it is on.
 TEST_F(PrintSession, PitchSwitchesExcludeOneAnotherAndSpecialStandsApart) {
+    config.leftMargin = 5;
+    config.rightMargin = 75;
+    config.compressLeftMargin = 12;
+    config.compressRightMargin = 132;
     Session& s = start();
     s.press("p");
     ASSERT_SCREEN_TEXT(s, 5, 25, "picA");
@@ -39,6 +45,8 @@ TEST_F(PrintSession, PitchSwitchesExcludeOneAnotherAndSpecialStandsApart) {
         EXPECT_EQ(settings.specialOn, step.special) << step.key;
         EXPECT_SCREEN_ATTR(s, 5, 25, step.pica ? HIGHLIGHT : NORMAL);
         EXPECT_SCREEN_ATTR(s, 5, 43, step.compress ? HIGHLIGHT : NORMAL);
+        EXPECT_SCREEN_TEXT(s, 3, 0, step.compress ? "║L:12  R:  132 ║" : "║L: 5  R:   75 ║") << step.key;
+        EXPECT_SCREEN_ATTR(s, 3, 3, step.compress ? HIGHLIGHT : NORMAL) << step.key;
     }
     // A click on a label of row 5 flips that switch; the bar goes to the Redirect item.
     s.click(5, 44);
