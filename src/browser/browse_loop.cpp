@@ -206,7 +206,7 @@ void statusLineClick(int column) {
     switch (statusActionAt(column)) {
         case StatusAction::statistics: showFileStats(); break;
         case StatusAction::nextPrintMode:
-            settings.printMode = static_cast<uint8_t>((settings.printMode + 1) % 4);
+            settings.printMode = nextPrintMode(settings.printMode);
             break;
         case StatusAction::header: settings.headerOff = settings.headerOff ? 0 : 1; break;
         case StatusAction::tagAll: tagAllToggle(); break;

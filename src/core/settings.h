@@ -70,6 +70,10 @@ constexpr uint8_t OUTPUT_LPT1 = 0;
 constexpr uint8_t OUTPUT_LPT2 = 1;
 constexpr uint8_t OUTPUT_NAMED = 2;
 
+// The print modes are 0 to 3; the status line and the print menu step through them in turn.
+constexpr uint8_t PRINT_MODE_COUNT = 4;
+constexpr uint8_t nextPrintMode(uint8_t mode) { return static_cast<uint8_t>((mode + 1) % PRINT_MODE_COUNT); }
+
 struct Settings {
     uint8_t normalColour;     // normal text, screen background, frames
     uint8_t highlightColour;  // highlighted letters, menu bar, legends, directories, status line

@@ -114,7 +114,7 @@ bool loadSettings() {
 void normaliseSettings() {
     if (settings.sortMode > SORT_NONE) settings.sortMode = SORT_ALPHABETICAL;
     settings.sortLabelRef = settings.sortMode;
-    if (settings.printMode > 3) settings.printMode = 0;
+    if (settings.printMode >= PRINT_MODE_COUNT) settings.printMode = 0;
     // One reading of every on-off switch, whatever byte a damaged file holds: not 0 is on.
     for (uint8_t* flag : {&settings.headerOff,
                           &settings.boxGraphics,

@@ -164,7 +164,7 @@ bool chooseItem(PullDown& menu, int item, PrintMenuResult& result) {
             drawStatusLine();
             return false;
         case MODE_ITEM:
-            settings.printMode = uint8_t((settings.printMode + 1) % 4);
+            settings.printMode = nextPrintMode(settings.printMode);
             drawStatusLine();
             return false;
         case PREVIEW_ITEM: previewPageCounts(); break;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/settings.h"
 #include "platform/command_options.h"
 #include "platform/interrupts.h"
 #include "platform/terminal/terminal_main.h"
+#include "print/print_dialogs.h"
 #include "shell/format_command.h"
 #include "shell/help_command.h"
 #include "shell/preview_command.h"
@@ -64,9 +66,6 @@ constexpr SettingOption SETTING_OPTIONS[] = {
     {PDF, commandBit(CommandKind::format), "--format"},
 };
 
-constexpr int MAX_PRINT_MODE = 3;
-constexpr int MAX_COPIES = 99;
-
 std::string optionName(int id) {
     for (const OptionSpec& spec : OPTIONS)
         if (spec.id == id) return std::string("--") + spec.name;
@@ -107,7 +106,7 @@ std::string takeSetting(const ScannedOption& option, CommandLine& line) {
             return optionName(option.id) + " goes only with " + setting.with;
     switch (option.id) {
         case MODE: {
-            const std::optional<int> mode = numberIn(option.value, 0, MAX_PRINT_MODE);
+            const std::optional<int> mode = numberIn(option.value, 0, PRINT_MODE_COUNT - 1);
             if (!mode) return "invalid print mode '" + option.value + "' (0 to 3)";
             line.mode = uint8_t(*mode);
             break;
