@@ -205,9 +205,7 @@ Outcome keyPressed(KeyCode key) {
 void statusLineClick(int column) {
     switch (statusActionAt(column)) {
         case StatusAction::statistics: showFileStats(); break;
-        case StatusAction::nextPrintMode:
-            settings.printMode = nextPrintMode(settings.printMode);
-            break;
+        case StatusAction::nextPrintMode: settings.printMode = nextPrintMode(settings.printMode); break;
         case StatusAction::header: settings.headerOff = settings.headerOff ? 0 : 1; break;
         case StatusAction::tagAll: tagAllToggle(); break;
         case StatusAction::boxGraphics: toggleBoxGraphics(); break;

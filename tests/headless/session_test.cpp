@@ -462,8 +462,7 @@ TEST(Session, TheTemporaryDirectoryIsFreshAndRemoved) {
 }
 
 TEST(Session, AGivenDirectoryIsEnteredAndKept) {
-    const std::filesystem::path given = std::filesystem::temp_directory_path() / "kordane-session-given";
-    std::filesystem::create_directories(given);
+    const std::filesystem::path given = makeTestDirectory("kordane-session-given");
     std::filesystem::path entered;
     int resets = 0;
     {
