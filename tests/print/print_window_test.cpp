@@ -1,6 +1,5 @@
 // The screen's print host: the print-error dialog the bulk writer asks through it, and the
 // progress bar of a printed copy.
-#include <fstream>
 #include <memory>
 
 #include "core/settings.h"
@@ -16,6 +15,7 @@
 #include "shell/program_state.h"
 #include "support/print_fixture.h"
 #include "support/screen_dump.h"
+#include "support/test_files.h"
 
 namespace kd::test {
 namespace {
@@ -87,8 +87,9 @@ TEST(ProgressBar, ZeroByteFileShowsOneCellAndTheHead) {
     auto headless = std::make_unique<HeadlessConsole>();
     HeadlessConsole& display = *headless;
     installConsole(std::move(headless));
-    const std::string empty = ::testing::TempDir() + "kordane-empty-file";
-    { std::ofstream create(empty); }
+    const TestDirectory directory("kordane-progress");
+    const std::string empty = (directory / "empty").string();
+    writeFile(empty, "");
     startProgress(empty.c_str());
     EXPECT_EQ(progressBar().bytesPerCell, 1u);
     advanceProgress(0);

@@ -79,8 +79,8 @@ TEST(ManualPage, FormatsWithoutWarningsAndNamesEveryOption) {
 TEST(Install, LaysOutTheProgramAndTheManualPageUnderPrefixInDestdir) {
     const std::string cmake = programOnPath("cmake");
     if (cmake.empty()) GTEST_SKIP() << "cmake is not on PATH";
-    const fs::path destdir = fs::path(::testing::TempDir()) / "kordane-install";
-    fs::remove_all(destdir);
+    const TestDirectory install("kordane-install");
+    const fs::path& destdir = install.path();
     // The command make install runs, with the build this test belongs to.
     const fs::path build = fs::path(KORDANE_BINARY).parent_path();
     const ProgramResult installed = ProgramRun({cmake, "--install", build.string(), "--prefix", "/opt/kd"},
@@ -116,7 +116,6 @@ TEST(Install, LaysOutTheProgramAndTheManualPageUnderPrefixInDestdir) {
                   std::string::npos)
             << recipe.out;
     }
-    fs::remove_all(destdir);
 }
 
 }  // namespace
