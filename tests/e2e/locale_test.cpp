@@ -3,16 +3,13 @@
 // the terminal has none.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "browser_fixture.h"
-#include "support/test_files.h"
 
 namespace kd {
 namespace {
@@ -29,18 +26,6 @@ std::string firstNonAscii(const std::string& bytes) {
         }
     }
     return "";
-}
-
-// The recording holds the program's whole run once its leave sequence is in it: polled
-// until then or a deadline.
-std::string recordedRun(const fs::path& record) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::string bytes = test::readFile(record);
-    while (bytes.find("\x1b[?1049l") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        bytes = test::readFile(record);
-    }
-    return bytes;
 }
 
 class CLocale : public LocaleEndToEnd {
@@ -92,7 +77,7 @@ TEST_F(CLocale, EveryByteWrittenIsAsciiAndFramesUseTheLineDrawingSet) {
     EXPECT_NE(coloured.find("\x0eu"), std::string::npos) << "a directory mark drawn as a line piece\n"
                                                          << tmux.dump();
     visitScreensAndQuit();
-    const std::string bytes = recordedRun(dir_ / "record");
+    const std::string bytes = tmux.recordedRun();
     ASSERT_NE(bytes.find("\x1b[?1049l"), std::string::npos) << "the run was not recorded to its end";
     EXPECT_EQ(firstNonAscii(bytes), "");
     EXPECT_NE(bytes.find("\x1b(B\x1b)0"), std::string::npos)
@@ -108,7 +93,7 @@ TEST_F(CLocale, TheTestCardOfAll256GlyphsIsAscii) {
     ASSERT_TRUE(tmux.waitForText("Esc leaves")) << tmux.dump();
     tmux.sendKeys({"Escape"});
     EXPECT_EQ(tmux.waitForExit(), 0) << tmux.dump();
-    const std::string bytes = recordedRun(dir_ / "record");
+    const std::string bytes = tmux.recordedRun();
     ASSERT_NE(bytes.find("\x1b[?1049l"), std::string::npos) << "the run was not recorded to its end";
     EXPECT_EQ(firstNonAscii(bytes), "");
 }
@@ -121,7 +106,7 @@ TEST_F(CLocale, ATerminalWithoutLineDrawingGetsAsciiFrames) {
     EXPECT_TRUE(tmux.waitForTextAt(4, 15, "+-------+-------+------+")) << tmux.dump();
     EXPECT_TRUE(tmux.waitForTextAt(6, 1, "..          +")) << tmux.dump();
     visitScreensAndQuit();
-    const std::string bytes = recordedRun(dir_ / "record");
+    const std::string bytes = tmux.recordedRun();
     EXPECT_EQ(firstNonAscii(bytes), "");
     EXPECT_EQ(bytes.find('\x0e'), std::string::npos) << "no line-drawing set is switched to";
     EXPECT_EQ(bytes.find("\x1b(0"), std::string::npos) << "no line-drawing set is switched to";

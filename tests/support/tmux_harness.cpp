@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/cp437.h"
+#include "support/test_files.h"
 
 extern char** environ;
 
@@ -351,6 +352,15 @@ std::optional<int> TmuxSession::quit(std::string_view answer) {
     if (!asked) return std::nullopt;
     sendKeys({answer});
     return waitForExit();
+}
+
+std::string TmuxSession::recordedRun(int timeoutMs) const {
+    std::string bytes;
+    pollUntil(timeoutMs, [&] {
+        bytes = test::readFile(outputRecord_);
+        return bytes.find("\x1b[?1049l") != std::string::npos;
+    });
+    return bytes;
 }
 
 bool TmuxSession::alternateScreen() const {

@@ -99,6 +99,9 @@ public:
     // unseen), then the answer key ("y" or "Enter"). The exit status, or nothing when the
     // question or the end did not come.
     std::optional<int> quit(std::string_view answer = "y");
+    // The bytes recordOutput has caught once the program's leave sequence is among them
+    // (the whole run), or what it holds at the deadline.
+    std::string recordedRun(int timeoutMs = DEFAULT_TIMEOUT_MS) const;
     // Whether the pane is on the alternate screen now.
     bool alternateScreen() const;
     // The pid of the program while it runs (0 when not found).
