@@ -303,6 +303,28 @@ TEST_F(ScanTest, UnreadableDirectoryBeepsAndAsksForAScanFromTheStartDrivesRoot) 
     loopSignals().rescanRequested = false;
 }
 
+// The label box goes up before the search and only a page fill takes it down, so a reading
+// that fails leaves it standing, unless a viewing came first; that mark lasts until a fill.
+TEST_F(ScanTest, AFailedReadingLeavesTheSortLabelUpUnlessAViewingCameFirst) {
+    for (const bool afterViewing : {false, true}) {
+        SCOPED_TRACE(afterViewing ? "after a viewing" : "no viewing");
+        dos::setHostWorkingDirectory(dir_.string());
+        dos::resetDosState();
+        makeDirectory("GONE");
+        ASSERT_TRUE(dos::changeDirectory("GONE").ok());
+        std::filesystem::remove(dir_ / "GONE");
+        startupState().startDrive = dos::currentDrive();
+        sortBoxSuppressed = afterViewing;
+        EXPECT_FALSE(readDirectory());
+        loopSignals().rescanRequested = false;
+        EXPECT_EQ(rowBytes(2).substr(31, 13) == "Alpha sort on", !afterViewing) << screenDump();
+        EXPECT_EQ(sortBoxSuppressed, afterViewing) << "no page fill has come yet";
+        drawFirstPage();
+        EXPECT_FALSE(sortBoxSuppressed);
+        EXPECT_EQ(rowBytes(2).substr(29, 23), std::string(23, ' ')) << screenDump();
+    }
+}
+
 TEST_F(ScanTest, FullTableStopsTheScanAndEveryEntryIsReachable) {
     const int files = static_cast<int>(DIR_TABLE_CAPACITY) + 5;
     for (int i = 0; i < files; ++i) std::ofstream(dir_ / ("F" + std::to_string(i)));

@@ -48,6 +48,36 @@ TEST_F(BrowserEndToEnd, NamesTagsSortLabelAndStatistics) {
     EXPECT_TRUE(tmux.waitForTextGone("LEFT MARGIN:")) << tmux.dump();
 }
 
+// The reading of the directory after a viewing puts up no sort label box. The box stands
+// on the terminal only while a reading that fails beeps (the directory was removed in the
+// meantime), so the bytes sent to the terminal are read, with and without a viewing first.
+TEST_F(BrowserEndToEnd, TheReadingAfterAViewingShowsNoSortLabel) {
+    for (const bool viewed : {false, true}) {
+        SCOPED_TRACE(viewed ? "after a viewing" : "without a viewing");
+        fs::create_directories(dir_ / "work");
+        makeFile("NOTES.TXT");
+        TmuxSession tmux;
+        tmux.recordOutput((dir_ / (viewed ? "viewed.out" : "plain.out")).string());
+        ASSERT_TRUE(start(tmux)) << tmux.dump();
+        if (viewed) {
+            tmux.sendKeys({"Down", "Down", "v"});
+            ASSERT_TRUE(tmux.waitForText("[V]iew file")) << tmux.dump();
+            tmux.sendKeys({"v"});
+            ASSERT_TRUE(tmux.waitForText("[~Esc~~]")) << tmux.dump();
+            tmux.sendKeys({"Escape"});
+            ASSERT_TRUE(tmux.waitForTextGone("[~Esc~~]")) << tmux.dump();
+        }
+        fs::remove_all(dir_ / "work");
+        tmux.sendKeys({"C-r"});
+        // The start directory is gone: the reading beeps and goes on at the root of C:.
+        ASSERT_TRUE(tmux.waitForTextAt(0, 22, "C:\\═")) << tmux.dump();
+        ASSERT_EQ(tmux.quit(), 0) << tmux.dump();
+        const std::string sent = tmux.recordedRun();
+        ASSERT_NE(sent.find("\x1b[?1049l"), std::string::npos) << "the run was not recorded to its end";
+        EXPECT_EQ(sent.find("Alpha sort on") != std::string::npos, !viewed);
+    }
+}
+
 TEST_F(BrowserEndToEnd, PageDownWithThreeHundredFiles) {
     for (int i = 1; i <= 300; ++i) {
         char name[16];
