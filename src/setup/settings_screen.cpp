@@ -25,7 +25,6 @@ constexpr int PANEL_COLUMN = 3;
 constexpr int TITLE_ROW = 7;
 constexpr int ESC_FIRST_COLUMN = 26;
 constexpr int ESC_LAST_COLUMN = 28;
-constexpr uint8_t LAST_PRINT_MODE = 3;
 
 struct PanelLine {
     int row;
@@ -126,9 +125,7 @@ KeyCode nextRequest() {
 void runItem(KeyCode request, SettingsLeft& left) {
     switch (request) {
         case 'B': toggleBoxGraphics(); break;
-        case 'P':
-            settings.printMode = settings.printMode >= LAST_PRINT_MODE ? 0 : settings.printMode + 1;
-            break;
+        case 'P': settings.printMode = nextPrintMode(settings.printMode); break;
         case 'E':
             editUserBoxChars();
             waitMouseRelease();
@@ -149,6 +146,9 @@ void runItem(KeyCode request, SettingsLeft& left) {
         case 'F': settings.singleSheet = flipped(settings.singleSheet); break;
         case 'R': settings.skipCodesOnRedirect = flipped(settings.skipCodesOnRedirect); break;
         case 'M':
+            // The click that chose the item is waited out first: the layout screen would
+            // take a button still held for a click of its own.
+            waitMouseRelease();
             layoutOptions();
             waitMouseRelease();
             break;
