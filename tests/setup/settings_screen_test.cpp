@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "setup/settings_screen.h"
 #include "setup_fixture.h"
@@ -177,6 +178,52 @@ TEST_F(SettingsScreen, ClicksActOncePerPressOnLettersAndTheTitlesEsc) {
     EXPECT_EQ(s.console().mouse().state().y, 7 * 8);
     s.rightClick(12, 40);
     EXPECT_EQ(screenReturns(), 2);
+}
+
+// What a screen shows and holds after one input: the rows, their attributes, the settings
+// and how often the screen has returned.
+struct Outcome {
+    std::vector<std::string> rows;
+    std::vector<int> attributes;
+    std::vector<uint8_t> settingsBytes;
+    int returns = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome outcomeOf(const Session& s) {
+    Outcome outcome;
+    for (int row = 0; row < SCREEN_ROWS; ++row) {
+        outcome.rows.push_back(s.rowText(row));
+        for (int column = 0; column < SCREEN_COLUMNS; ++column)
+            outcome.attributes.push_back(s.attr(row, column));
+    }
+    outcome.settingsBytes.assign(settings.bytes(), settings.bytes() + SETTINGS_BYTES);
+    outcome.returns = screenReturns();
+    return outcome;
+}
+
+// Each row of the table: a click on the letter's cell does what typing the letter does;
+// the cells beside it are no item's and do nothing.
+TEST_F(SettingsScreen, EachLettersCellActsAsItsKeyAndTheCellsBesideItDoNothing) {
+    for (const ItemCell& item : ITEMS) {
+        const std::string letter(1, item.letter);
+        Session& typed = openScreen();
+        typed.press(letter);
+        const Outcome byKey = outcomeOf(typed);
+        Session& clicked = openScreen();
+        const Outcome before = outcomeOf(clicked);
+        clicked.click(item.row, item.column);
+        EXPECT_TRUE(outcomeOf(clicked) == byKey)
+            << letter << " at " << item.row << ", " << item.column << "\n"
+            << clicked.dump();
+        for (int column : {item.column - 1, item.column + 1}) {
+            Session& beside = openScreen();
+            beside.click(item.row, column);
+            EXPECT_TRUE(outcomeOf(beside) == before)
+                << "beside " << letter << ": " << item.row << ", " << column << "\n"
+                << beside.dump();
+        }
+    }
 }
 
 TEST_F(SettingsScreen, NewCopyDateAsksItsCautionWhenTurnedOn) {
