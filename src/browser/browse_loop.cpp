@@ -290,7 +290,7 @@ void clearPendingSortLabel() {
     BrowserState& state = browserState();
     if (!state.sortLabelPending) return;
     state.sortLabelPending = false;
-    clearArea(1, 29, 3, 51, settings.normalColour);
+    clearSortBox();
     drawBrowserFrame();
 }
 

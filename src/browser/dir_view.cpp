@@ -38,7 +38,7 @@ void fillFrom(GridCell position) {
             break;
         }
     }
-    clearArea(SORT_BOX.top, SORT_BOX.left, SORT_BOX.bottom, SORT_BOX.right, settings.normalColour);
+    clearSortBox();
     sortBoxSuppressed = false;
     flushKeyboard();
 }
@@ -55,9 +55,13 @@ bool readDirectory() {
 }
 
 void drawSortBox() {
-    clearArea(SORT_BOX.top, SORT_BOX.left, SORT_BOX.bottom, SORT_BOX.right, settings.normalColour);
+    clearSortBox();
     drawFrameAround(SORT_BOX, settings.normalColour);
     writeAt(2, 31, settings.normalColour, sortLabel());
+}
+
+void clearSortBox() {
+    clearArea(SORT_BOX.top, SORT_BOX.left, SORT_BOX.bottom, SORT_BOX.right, settings.normalColour);
 }
 
 void drawFirstPage() {

@@ -12,8 +12,9 @@ extern bool sortBoxSuppressed;
 // and draws its first page. False when the directory could not be read (the scan has
 // beeped, gone back to the start drive and set rescanRequested).
 bool readDirectory();
-// The framed box at rows 1-3, columns 29-51 with the current sort label.
+// The framed box at rows 1-3, columns 29-51 with the current sort label; its area cleared.
 void drawSortBox();
+void clearSortBox();
 // Fill the grid from the first entry / from nextToShow, down the columns.
 void drawFirstPage();
 void drawNextPage();

@@ -1,9 +1,7 @@
 #include "shell/command_loop.h"
 
 #include "browser/browser_screen.h"
-#include "browser/dir_table.h"
 #include "browser/dir_view.h"
-#include "browser/page_grid.h"
 #include "core/beep.h"
 #include "core/loop_signals.h"
 #include "core/settings.h"
@@ -59,7 +57,6 @@ constexpr int SCAN_ATTEMPTS = 3;
 // starts again there.
 void fullPass(PointerMemory memory) {
     for (int attempt = 1;; ++attempt) {
-        resetCopyCounts();
         loopSignals().rescanRequested = false;
         menuColour() = settings.markColour;
         drawMainFrame();
