@@ -1,7 +1,6 @@
 #include "format/print_host.h"
 
 #include "format/print_job_state.h"
-#include "format/text_stats.h"
 
 namespace kd {
 namespace {
@@ -20,13 +19,18 @@ PrintHost* installedHost = &quietHost;
 }  // namespace
 
 void PrintHost::measureLeftMargin(const char*, dos::Handle handle) {
-    FormatterState& f = printJobState().formatter;
     FileStats stats;
     const bool read = analyseFileStart(handle, stats);
     dos::seekFile(handle, 0, dos::SeekFrom::start);
     if (!read) return;
-    f.hasLeftMargin = stats.hasLeftMargin;
-    f.leftMarginWidth = shownLeftMargin(stats);
+    stats.leftMarginWidth = shownLeftMargin(stats);
+    takeLeftMargin(stats);
+}
+
+void takeLeftMargin(const FileStats& shown) {
+    FormatterState& f = printJobState().formatter;
+    f.hasLeftMargin = shown.hasLeftMargin;
+    f.leftMarginWidth = shown.leftMarginWidth;
 }
 
 void setPrintHost(PrintHost* host) { installedHost = host ? host : &quietHost; }

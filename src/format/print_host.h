@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "format/text_stats.h"
 #include "platform/dos.h"
 
 namespace kd {
@@ -36,6 +37,9 @@ public:
     // file is read again from its start afterwards.
     virtual void measureLeftMargin(const char* fileName, dos::Handle handle);
 };
+
+// deleteLeftMargin's figures taken from statistics whose left margin is the figure shown.
+void takeLeftMargin(const FileStats& shown);
 
 // Installs the host of the running job (nullptr: the quiet host).
 void setPrintHost(PrintHost* host);

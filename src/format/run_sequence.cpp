@@ -22,14 +22,11 @@ bool redirectedWithoutCodes() { return printJobState().redirecting && settings.s
 
 // The figures deleteLeftMargin works with: measured now, or while only counting, the
 // last ones the statistics showed.
-void takeLeftMargin(const std::string& fileName, dos::Handle handle) {
-    FormatterState& f = printJobState().formatter;
-    if (printJobState().countingOnly) {
-        f.hasLeftMargin = fileStats().hasLeftMargin;
-        f.leftMarginWidth = fileStats().leftMarginWidth;
-    } else {
+void measureLeftMargin(const std::string& fileName, dos::Handle handle) {
+    if (printJobState().countingOnly)
+        takeLeftMargin(fileStats());
+    else
         printHost().measureLeftMargin(fileName.c_str(), handle);
-    }
 }
 
 FileCopyOptions copyOptions(const std::string& fileName, FileNaming naming, dos::Handle handle) {
@@ -70,7 +67,7 @@ CopyOutcome printNamedFile(const std::string& fileName, FileNaming naming) {
         dos::closeFile(handle);
         return {CopyEnd::failed, "is the output file itself"};
     }
-    if (settings.deleteLeftMargin == 1) takeLeftMargin(fileName, handle);
+    if (settings.deleteLeftMargin == 1) measureLeftMargin(fileName, handle);
     const bool shown = !job.countingOnly;
     if (shown) host.beginCopy(fileName.c_str());
     CopyOutcome outcome;

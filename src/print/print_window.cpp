@@ -143,10 +143,7 @@ void ScreenPrintHost::endCopy() {
 }
 
 void ScreenPrintHost::measureLeftMargin(const char* fileName, dos::Handle) {
-    FormatterState& f = printJobState().formatter;
-    if (!measureFile(fileName)) return;
-    f.hasLeftMargin = fileStats().hasLeftMargin;
-    f.leftMarginWidth = fileStats().leftMarginWidth;
+    if (measureFile(fileName)) takeLeftMargin(fileStats());
 }
 
 }  // namespace kd

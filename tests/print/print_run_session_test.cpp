@@ -159,6 +159,20 @@ TEST_F(PrintSession, SingleSheetsAreAskedForBeforeEachOfThreePagesAndNotAfterThe
                              printedLines(116, 120) + "\r\n\r\f");
 }
 
+// The screen's run takes the left margin the statistics measure, as --format does without
+// a screen: every line but the first loses the blanks all of them start with.
+TEST_F(PrintSession, DeleteLeftMarginTakesTheMarginTheStatisticsMeasure) {
+    file("m.txt", "head\n    one\n    two\n      three\n");
+    config.printMode = 1;
+    config.deleteLeftMargin = 1;
+    Session& s = start();
+    cursorTo(FIRST_FILE);
+    s.press("p");
+    s.press("p");
+    s.press("Enter");
+    EXPECT_EQ(printed(), "head\r\none\r\ntwo\r\n  three\r\n\r\f");
+}
+
 TEST_F(PrintSession, ANamedFileIsCreatedByTheFirstRunAndAppendedToByTheNext) {
     file("a.txt", "A\n");
     Session& s = start();
