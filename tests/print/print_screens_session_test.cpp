@@ -55,6 +55,28 @@ TEST_F(PrintSession, PitchSwitchesExcludeOneAnotherAndSpecialStandsApart) {
     EXPECT_SCREEN_TEXT(s, 8, 25, "  [P]rint ");
 }
 
+// Row 5 of the Print pull-down clicked column by column inside the box's edges: columns
+// 25-28 flip pica, 36-38 near-letter-quality, 42-48 compress and 52-58 special; the other
+// columns flip nothing. The menu stays open.
+TEST_F(PrintSession, EachColumnOfThePitchRowFlipsTheSwitchUnderIt) {
+    for (int column = 24; column <= 63; ++column) {
+        Session& s = start();
+        s.press("p");
+        ASSERT_SCREEN_TEXT(s, 8, 25, "  [P]rint ");
+        s.click(5, column);
+        const bool pica = column >= 25 && column <= 28;
+        const bool nlq = column >= 36 && column <= 38;
+        const bool compress = column >= 42 && column <= 48;
+        const bool special = column >= 52 && column <= 58;
+        EXPECT_EQ(settings.picaOn, pica ? 1 : 0) << "column " << column;
+        EXPECT_EQ(settings.nlqOn, nlq ? 1 : 0) << "column " << column;
+        EXPECT_EQ(settings.compressOn, compress ? 1 : 0) << "column " << column;
+        EXPECT_EQ(settings.specialOn, special ? 1 : 0) << "column " << column;
+        EXPECT_SCREEN_TEXT(s, 8, 25, "  [P]rint ") << "column " << column << ": the menu is open";
+        session.reset();
+    }
+}
+
 TEST_F(PrintSession, TheMenuShowsTheDeviceTheHeaderTheModeAndTheBoxAndFilterFields) {
     Session& s = start();
     s.press("p");
