@@ -86,6 +86,25 @@ TEST_F(PrintSession, EscThenTEndsTheFileWithoutItsSecondCopyAndTheNextFollows) {
     EXPECT_FALSE(taggedOnScreen(FIRST_FILE + 1));
 }
 
+// The Esc dialog's third answer: another key leaves it up, C goes on as if nothing had
+// happened and both files print whole.
+TEST_F(PrintSession, EscThenAnotherKeyThenCGoesOnWithTheWholeRun) {
+    file("a.txt", numberedLines(400));
+    file("b.txt", "B\n");
+    Session& s = start();
+    tag(FIRST_FILE);
+    tag(FIRST_FILE + 1);
+    printWithEscWaiting();
+    s.press("x");
+    ASSERT_SCREEN_TEXT(s, 12, 10, "[Esc] Abort ALL     [T]his file  or     [C]ontinue")
+        << "another key is ignored";
+    s.press("c");
+    EXPECT_NE(s.text(12, 10, 15), "[Esc] Abort ALL") << s.dump();
+    EXPECT_EQ(printed(), printedLines(1, 400) + "\r\n\r\fB\r\n\r\f");
+    EXPECT_FALSE(taggedOnScreen(FIRST_FILE));
+    EXPECT_FALSE(taggedOnScreen(FIRST_FILE + 1));
+}
+
 TEST_F(PrintSession, EscThenEscEjectsOnePageSendsTheEndCodeAndKeepsTheOtherTags) {
     file("a.txt", "A\n");
     file("b.txt", "B\n");
