@@ -1,5 +1,8 @@
 // Drives and directories as the user changes them: the X Drive list, the Dir pull-down's
 // change of directory into entries and typed paths, and F5.
+#include <algorithm>
+#include <string>
+
 #include "browser/page_grid.h"
 #include "core/settings.h"
 #include "file_ops_fixture.h"
@@ -140,6 +143,52 @@ protected:
         for (char letter : std::string("abefgijklmnopqrst")) makeDirectory(std::string(1, letter));
     }
 };
+
+// C:, D: and H: and as many more as a test asks for, from A:, B:, E:, F:, G:, I: on.
+class SomeDrives : public FileOpsSession {
+protected:
+    std::string extraDrives() const override {
+        std::string mapping;
+        for (char letter : extra_) mapping += ";" + std::string(1, letter) + "=" + path("drives").string();
+        return mapping;
+    }
+    // The drives in the list's order.
+    std::string useDrives(int count) {
+        makeDirectory("drives");
+        extra_ = std::string("ABEFGIJKLMNOPQRSTUVW").substr(0, size_t(count - 3));
+        std::string all = extra_ + "CDH";
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+    std::string extra_;
+};
+
+// The list's length at its edge: 16 drives are a short list that wraps in place, 17 fill
+// rows 7 to 23 and start again from the first past the last, 18 scroll.
+TEST_F(SomeDrives, SixteenSeventeenAndEighteenDrives) {
+    for (int count : {16, 17, 18}) {
+        const std::string drives = useDrives(count);
+        const std::string first = drives.substr(0, 1) + ":";
+        Session& s = start();
+        s.press("x");
+        const int lastRow = std::min(count, 17) + 6;
+        EXPECT_SCREEN_TEXT(s, lastRow, LIST_COLUMN, drives.substr(size_t(lastRow - 7), 1) + ":") << count;
+        EXPECT_SCREEN_TEXT(s, lastRow + 1, 32, "╚") << count << " drives: the window ends under the list\n"
+                                                    << s.dump();
+        for (int i = 7; i < lastRow; ++i) s.press("Down");
+        ASSERT_EQ(barRow(s), lastRow) << count;
+        s.press("Down");
+        if (count == 18) {
+            EXPECT_EQ(barRow(s), 23) << count;
+            EXPECT_SCREEN_TEXT(s, 23, LIST_COLUMN, drives.substr(17, 1) + ":") << "the list scrolled up";
+            EXPECT_SCREEN_TEXT(s, 7, LIST_COLUMN, drives.substr(1, 1) + ":");
+        } else {
+            EXPECT_EQ(barRow(s), 7) << count << " drives: back to the first\n" << s.dump();
+            EXPECT_SCREEN_TEXT(s, 7, LIST_COLUMN, first) << count;
+        }
+        session_.reset();
+    }
+}
 
 TEST_F(TwentyDrives, TheLongListScrollsAndWraps) {
     Session& s = start();
