@@ -141,5 +141,34 @@ TEST_F(QuestionAnswers, TheDeleteEntryQuestion) {
     }
 }
 
+// " [N]ext file   [Q]uit" after a source that has gone: N goes on with the next file; Q,
+// Esc and the right button end the command. Y is no answer here: it leaves the question up.
+TEST_F(QuestionAnswers, TheNextOrQuitQuestion) {
+    for (const char* answerKey : {"N", "Q", "Esc", "the right button"}) {
+        makeFile("A.TXT", "a");
+        makeFile("B.TXT", "b");
+        makeDirectory("SUB");
+        Session& s = start();
+        tag("A.TXT");
+        tag("B.TXT");
+        std::filesystem::remove(path("A.TXT"));
+        s.press("f");
+        s.press("c");
+        s.type("SUB");
+        s.press("Enter");
+        ASSERT_SCREEN_TEXT(s, 2, 3, "Can't find file! [N]ext file   [Q]uit") << answerKey;
+        s.press("y");
+        ASSERT_SCREEN_TEXT(s, 2, 3, "Can't find file! [N]ext file   [Q]uit") << answerKey << ": Y is ignored";
+        if (std::string(answerKey) == "the right button")
+            s.rightClick(12, 40);
+        else
+            s.press(answerKey);
+        const bool next = std::string(answerKey) == "N";
+        EXPECT_EQ(exists("SUB/B.TXT"), next) << answerKey << "\n" << s.dump();
+        EXPECT_EQ(markOf("B.TXT"), next ? "│" : "◄") << answerKey;
+        cleanUp();
+    }
+}
+
 }  // namespace
 }  // namespace kd::test
