@@ -7,6 +7,10 @@
 
 #include "support/test_files.h"
 
+// glibc keeps the directory list it makes of LOCPATH for every locale it opens through it;
+// the leak checker of the sanitizer build is told that this is the C library's own.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace kd::test {
 
 std::optional<LocaleCharset> latin1Locale() {
