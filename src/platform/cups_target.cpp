@@ -4,7 +4,6 @@
 // Whatever goes wrong is reported in the scheduler's own terms (printerReport).
 #include "platform/cups_target.h"
 
-#include "platform/devices.h"
 #include "platform/lp_pipe.h"
 
 #ifdef KORDANE_HAVE_LIBCUPS

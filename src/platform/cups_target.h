@@ -24,6 +24,18 @@ std::string defaultCupsDestination();
 enum class QueueKind { raw, pages, unknown };
 QueueKind cupsQueueKind(const std::string& queue);
 
+// What the scheduler said of the last CUPS queue opened or job sent: why it failed, in
+// its own terms (no scheduler, no such queue, not accepting, the format refused, the
+// job aborted with the printer's reason), or that the job waits in a stopped queue.
+struct PrinterReport {
+    bool failed = false;
+    bool queued = false;  // accepted into a stopped queue: it prints when the queue starts
+    std::string cause;    // "" when nothing went wrong
+};
+const PrinterReport& printerReport();
+void setPrinterReport(PrinterReport report);
+void clearPrinterReport();
+
 }  // namespace kd::dos
 
 namespace kd::pdf {

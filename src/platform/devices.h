@@ -45,18 +45,6 @@ struct DeviceReach {
 // made (the default destination's name is asked of the scheduler).
 DeviceReach deviceReach(std::string_view deviceName);
 
-// What the scheduler said of the last CUPS queue opened or job sent: why it failed, in
-// its own terms (no scheduler, no such queue, not accepting, the format refused, the
-// job aborted with the printer's reason), or that the job waits in a stopped queue.
-struct PrinterReport {
-    bool failed = false;
-    bool queued = false;  // accepted into a stopped queue: it prints when the queue starts
-    std::string cause;    // "" when nothing went wrong
-};
-const PrinterReport& printerReport();
-void setPrinterReport(PrinterReport report);
-void clearPrinterReport();
-
 // The target a printer named on the command line reaches: a device name's target, a
 // "cups:" or "pdf:cups:" target as it stands, or a host path (after "pdf:" too), made
 // absolute from directory when it is relative.

@@ -323,6 +323,22 @@ DosResult<std::string> hostPath(std::string_view dosPath) {
     return {resolved.value.host, resolved.error};
 }
 
+std::string hostNameOf(std::string_view dosPath) {
+    const DosResult<ResolvedPath> resolved = resolvePath(dosPath);
+    if (!resolved.ok() || !resolved.value.found || resolved.value.isRoot || resolved.value.endsInDots)
+        return {};
+    return resolved.value.name;
+}
+
+std::string shownRealName(std::string_view dosPath) {
+    const std::string real = hostNameOf(dosPath);
+    if (real.empty()) return std::string(dosPath);
+    const size_t cut = dosPath.find_last_of("\\/:");
+    const std::string_view directory =
+        cut == std::string_view::npos ? std::string_view() : dosPath.substr(0, cut + 1);
+    return std::string(directory) + hostNameCells(real);
+}
+
 uint8_t currentDrive() { return static_cast<uint8_t>(driveTable().current); }
 
 uint8_t selectDrive(uint8_t drive) {

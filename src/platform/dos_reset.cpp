@@ -1,4 +1,4 @@
-#include "platform/devices.h"
+#include "platform/cups_target.h"
 #include "platform/dos_internal.h"
 #include "platform/names.h"
 

@@ -10,7 +10,6 @@
 #include <cerrno>
 
 #include "platform/cp437.h"
-#include "platform/dos_internal.h"
 #include "platform/text_encoding.h"
 
 namespace kd::dos {
@@ -487,13 +486,6 @@ std::string displayName(const std::string& hostDirectory, std::string_view hostN
     return at < 0 ? std::string() : table->entries()[static_cast<size_t>(at)].shortName;
 }
 
-std::string hostNameOf(std::string_view dosPath) {
-    const DosResult<ResolvedPath> resolved = resolvePath(dosPath);
-    if (!resolved.ok() || !resolved.value.found || resolved.value.isRoot || resolved.value.endsInDots)
-        return {};
-    return resolved.value.name;
-}
-
 std::string hostNameCells(std::string_view hostName) {
     std::string cells;
     const auto* bytes = reinterpret_cast<const uint8_t*>(hostName.data());
@@ -505,15 +497,6 @@ std::string hostNameCells(std::string_view hostName) {
                                                     : static_cast<char>(cell));
     }
     return cells;
-}
-
-std::string shownRealName(std::string_view dosPath) {
-    const std::string real = hostNameOf(dosPath);
-    if (real.empty()) return std::string(dosPath);
-    const size_t cut = dosPath.find_last_of("\\/:");
-    const std::string_view directory =
-        cut == std::string_view::npos ? std::string_view() : dosPath.substr(0, cut + 1);
-    return std::string(directory) + hostNameCells(real);
 }
 
 std::string fitCells(std::string_view cells, size_t width) {

@@ -14,6 +14,7 @@
 #include "format/print_job_state.h"
 #include "format/run_sequence.h"
 #include "platform/cp437.h"
+#include "platform/cups_target.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/dos_copy.h"

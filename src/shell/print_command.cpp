@@ -8,6 +8,7 @@
 #include "format/print_host.h"
 #include "format/print_job_state.h"
 #include "format/run_sequence.h"
+#include "platform/cups_target.h"
 #include "platform/devices.h"
 #include "platform/dos.h"
 #include "platform/interrupts.h"
