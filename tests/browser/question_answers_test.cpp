@@ -170,5 +170,32 @@ TEST_F(QuestionAnswers, TheNextOrQuitQuestion) {
     }
 }
 
+// Alt-R's new name: Esc, the right button and an empty entry leave the old name, with the
+// error beep; a name typed renames the file.
+TEST_F(QuestionAnswers, TheRenamesEntry) {
+    for (const char* answer : {"Esc", "the right button", "Enter", "a name"}) {
+        makeFile("OLD.TXT", "text");
+        Session& s = start();
+        cursorTo("OLD.TXT");
+        s.press("Alt-R");
+        ASSERT_SCREEN_TEXT(s, 9, 2, " RENAME ") << answer;
+        s.clearTones();
+        const std::string given = answer;
+        if (given == "the right button")
+            s.rightClick(12, 40);
+        else if (given == "a name")
+            s.type("NEW.TXT");
+        else
+            s.press(answer);
+        if (given == "a name") s.press("Enter");
+        const bool renamed = given == "a name";
+        EXPECT_NE(s.text(9, 2, 8), " RENAME ") << answer << ": the window is gone";
+        EXPECT_EQ(exists("OLD.TXT"), !renamed) << answer;
+        EXPECT_EQ(exists("NEW.TXT"), renamed) << answer;
+        EXPECT_EQ(s.tones().empty(), renamed) << answer << ": the error beep when nothing was renamed";
+        cleanUp();
+    }
+}
+
 }  // namespace
 }  // namespace kd::test
