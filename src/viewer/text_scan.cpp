@@ -18,6 +18,27 @@ void splat(Lanes& lanes, uint8_t cell) {
     for (size_t i = 0; i < LANES; ++i) lanes[i] = cell;
 }
 
+// The cells the text's two probe places match, in every lane.
+struct Probes {
+    Lanes firstA, firstB, secondA, secondB;
+    size_t first = 0, second = 0;
+};
+
+// The lanes of the 32 places from at where both probe places match. Inlined into each
+// build of findText, so that each uses its own instructions.
+[[gnu::always_inline]] inline void probe(const uint8_t* at, const Probes& p, LaneMask& hits) {
+    Lanes first, second;
+    std::memcpy(&first, at + p.first, LANES);
+    std::memcpy(&second, at + p.second, LANES);
+    hits = ((first == p.firstA) | (first == p.firstB)) & ((second == p.secondA) | (second == p.secondB));
+}
+
+[[gnu::always_inline]] inline bool anyLane(const LaneMask& hits) {
+    uint64_t words[LANES / 8];
+    std::memcpy(words, &hits, sizeof words);
+    return (words[0] | words[1] | words[2] | words[3]) != 0;
+}
+
 // The place in the group of 32 at `at` whose lanes are set in mask, in order, where the
 // whole text matches; NOT_FOUND when none does.
 size_t firstWholeMatch(const LaneMask& mask, const uint8_t* at, const SearchText& text) {
@@ -43,21 +64,28 @@ __attribute__((target_clones("avx2", "default"))) size_t findText(const uint8_t*
     const size_t length = text.length;
     if (length == 0 || count < length) return NOT_FOUND;
     const size_t lastStart = count - length;
-    Lanes firstA, firstB, secondA, secondB;
-    splat(firstA, text.cells[text.firstProbe]);
-    splat(firstB, text.others[text.firstProbe]);
-    splat(secondA, text.cells[text.secondProbe]);
-    splat(secondB, text.others[text.secondProbe]);
+    Probes p;
+    splat(p.firstA, text.cells[text.firstProbe]);
+    splat(p.firstB, text.others[text.firstProbe]);
+    splat(p.secondA, text.cells[text.secondProbe]);
+    splat(p.secondB, text.others[text.secondProbe]);
+    p.first = text.firstProbe;
+    p.second = text.secondProbe;
     size_t at = from;
+    // Four groups a turn, tested together: most turns find no place at all.
+    constexpr size_t GROUPS = 4;
+    for (; at + GROUPS * LANES <= lastStart + 1; at += GROUPS * LANES) {
+        LaneMask hits[GROUPS];
+        for (size_t g = 0; g < GROUPS; ++g) probe(cells + at + g * LANES, p, hits[g]);
+        if (!anyLane(hits[0] | hits[1] | hits[2] | hits[3])) continue;
+        for (size_t g = 0; g < GROUPS; ++g)
+            if (const size_t lane = firstWholeMatch(hits[g], cells + at + g * LANES, text); lane != NOT_FOUND)
+                return at + g * LANES + lane;
+    }
     for (; at + LANES <= lastStart + 1; at += LANES) {
-        Lanes first, second;
-        std::memcpy(&first, cells + at + text.firstProbe, LANES);
-        std::memcpy(&second, cells + at + text.secondProbe, LANES);
-        const LaneMask hits =
-            ((first == firstA) | (first == firstB)) & ((second == secondA) | (second == secondB));
-        uint64_t words[LANES / 8];
-        std::memcpy(words, &hits, sizeof words);
-        if ((words[0] | words[1] | words[2] | words[3]) == 0) continue;
+        LaneMask hits;
+        probe(cells + at, p, hits);
+        if (!anyLane(hits)) continue;
         if (const size_t lane = firstWholeMatch(hits, cells + at, text); lane != NOT_FOUND) return at + lane;
     }
     for (; at <= lastStart; ++at)
