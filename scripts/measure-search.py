@@ -10,7 +10,8 @@ line is its marker), from the first screen:
 - a word the file does not hold: the same three, to the "Not found" notice and to less's
   "Pattern not found";
 - the same two searches typed in small letters, so that the viewer ignores case, beside
-  `grep -ci`.
+  `grep -ci`;
+- the program's memory before and after the searches.
 
 A screen counts as drawn when the program has sent its last byte: the time of the last
 output before the terminal stays quiet (for less, once its screen's text has come; the
@@ -119,6 +120,7 @@ def main():
         jobs = [("word at the end", marker, marker, "1"), ("absent word", ABSENT, b"Pattern not found", "0")]
         figures = {}
         term = open_viewer(work, data, env)
+        idle = viewer.memory(term.pid)
         try:
             for run in range(RUNS):
                 for label, text, less_sign, count in jobs:
@@ -130,6 +132,7 @@ def main():
                             ("grep-i", lambda: grep_count(path, small, count, ignore_case=True)))
                     for key, measure in runs:
                         figures.setdefault((label, key), []).append(measure() * 1000)
+            after = viewer.memory(term.pid)
         finally:
             term.stop()
         print("file: %d bytes (%.2f GB), %s" % (size, size / (1 << 30), path))
@@ -146,6 +149,8 @@ def main():
             print("  kordane / grep %.2f, kordane / less %.2f, kordane %.2f GB/s over the file"
                   % (k / runstats.median(figures[(label, "grep")]), k / runstats.median(figures[(label, "less")]),
                      size / (1 << 30) / (k / 1000)))
+        print("memory: VmRSS %d kB viewing the first screen; after the %d searches VmRSS %d kB, peak VmHWM %d kB"
+              % (idle["VmRSS"], len(figures[(jobs[0][0], "kordane")]) * 4, after["VmRSS"], after["VmHWM"]))
     finally:
         shutil.rmtree(root, ignore_errors=True)
 

@@ -10,6 +10,8 @@
 
 #include "platform/headless/headless_console.h"
 #include "screen/keyboard.h"
+#include "viewer/file_search.h"
+#include "viewer/long_walk.h"
 #include "viewer/view_moves.h"
 #include "viewer_fixture.h"
 
@@ -111,6 +113,26 @@ TEST_F(ReadingBox, ALongWalkShowsTheBoxAtOnceAndEscStopsItWhereItStands) {
             EXPECT_EQ(textArea(), before) << screenDump();
         }
         EXPECT_EQ(textRow(8).find("Reading"), std::string::npos) << screenDump();
+    }
+}
+
+// A search through a long file is such a walk: the box while it reads, Esc stops it.
+TEST_F(ReadingBox, ALongSearchShowsTheBoxAndEscStopsIt) {
+    view(numbered("line", 1, 30) + LONG_LINE + "\nthe needle\n");
+    const SearchText needle = makeSearchText("needle");
+    for (const bool esc : {false, true}) {
+        SCOPED_TRACE(esc ? "Esc pressed" : "left to run");
+        RecordingConsole& recording = recordWaits();
+        if (esc) console().pushKey(KEY_ESC);
+        FileSearchResult result;
+        {
+            const LongWalk walk;
+            result = findForward(needle, 0);
+        }
+        EXPECT_GE(boxesIn(recording.rowsAtWaits), 1) << "the box reached the terminal";
+        EXPECT_EQ(textRow(8).find("Reading"), std::string::npos) << "and went with the walk\n"
+                                                                 << screenDump();
+        EXPECT_EQ(result.outcome, esc ? SearchOutcome::stopped : SearchOutcome::found);
     }
 }
 
