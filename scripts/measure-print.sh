@@ -1,134 +1,164 @@
 #!/bin/sh
-# Print speed against pr, end to end: the real program in a tmux pane of 80 x 25 prints a
-# 200 MB text file to a file named as its output device (the print window and progress bar
-# drawn as a user sees them), then counts the file's pages in all four modes (the preview),
-# and `pr -l 66 -n -F` formats the same file into a file on the same disk, in one run. The
-# program runs under /usr/bin/time -v for its peak memory.
+# The formatter's speed beside pr and wc -l, like for like, on 200 MB of the corpus's texts
+# (its UTF-8 and ASCII files, one after the other, repeated), page cache warm, output to
+# /dev/null for every program, whole processes timed:
+#   kordane --format FILE          (default settings)     beside  pr -l 66 -F FILE
+#   kordane --format FILE          (line numbers on)      beside  pr -l 66 -n -F FILE
+#   kordane --format FILE          (default settings)     beside  wc -l FILE
+#   kordane --format FILE          (UTF-8 text)           beside  the same on its code page
+#                                                                 437 twin (each character
+#                                                                 as the one byte it reads as)
+# --format writes the bytes a print redirected into a file writes: the print's own byte path.
+# The jobs run in turn, RUNS rounds of all of them; each line gives the median, the spread
+# and every run, and the verdicts come from the medians alone. Peak memory is the kernel's
+# maximum resident size of each kordane run, against that of a run on an empty file.
 #
-#   scripts/measure-print.sh [BUILD_DIR]     (default: build)
+#   scripts/measure-print.sh [BUILD_DIR] [RUNS]      (default: build, 7 rounds)
+# The corpus is looked for at ../shared/corpus beside the project, or at KORDANE_CORPUS.
 set -eu
 
 build=${1:-build}
+runs=${2:-7}
+here=$(cd "$(dirname "$0")" && pwd)
 program="$(cd "$build" && pwd)/kordane"
-file=${KORDANE_BENCH_FILE:-/tmp/kordane-print-200mb.txt}
-work=$(mktemp -d /tmp/kdpm-XXXXXX)
-socket="kordane-measure-$$"
-trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
-
+corpus=${KORDANE_CORPUS:-$here/../../shared/corpus}
+dir=${KORDANE_BENCH_DIR:-/tmp/kordane-print-bench}
 [ -x "$program" ] || { echo "no $program: build the program first" >&2; exit 2; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is not installed (apt-get install time)" >&2; exit 2; }
-command -v tmux >/dev/null || { echo "tmux is not installed" >&2; exit 2; }
+[ -d "$corpus" ] || { echo "no corpus at $corpus (set KORDANE_CORPUS)" >&2; exit 2; }
 command -v pr >/dev/null || { echo "pr is not installed" >&2; exit 2; }
+[ "$runs" -ge 5 ] || { echo "at least 5 rounds" >&2; exit 2; }
+mkdir -p "$dir"
 
-# Lines of words with some blank lines and tabs, 200 MB, made once.
-if [ ! -s "$file" ]; then
-    awk 'BEGIN {
-        split("the print job reads each file in chunks and formats every byte with margins tabs wrap and page ends", w, " ");
-        srand(6); size = 0;
-        while (size < 200 * 1024 * 1024) {
-            n = int(rand() * 14); line = "";
-            for (i = 0; i < n; i++) line = line (i ? " " : "") w[int(rand() * 18) + 1];
-            if (rand() < 0.05) line = "\t" line;
-            print line; size += length(line) + 1;
-        }
-    }' > "$file"
-fi
-bytes=$(wc -c < "$file")
+exec python3 - "$program" "$runs" "$corpus" "$dir" "$here" <<'PY'
+import os, subprocess, sys, time
 
-mkdir -p "$work/files" "$work/data"
-ln -s "$file" "$work/files/big.txt" 2>/dev/null || cp "$file" "$work/files/big.txt"
-device="$work/out.prn"
-cat "$file" > /dev/null   # the same warm page cache for both
+program, runs, corpus, work, here = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
+sys.path.insert(0, here)
+import runstats
 
-now_ns() { date +%s%N; }
-pane() { tmux -L "$socket" capture-pane -p -t measure; }
-wait_for() {  # text, deadline in seconds
-    deadline=$(( $(date +%s) + $2 ))
-    while ! pane | grep -q -- "$1"; do
-        [ "$(date +%s)" -lt "$deadline" ] || { echo "timed out waiting for: $1" >&2; pane >&2; exit 1; }
-        sleep 0.02
-    done
-}
-wait_gone() {
-    deadline=$(( $(date +%s) + $2 ))
-    while pane | grep -q -- "$1"; do
-        [ "$(date +%s)" -lt "$deadline" ] || { echo "timed out waiting for the end of: $1" >&2; exit 1; }
-        sleep 0.02
-    done
-}
-keys() { tmux -L "$socket" send-keys -t measure "$@"; }
+SIZE = 200_000_000
+LINE_NUMBERS = 191  # the lineNumbers byte of the settings file
 
-settings="$work/data/kord6.dat"
-tmux -L "$socket" new-session -d -s measure -x 80 -y 25 \
-    "cd '$work/files' && KORDDATA='$work/data' /usr/bin/time -v -o '$work/time.txt' '$program'"
-# First start: the settings file does not exist yet; pass the title, quit, and patch the
-# file the program wrote (no title pause, outputPort 2, the device named).
-wait_for "Press a key" 20
-keys Space
-wait_for "View" 20
-keys Escape
-wait_for "Quit Kordane" 20
-keys y
-deadline=$(( $(date +%s) + 30 ))
-while [ ! -s "$settings" ]; do
-    [ "$(date +%s)" -lt "$deadline" ] || { echo "no settings file was written" >&2; exit 1; }
-    sleep 0.05
-done
-python3 - "$settings" "$device" <<'PY'
-import sys
-path, device = sys.argv[1], sys.argv[2].encode()
-b = bytearray(open(path, "rb").read())
-b[213] = 0                      # pauseAtTitle
-b[311] = 2                      # outputPort: the named device
-b[319] = len(device)            # outputDeviceLength
-b[320:361] = device + bytes(41 - len(device))
-open(path, "wb").write(b)
+def make_inputs():
+    """The corpus's UTF-8 and ASCII texts repeated to 200 MB, and its code page 437 twin."""
+    text, twin = os.path.join(work, "corpus-200mb.txt"), os.path.join(work, "corpus-200mb-cp437.txt")
+    if os.path.exists(text) and os.path.getsize(text) >= SIZE and os.path.exists(twin):
+        return text, twin
+    names = []
+    for folder in sorted(os.listdir(corpus)):
+        path = os.path.join(corpus, folder)
+        if os.path.isdir(path) and folder not in ("cp437", "LICENSES"):
+            names += [os.path.join(path, name) for name in sorted(os.listdir(path))]
+    one = b"".join(open(name, "rb").read() for name in names)
+    copies = SIZE // len(one) + 1
+    with open(text, "wb") as out:
+        for _ in range(copies):
+            out.write(one)
+    # Each character as the one code page 437 byte kordane reads it as ('?' where the code
+    # page has none), so the twin holds the same characters, one byte each.
+    cells = bytearray()
+    for ch in one.decode("utf-8", errors="replace"):
+        try:
+            cells += ch.encode("cp437")
+        except UnicodeEncodeError:
+            cells += b"?"
+    with open(twin, "wb") as out:
+        for _ in range(copies):
+            out.write(cells)
+    return text, twin
+
+def settings_with_line_numbers():
+    """A settings directory whose file is the built-in one with line numbers on: the
+    program writes its file at the end of a first run, in a pseudo-terminal."""
+    import pty, select, struct, fcntl, termios
+    data = os.path.join(work, "numbers")
+    os.makedirs(data, exist_ok=True)
+    path = os.path.join(data, "kord6.dat")
+    if not os.path.exists(path):
+        pid, fd = pty.fork()
+        if pid == 0:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            os.chdir(work)
+            os.environ.update(KORDDATA=data, TERM="xterm-256color")
+            os.execv(program, [program])
+        # Each text is looked for in what came after the key before it.
+        for text, key in ((b"Press a key", b" "), (b"Pmode", b"\x1b"), (b"uit Kordane", b"y")):
+            seen, deadline = b"", time.monotonic() + 30
+            while text not in seen:
+                ready, _, _ = select.select([fd], [], [], 1)
+                if time.monotonic() > deadline:
+                    sys.exit("the program did not show %r" % text)
+                if ready:
+                    seen += os.read(fd, 65536)
+            time.sleep(0.2)
+            os.write(fd, key)
+        while True:
+            try:
+                if not os.read(fd, 65536):
+                    break
+            except OSError:
+                break
+        os.waitpid(pid, 0)
+        if not os.path.exists(path):
+            sys.exit("the program wrote no settings file")
+    record = bytearray(open(path, "rb").read())
+    record[LINE_NUMBERS] = 1
+    open(path, "wb").write(record)
+    return data
+
+def run(argv, env=None):
+    """Runs a whole process with its output to /dev/null: seconds and peak kB."""
+    start = time.perf_counter()
+    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, env=env)
+    _, status, usage = os.wait4(child.pid, 0)
+    elapsed = time.perf_counter() - start
+    if status != 0:
+        sys.exit("%s ended with status %d" % (argv[0], status))
+    return elapsed, usage.ru_maxrss
+
+text, twin = make_inputs()
+defaults = os.path.join(work, "defaults")
+os.makedirs(defaults, exist_ok=True)
+default_env = dict(os.environ, KORDDATA=defaults)
+numbers_env = dict(os.environ, KORDDATA=settings_with_line_numbers())
+empty = os.path.join(work, "empty.txt")
+open(empty, "wb").close()
+
+jobs = [
+    ("kordane --format (default settings)", [program, "--format", text], default_env),
+    ("pr -l 66 -F", ["pr", "-l", "66", "-F", text], None),
+    ("kordane --format (line numbers on)", [program, "--format", text], numbers_env),
+    ("pr -l 66 -n -F", ["pr", "-l", "66", "-n", "-F", text], None),
+    ("wc -l", ["wc", "-l", text], None),
+    ("kordane --format (code page 437 twin)", [program, "--format", twin], default_env),
+    ("kordane --format (empty file: start-up)", [program, "--format", empty], default_env),
+]
+for _, argv, env in jobs[:6]:  # the same warm page cache for all
+    run(argv, env)
+times = {label: [] for label, _, _ in jobs}
+peaks = {label: [] for label, _, _ in jobs}
+for _ in range(runs):
+    for label, argv, env in jobs:
+        seconds, peak = run(argv, env)
+        times[label].append(seconds * 1000)
+        peaks[label].append(peak)
+
+print("file: %s (%d bytes); twin: %d bytes" % (text, os.path.getsize(text), os.path.getsize(twin)))
+print(runstats.load_line())
+for label, _, _ in jobs:
+    print(runstats.summary(label, "ms", times[label]))
+m = {label: runstats.median(values) for label, values in times.items()}
+k, kn, kt = m[jobs[0][0]], m[jobs[2][0]], m[jobs[5][0]]
+pr, prn, wc = m["pr -l 66 -F"], m["pr -l 66 -n -F"], m["wc -l"]
+def verdict(ok):
+    return "ok" if ok else "NOT reached"
+print("medians: default settings %.2f x pr -l 66 -F (10 x: %s)" % (pr / k, verdict(pr / k >= 10)))
+print("medians: line numbers %.2f x pr -l 66 -n -F (10 x: %s)" % (prn / kn, verdict(prn / kn >= 10)))
+print("medians: kordane takes %.2f x the time of wc -l (within 5 x: %s)" % (k / wc, verdict(k / wc <= 5)))
+print("medians: UTF-8 takes %.2f x the time of its code page 437 twin (within 1.3 x: %s)"
+      % (k / kt, verdict(k / kt <= 1.3)))
+start_kb = runstats.median(peaks[jobs[6][0]])
+worst = max(max(peaks[label]) for label, _, _ in jobs[:6] if label.startswith("kordane"))
+print("peak memory: start-up %d kB, largest kordane run %d kB, %+d kB (under 1 MiB above start-up: %s)"
+      % (start_kb, worst, worst - start_kb, verdict(worst - start_kb < 1024)))
 PY
-tmux -L "$socket" kill-server 2>/dev/null || true
-tmux -L "$socket" new-session -d -s measure -x 80 -y 25 \
-    "cd '$work/files' && KORDDATA='$work/data' /usr/bin/time -v -o '$work/time.txt' '$program'; sleep 600"
-wait_for "big.txt" 20
-
-# The print: P opens the pull-down, P prints, Enter confirms the file under the cursor.
-keys Down Down
-keys p
-wait_for "\[P\]rint" 20
-keys p
-wait_for "big.txt " 20
-start=$(now_ns)
-keys Enter
-wait_for "Printing. Press" 20
-wait_gone "Printing. Press" 600
-print_ns=$(( $(now_ns) - start ))
-printed=$(wc -c < "$device")
-
-# The preview: Alt-P counts in the four modes; keys typed meanwhile are dropped by the
-# counting, so the first key after the last count closes the window.
-sleep 0.3
-start=$(now_ns)
-keys M-p
-wait_for "In print mode" 20
-while pane | grep -q "In print mode"; do keys x; sleep 0.02; done
-preview_ns=$(( $(now_ns) - start ))
-
-keys Escape
-wait_for "Quit Kordane" 20
-keys y
-deadline=$(( $(date +%s) + 20 ))
-while ! grep -q "Maximum resident" "$work/time.txt" 2>/dev/null; do
-    [ "$(date +%s)" -lt "$deadline" ] || { echo "the program did not end" >&2; exit 1; }
-    sleep 0.05
-done
-peak_kb=$(awk -F': ' '/Maximum resident/ { print $2 }' "$work/time.txt")
-
-start=$(now_ns)
-pr -l 66 -n -F "$file" > "$work/pr.out"
-pr_ns=$(( $(now_ns) - start ))
-
-secs() { awk -v ns="$1" 'BEGIN { printf "%.2f", ns / 1e9 }'; }
-echo "file: $file ($bytes bytes)"
-echo "print to a file device (window and bar drawn): $(secs $print_ns) s, $printed bytes written"
-echo "pr -l 66 -n -F into a file:                    $(secs $pr_ns) s"
-awk -v p="$print_ns" -v r="$pr_ns" 'BEGIN { printf "print is %.2f x as fast as pr (%s)\n", r / p, ((r / p >= 3) ? "ok" : "below 3x") }'
-echo "preview, all four modes:                       $(secs $preview_ns) s ($( [ "$preview_ns" -lt "$pr_ns" ] && echo "less than one pr run" || echo "NOT less than one pr run"))"
-echo "peak memory of the program (/usr/bin/time -v):  $peak_kb kB ($( [ "$peak_kb" -lt 12288 ] && echo "under 12 MB" || echo "NOT under 12 MB"))"

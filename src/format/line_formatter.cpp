@@ -49,13 +49,24 @@ void putLineNumber();
 // A line number as it prints: five positions, right-aligned with leading blanks, and a
 // blank. A number past 99,999 shows its last five digits.
 void lineNumberText(uint32_t number, uint8_t* out) {
-    uint32_t value = number % 100000;
-    for (int i = 4; i >= 0; --i) {
-        out[i] = uint8_t('0' + value % 10);
-        value /= 10;
+    // The text of the number before, counted on like an odometer: lines come one after
+    // the other. It depends on nothing but the number it was made for.
+    static uint32_t lastNumber = 0;
+    static uint8_t last[LINE_NUMBER_BYTES] = {BLANK, BLANK, BLANK, BLANK, '0', BLANK};
+    int carry = number == lastNumber + 1 && number % 100000 != 0 ? 4 : -1;
+    for (; carry >= 0 && last[carry] == '9'; --carry) last[carry] = '0';
+    if (carry >= 0) {
+        last[carry] = last[carry] == BLANK ? uint8_t('1') : uint8_t(last[carry] + 1);
+    } else if (number != lastNumber) {
+        uint32_t value = number % 100000;
+        for (int i = 4; i >= 0; --i) {
+            last[i] = uint8_t('0' + value % 10);
+            value /= 10;
+        }
+        for (int i = 0; i < 4 && last[i] == '0'; ++i) last[i] = BLANK;
     }
-    for (int i = 0; i < 4 && out[i] == '0'; ++i) out[i] = BLANK;
-    out[5] = BLANK;
+    lastNumber = number;
+    std::memcpy(out, last, LINE_NUMBER_BYTES);
 }
 
 // The settings of the chunk being formatted, read once per chunk.
@@ -658,7 +669,7 @@ void endLine() {
     text()[f.writePosition++] = LINE_FEED;
     f.lineStart = f.writePosition;
     appendMargin();
-    if (layout.numbers) appendThroughStaging(putLineNumber);
+    if (layout.numbers) putLineNumber();
     f.textStart = f.writePosition;
     f.lastBreak.valid = false;
 }
@@ -685,10 +696,8 @@ void endPage(FormFeed kind) {
 
 void putLineNumber() {
     FormatterState& f = state();
-    uint8_t bytes[LINE_NUMBER_BYTES];
-    lineNumberText(f.lineNumber, bytes);
-    for (uint8_t byte : bytes) putOutputByte(byte);
-    ++f.lineNumber;
+    lineNumberText(f.lineNumber++, text() + f.writePosition);
+    f.writePosition += LINE_NUMBER_BYTES;
 }
 
 }  // namespace
