@@ -1,11 +1,11 @@
 // The line formatter's speed in counting-only mode (the page-count preview's way of
 // running: every byte formatted, nothing written) over a generated 200 MB text file, in
-// each print mode, read in the print job's 2560-byte chunks.
+// each print mode, read in large blocks and formatted in the print job's 2560-byte chunks.
 //
 //   bench_format_throughput [--file=PATH] [--megabytes=N] [benchmark options]
 //
 // The file is generated once (realistic lines of words, tabs, runs of blank lines, form
-// feeds) and kept for the next run and for scripts/compare-pr.sh.
+// feeds) and kept for the next run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -99,8 +99,7 @@ long long countPages(int mode) {
     static uint8_t block[BLOCK];
     long long total = 0;
     for (size_t read; (read = std::fread(block, 1, BLOCK, in)) > 0;) {
-        for (size_t at = 0; at < read; at += kd::CHUNK_SIZE)
-            kd::formatChunk(block + at, std::min(kd::CHUNK_SIZE, read - at));
+        kd::formatBlock(block, read, kd::CHUNK_SIZE);
         total += static_cast<long long>(read);
     }
     std::fclose(in);

@@ -1,18 +1,24 @@
 #!/bin/sh
-# Copy speed of kordane against cp, in one run on one file system with the page cache warm:
-# a 1 GB file, and a full page of 114 tagged files of 100 KB. kordane runs on an 80 x 25
-# pseudo-terminal; the time runs from the Enter that confirms the destination to the moment
-# the last copy has its own name in the destination (a copy is renamed into place only when
-# complete). cp is timed on the same files into a fresh directory beside it.
+# Copy speed of kordane against cp -a, in one run on one file system with the page cache
+# warm: a 1 GB file, and a full page of 114 tagged files of 100 KB (the most one copy
+# command takes). kordane runs on an 80 x 25 pseudo-terminal; the time runs from the Enter
+# that confirms the destination to the moment the last copy has its own name in the
+# destination (a copy is renamed into place only when complete). cp -a does the same job:
+# the same files into a fresh directory beside it, keeping their dates as kordane's copy
+# does. RUNS alternating runs of each (at least 5); medians, spread and the load, the
+# verdict from the medians.
 # Usage: scripts/measure-copy.sh [path/to/kordane] [runs] [scratch directory]
 set -eu
 binary=${1:-build/kordane}
-runs=${2:-3}
+runs=${2:-5}
 scratch=${3:-${TMPDIR:-/tmp}}
-exec python3 - "$binary" "$runs" "$scratch" <<'PY'
+[ "$runs" -ge 5 ] || { echo "at least 5 runs" >&2; exit 2; }
+exec python3 - "$binary" "$runs" "$scratch" "$(cd "$(dirname "$0")" && pwd)" <<'PY'
 import fcntl, os, pty, select, shutil, struct, subprocess, sys, tempfile, termios, time
 
 binary, runs, scratch = os.path.abspath(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+sys.path.insert(0, sys.argv[4])
+import runstats
 SETTINGS_BYTES, PAUSE_AT_TITLE = 362, 213
 
 def spawn(directory, source, destination):
@@ -94,7 +100,7 @@ def kordane_copy(directory, source, destination, names):
 
 def cp_copy(source, destination, names):
     start = time.monotonic()
-    subprocess.run(["cp"] + [os.path.join(source, n) for n in names] + [destination], check=True)
+    subprocess.run(["cp", "-a"] + [os.path.join(source, n) for n in names] + [destination], check=True)
     return time.monotonic() - start
 
 def warm(source, names):
@@ -126,15 +132,15 @@ def measure(label, directory, sizes):
                     sys.exit("%s: the copy of %s is not whole" % (label, name))
             shutil.rmtree(destination)
     shutil.rmtree(source)
-    ours.sort()
-    theirs.sort()
-    mk, mc = ours[len(ours) // 2], theirs[len(theirs) // 2]
     total = sum(sizes.values()) / 1e6
-    print("%s: kordane median %.3f s (%.0f MB/s), cp median %.3f s (%.0f MB/s); kordane runs at %.2f times cp's speed"
-          % (label, mk, total / mk, mc, total / mc, mc / mk))
-    print("    kordane runs: %s; cp runs: %s" % (", ".join("%.3f" % t for t in ours), ", ".join("%.3f" % t for t in theirs)))
+    mk, mc = runstats.median(ours), runstats.median(theirs)
+    print(runstats.summary("%s, kordane" % label, "s", ours))
+    print(runstats.summary("%s, cp -a" % label, "s", theirs))
+    print("%s medians: kordane %.0f MB/s, cp -a %.0f MB/s; kordane runs at %.2f times cp -a's speed"
+          % (label, total / mk, total / mc, mc / mk))
 
 with tempfile.TemporaryDirectory(dir=scratch) as directory:
+    print(runstats.load_line())
     settings_directory(directory)
     measure("1 GB file", directory, {"BIG.BIN": 1 << 30})
     measure("114 files of 100 KB", directory, {"F%03d.TXT" % i: 100 * 1024 for i in range(114)})

@@ -10,8 +10,8 @@
 #                                                                 as the one byte it reads as)
 # --format writes the bytes a print redirected into a file writes: the print's own byte path.
 # The jobs run in turn, RUNS rounds of all of them; each line gives the median, the spread
-# and every run, and the verdicts come from the medians alone. Peak memory is the kernel's
-# maximum resident size of each kordane run, against that of a run on an empty file.
+# and every run, and the verdicts come from the medians alone. Peak memory is the maximum
+# resident size /usr/bin/time reports for each kordane job, against a run on an empty file.
 #
 #   scripts/measure-print.sh [BUILD_DIR] [RUNS]      (default: build, 7 rounds)
 # The corpus is looked for at ../shared/corpus beside the project, or at KORDANE_CORPUS.
@@ -24,6 +24,7 @@ program="$(cd "$build" && pwd)/kordane"
 corpus=${KORDANE_CORPUS:-$here/../../shared/corpus}
 dir=${KORDANE_BENCH_DIR:-/tmp/kordane-print-bench}
 [ -x "$program" ] || { echo "no $program: build the program first" >&2; exit 2; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is not installed (apt-get install time)" >&2; exit 2; }
 [ -d "$corpus" ] || { echo "no corpus at $corpus (set KORDANE_CORPUS)" >&2; exit 2; }
 command -v pr >/dev/null || { echo "pr is not installed" >&2; exit 2; }
 [ "$runs" -ge 5 ] || { echo "at least 5 rounds" >&2; exit 2; }
@@ -107,14 +108,20 @@ def settings_with_line_numbers():
     return data
 
 def run(argv, env=None):
-    """Runs a whole process with its output to /dev/null: seconds and peak kB."""
+    """Runs a whole process with its output to /dev/null; its seconds."""
     start = time.perf_counter()
-    child = subprocess.Popen(argv, stdout=subprocess.DEVNULL, env=env)
-    _, status, usage = os.wait4(child.pid, 0)
+    status = subprocess.run(argv, stdout=subprocess.DEVNULL, env=env).returncode
     elapsed = time.perf_counter() - start
     if status != 0:
         sys.exit("%s ended with status %d" % (argv[0], status))
-    return elapsed, usage.ru_maxrss
+    return elapsed
+
+def peak_kb(argv, env):
+    """The maximum resident size of a run, as /usr/bin/time reports it."""
+    report = os.path.join(work, "time.txt")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + argv, stdout=subprocess.DEVNULL, env=env,
+                   check=True)
+    return int(open(report).read().split()[-1])
 
 text, twin = make_inputs()
 defaults = os.path.join(work, "defaults")
@@ -136,12 +143,10 @@ jobs = [
 for _, argv, env in jobs[:6]:  # the same warm page cache for all
     run(argv, env)
 times = {label: [] for label, _, _ in jobs}
-peaks = {label: [] for label, _, _ in jobs}
 for _ in range(runs):
     for label, argv, env in jobs:
-        seconds, peak = run(argv, env)
-        times[label].append(seconds * 1000)
-        peaks[label].append(peak)
+        times[label].append(run(argv, env) * 1000)
+peaks = {label: peak_kb(argv, env) for label, argv, env in jobs if argv[0] == program}
 
 print("file: %s (%d bytes); twin: %d bytes" % (text, os.path.getsize(text), os.path.getsize(twin)))
 print(runstats.load_line())
@@ -157,8 +162,8 @@ print("medians: line numbers %.2f x pr -l 66 -n -F (10 x: %s)" % (prn / kn, verd
 print("medians: kordane takes %.2f x the time of wc -l (within 5 x: %s)" % (k / wc, verdict(k / wc <= 5)))
 print("medians: UTF-8 takes %.2f x the time of its code page 437 twin (within 1.3 x: %s)"
       % (k / kt, verdict(k / kt <= 1.3)))
-start_kb = runstats.median(peaks[jobs[6][0]])
-worst = max(max(peaks[label]) for label, _, _ in jobs[:6] if label.startswith("kordane"))
+start_kb = peaks[jobs[6][0]]
+worst = max(peaks[label] for label, _, _ in jobs[:6] if label in peaks)
 print("peak memory: start-up %d kB, largest kordane run %d kB, %+d kB (under 1 MiB above start-up: %s)"
       % (start_kb, worst, worst - start_kb, verdict(worst - start_kb < 1024)))
 PY

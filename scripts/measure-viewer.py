@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """The viewer's figures, measured on the real binary in a pseudo-terminal of 80 x 25.
 
-1. End on a generated text file of SIZE (1 GB by default): the time from the End key on
-   the first screen to the last screen on the terminal, beside `less +G FILE` from its
-   start to its last screen and `less FILE` from its first screen to the last after G,
-   in the same run on the same file.
+1. End on a generated text file of SIZE (1 GB by default), the same move on both sides:
+   the time from the End key on the viewer's first screen to its last screen, beside
+   `less -n FILE` from its first screen to its last after G (-n: less counts no lines, as
+   the viewer does not). RUNS alternating runs of each (5 by default), each in a process
+   of its own; medians, spread and the load, the verdict from the medians.
 2. The bytes the terminal receives for each Page Down and each Down (and, for scale, for
    the viewer's first screen, which changes every cell).
 3. The program's resident memory (VmRSS, VmHWM from /proc) idle in the browser and after
    the viewing.
 
-Usage: scripts/measure-viewer.py [BUILD_DIR] [SIZE_MB]
+Usage: scripts/measure-viewer.py [BUILD_DIR] [SIZE_MB] [RUNS]
 """
 import fcntl
 import os
@@ -25,8 +26,12 @@ import tempfile
 import termios
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import runstats  # noqa: E402
+
 BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
 SIZE_MB = int(sys.argv[2]) if len(sys.argv) > 2 else 1024
+RUNS = int(sys.argv[3]) if len(sys.argv) > 3 else 5
 BINARY = os.path.realpath(os.path.join(BUILD, "kordane"))
 MARKER = b"THE-LAST-LINE-OF-THE-FILE"
 QUIET = 0.25  # seconds without output that end a move's frame
@@ -131,21 +136,47 @@ def memory(pid):
     return figures
 
 
-def measure_kordane(directory, data, env):
+def open_viewer(directory, data, env):
+    """The program started on the file under the cursor's viewer, with its first screen
+    drawn and the terminal quiet; the terminal and the idle memory in the browser."""
     term = Pty([BINARY], directory, dict(env, KORDDATA=data))
+    term.wait_for(b"Press a key")
+    term.drain()
+    term.send(b" ")
+    term.wait_for(b"Pmode")
+    term.drain()
+    idle = memory(term.pid)
+    term.send(KEY_DOWN + KEY_DOWN)
+    term.drain()
+    term.mark()
+    term.send(b"vv")
+    term.wait_for(b"[~Esc~~]")
+    term.drain()
+    return term, idle
+
+
+def timed_end(term):
+    """End from the first screen: the seconds until the last screen has arrived."""
+    term.mark()
+    start = time.monotonic()
+    term.send(KEY_END)
+    shown = term.wait_for(MARKER)
+    term.drain()
+    return shown - start
+
+
+def kordane_end(directory, data, env):
+    term, _ = open_viewer(directory, data, env)
     try:
-        term.wait_for(b"Press a key")
-        term.drain()
-        term.send(b" ")
-        term.wait_for(b"Pmode")
-        term.drain()
-        idle = memory(term.pid)
-        term.send(KEY_DOWN + KEY_DOWN)
-        term.drain()
-        term.mark()
-        term.send(b"vv")
-        term.wait_for(b"[~Esc~~]")
-        term.drain()
+        return timed_end(term)
+    finally:
+        term.stop()
+
+
+def measure_kordane(directory, data, env):
+    """The bytes of each move and the memory, in one viewing."""
+    term, idle = open_viewer(directory, data, env)
+    try:
         # A resize makes the terminal console paint every cell again: one screen's worth.
         term.resize(26, 81)
         term.drain()
@@ -163,15 +194,9 @@ def measure_kordane(directory, data, env):
             term.mark()
             term.send(KEY_DOWN)
             downs.append(term.drain())
-        term.mark()
-        start = time.monotonic()
-        term.send(KEY_END)
-        shown = term.wait_for(MARKER)
-        end_seconds = shown - start
-        term.drain()
+        timed_end(term)
         after = memory(term.pid)
         return {
-            "end": end_seconds,
             "full_screen": full_screen,
             "page_downs": page_downs,
             "downs": downs,
@@ -182,25 +207,19 @@ def measure_kordane(directory, data, env):
         term.stop()
 
 
-def measure_less(path, directory, env):
+def less_end(path, directory, env):
+    """less -n: G from its first screen to its last."""
     less_env = {k: v for k, v in env.items() if k not in ("LESS", "LESSOPEN", "LESSCLOSE")}
-    start = time.monotonic()
-    term = Pty(["less", "+G", path], directory, less_env)
-    try:
-        plus_g = term.wait_for(MARKER) - start
-    finally:
-        term.stop()
-    term = Pty(["less", path], directory, less_env)
+    term = Pty(["less", "-n", path], directory, less_env)
     try:
         term.wait_for(b"\n2 ")
         term.drain()
         term.mark()
         start = time.monotonic()
         term.send(b"G")
-        g_key = term.wait_for(MARKER) - start
+        return term.wait_for(MARKER) - start
     finally:
         term.stop()
-    return plus_g, g_key
 
 
 def prepare(root):
@@ -229,13 +248,18 @@ def main():
     root = tempfile.mkdtemp(prefix="kd-measure-viewer-")
     try:
         work, data, path, size, env = prepare(root)
+        ours, theirs = [], []
+        for _ in range(RUNS):
+            ours.append(kordane_end(work, data, env) * 1000)
+            theirs.append(less_end(path, work, env) * 1000)
         k = measure_kordane(work, data, env)
-        plus_g, g_key = measure_less(path, work, env)
         print("file: %d bytes (%.2f GB), %s" % (size, size / (1 << 30), path))
-        print("End, first screen to last screen:  kordane %.1f ms" % (k["end"] * 1000))
-        print("less +G, start to last screen:     %.1f ms" % (plus_g * 1000))
-        print("less, G from first screen to last: %.1f ms" % (g_key * 1000))
-        print("kordane End / less +G: %.2f" % (k["end"] / plus_g))
+        print(runstats.load_line())
+        print(runstats.summary("kordane End, first screen to last screen", "ms", ours))
+        print(runstats.summary("less -n, G from first screen to last", "ms", theirs))
+        ratio = runstats.median(ours) / runstats.median(theirs)
+        print("medians: kordane's End takes %.2f x the time of less -n's G (%s)"
+              % (ratio, "no slower" if ratio <= 1 else "slower"))
         print("bytes for one whole screen of the viewer (repainted after a resize): %d" % k["full_screen"])
         print("bytes per Page Down: max %d, mean %.0f (20 moves)"
               % (max(k["page_downs"]), sum(k["page_downs"]) / len(k["page_downs"])))
