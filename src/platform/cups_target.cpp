@@ -9,6 +9,8 @@
 #ifdef KORDANE_HAVE_LIBCUPS
 #include <cups/cups.h>
 
+#include "platform/scheduler_connection.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +39,6 @@ namespace kd::dos {
 namespace {
 
 constexpr const char* DEFAULT_JOB_TITLE = "Kordane";
-constexpr int SCHEDULER_WAIT_MS = 5000;
 // How long closing waits for the job to be taken by the printer; a job still on its
 // way after that counts as sent.
 constexpr auto ACCEPTANCE_WAIT = std::chrono::seconds(30);
@@ -52,28 +53,24 @@ constexpr const char* FAILED_COMPLETION_REASONS[] = {"job-completed-with-errors"
 
 void fail(std::string cause) { setPrinterReport({true, false, std::move(cause)}); }
 
-// A connection to the scheduler named now (CUPS_SERVER, client.conf), fresh for each
-// opening so that a scheduler that was restarted or moved is found again. Its calls time
-// out: a scheduler that takes the connection and never answers makes the printer not
-// ready, never a wait of minutes.
-http_t* connectToScheduler() {
-    cupsSetServer(nullptr);
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                SCHEDULER_WAIT_MS, nullptr);
-    if (http) httpSetTimeout(http, SCHEDULER_WAIT_MS / 1000.0, nullptr, nullptr);
-    return http;
-}
-
 std::string noScheduler() { return std::string("no print scheduler is running (") + cupsServer() + ")"; }
+
+std::string silentScheduler(const SchedulerConnection& connection) {
+    return "the print scheduler (" + connection.server() + ") did not answer within " +
+           std::to_string(SCHEDULER_WAIT_MS / 1000) + " seconds";
+}
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
 // The destination, or nothing with the cause reported.
-cups_dest_t* lookUpQueue(http_t* http, const std::string& queue) {
-    cups_dest_t* dest = cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(), nullptr);
+cups_dest_t* lookUpQueue(SchedulerConnection& connection, const std::string& queue) {
+    cups_dest_t* dest = findDestination(connection, queue);
     if (dest) return dest;
     const ipp_status_t status = cupsLastError();
-    if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL)
+    if (connection.timedOut())
+        fail(silentScheduler(connection));
+    else if (!connection.connected() || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
+             status == IPP_STATUS_ERROR_INTERNAL)
         fail(noScheduler());
     else if (queue.empty())
         fail("no default printer queue is set");
@@ -111,7 +108,7 @@ struct JobState {
     std::string why;  // the printer's message and the job's reasons
 };
 
-JobState askJob(http_t* http, int jobId) {
+JobState askJob(SchedulerConnection& connection, int jobId) {
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     const std::string uri = "ipp://localhost/jobs/" + std::to_string(jobId);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
@@ -119,7 +116,7 @@ JobState askJob(http_t* http, int jobId) {
     static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message",
                                          "job-impressions-completed"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
-    ipp_t* response = cupsDoRequest(http, request, "/jobs/");
+    ipp_t* response = cupsDoRequest(connection.forCall(), request, "/jobs/");
     JobState job;
     if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
         ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
@@ -145,8 +142,8 @@ JobState askJob(http_t* http, int jobId) {
 }
 
 // True when the queue is stopped now: its jobs wait until it is started again.
-bool queueStopped(http_t* http, const char* queue) {
-    cups_dest_t* dest = cupsGetNamedDest(http, queue, nullptr);
+bool queueStopped(SchedulerConnection& connection, const char* queue) {
+    cups_dest_t* dest = findDestination(connection, queue);
     if (!dest) return false;
     const char* state = destOption(dest, "printer-state");
     const bool stopped = state && std::atoi(state) == IPP_PSTATE_STOPPED;
@@ -156,19 +153,21 @@ bool queueStopped(http_t* http, const char* queue) {
 
 class CupsStream : public DeviceStream {
 public:
-    CupsStream(http_t* http, cups_dest_t* dest, const char* format)
-        : http_(http), dest_(dest), format_(format) {}
+    CupsStream(std::unique_ptr<SchedulerConnection> connection, cups_dest_t* dest, const char* format)
+        : connection_(std::move(connection)), dest_(dest), format_(format) {}
     ~CupsStream() override {
         finish();
         cupsFreeDests(1, dest_);
-        httpClose(http_);
     }
 
     DosResult<size_t> write(const void* buffer, size_t count) override {
         if (failed_ || (jobId_ == 0 && !startJob())) return {0, GENERAL_FAILURE};
-        if (cupsWriteRequestData(http_, static_cast<const char*>(buffer), count) != HTTP_STATUS_CONTINUE) {
+        if (cupsWriteRequestData(connection_->forCall(), static_cast<const char*>(buffer), count) !=
+            HTTP_STATUS_CONTINUE) {
             failed_ = true;
-            fail("the scheduler stopped taking the job: " + std::string(cupsLastErrorString()));
+            fail(connection_->timedOut()
+                     ? silentScheduler(*connection_)
+                     : "the scheduler stopped taking the job: " + std::string(cupsLastErrorString()));
             return {0, GENERAL_FAILURE};
         }
         return {count, DOS_OK};
@@ -177,10 +176,11 @@ public:
     DosStatus finish() override {
         if (jobId_ != 0) {
             // A job that did not get all its bytes is cancelled, never left behind.
-            if (failed_ || cupsFinishDestDocument(http_, dest_, info_) != IPP_STATUS_OK) {
+            if (failed_ || cupsFinishDestDocument(connection_->forCall(), dest_, info_) != IPP_STATUS_OK) {
                 if (!failed_) failSubmission();
                 failed_ = true;
-                cupsCancelDestJob(http_, dest_, jobId_);
+                // A scheduler that stopped answering cannot be told either.
+                if (!connection_->timedOut()) cupsCancelDestJob(connection_->forCall(), dest_, jobId_);
             } else {
                 failed_ = !awaitAcceptance();
             }
@@ -196,10 +196,11 @@ public:
 
 private:
     bool startJob() {
-        info_ = cupsCopyDestInfo(http_, dest_);
+        info_ = cupsCopyDestInfo(connection_->forCall(), dest_);
         int jobId = 0;
         if (!info_ ||
-            cupsCreateDestJob(http_, dest_, info_, &jobId, title_.c_str(), 0, nullptr) != IPP_STATUS_OK ||
+            cupsCreateDestJob(connection_->forCall(), dest_, info_, &jobId, title_.c_str(), 0, nullptr) !=
+                IPP_STATUS_OK ||
             jobId == 0) {
             failSubmission();
             failed_ = true;
@@ -207,8 +208,8 @@ private:
             return false;
         }
         jobId_ = jobId;
-        if (cupsStartDestDocument(http_, dest_, info_, jobId_, title_.c_str(), format_, 0, nullptr, 1) !=
-            HTTP_STATUS_CONTINUE) {
+        if (cupsStartDestDocument(connection_->forCall(), dest_, info_, jobId_, title_.c_str(), format_, 0,
+                                  nullptr, 1) != HTTP_STATUS_CONTINUE) {
             failSubmission();
             failed_ = true;
             return false;
@@ -219,6 +220,7 @@ private:
     // The scheduler's answer to a job or document it would not take.
     void failSubmission() {
         const std::string queue = quoted(dest_->name);
+        if (connection_->timedOut()) return fail(silentScheduler(*connection_));
         switch (cupsLastError()) {
             case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
                 fail("the printer queue " + queue + " is not accepting jobs");
@@ -238,7 +240,11 @@ private:
     bool awaitAcceptance() {
         const auto deadline = std::chrono::steady_clock::now() + ACCEPTANCE_WAIT;
         for (;;) {
-            const JobState job = askJob(http_, jobId_);
+            const JobState job = askJob(*connection_, jobId_);
+            if (connection_->timedOut()) {
+                fail(silentScheduler(*connection_));
+                return false;
+            }
             if (job.known) {
                 const std::string why = job.why.empty() ? "" : ": " + job.why;
                 switch (job.state) {
@@ -252,7 +258,7 @@ private:
                     case IPP_JSTATE_PENDING:
                     case IPP_JSTATE_HELD:
                     case IPP_JSTATE_STOPPED:
-                        if (queueStopped(http_, dest_->name)) {
+                        if (queueStopped(*connection_, dest_->name)) {
                             setPrinterReport(
                                 {false, true,
                                  "the printer queue " + quoted(dest_->name) +
@@ -272,7 +278,7 @@ private:
         info_ = nullptr;
     }
 
-    http_t* http_;
+    std::unique_ptr<SchedulerConnection> connection_;
     cups_dest_t* dest_;
     std::string title_ = DEFAULT_JOB_TITLE;
     const char* format_;
@@ -281,27 +287,12 @@ private:
     bool failed_ = false;
 };
 
-// The destination with a connection of its own, or nothing with the cause reported.
-cups_dest_t* openQueue(const std::string& queue, http_t*& http) {
-    http = connectToScheduler();
-    if (!http) {
-        fail(noScheduler());
-        return nullptr;
-    }
-    cups_dest_t* dest = lookUpQueue(http, queue);
-    if (!dest) {
-        httpClose(http);
-        http = nullptr;
-    }
-    return dest;
-}
-
 }  // namespace
 
 DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue, DocumentFormat format) {
     clearPrinterReport();
-    http_t* http = nullptr;
-    cups_dest_t* dest = openQueue(queue, http);
+    auto connection = std::make_unique<SchedulerConnection>();
+    cups_dest_t* dest = lookUpQueue(*connection, queue);
     if (!dest) return {nullptr, ACCESS_DENIED};
     // A stopped queue still takes the job and holds it, as lp's; one that rejects jobs does not.
     const char* accepting = destOption(dest, "printer-is-accepting-jobs");
@@ -310,18 +301,15 @@ DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue
         fail("the printer queue " + quoted(dest->name) + " is not accepting jobs" +
              (message && *message ? std::string(": ") + message : std::string()));
         cupsFreeDests(1, dest);
-        httpClose(http);
         return {nullptr, ACCESS_DENIED};
     }
     const char* type = format == DocumentFormat::pdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
-    return {std::make_unique<CupsStream>(http, dest, type), DOS_OK};
+    return {std::make_unique<CupsStream>(std::move(connection), dest, type), DOS_OK};
 }
 
 QueueKind cupsQueueKind(const std::string& queue) {
-    http_t* http = connectToScheduler();
-    if (!http) return QueueKind::unknown;
-    cups_dest_t* dest = cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(), nullptr);
-    httpClose(http);
+    SchedulerConnection connection;
+    cups_dest_t* dest = findDestination(connection, queue);
     if (!dest) return QueueKind::unknown;
     const char* model = destOption(dest, "printer-make-and-model");
     const QueueKind kind =
@@ -331,10 +319,8 @@ QueueKind cupsQueueKind(const std::string& queue) {
 }
 
 std::string defaultCupsDestination() {
-    http_t* http = connectToScheduler();
-    if (!http) return {};
-    cups_dest_t* dest = cupsGetNamedDest(http, nullptr, nullptr);
-    httpClose(http);
+    SchedulerConnection connection;
+    cups_dest_t* dest = findDestination(connection, "");
     if (!dest) return {};
     std::string name = dest->name ? dest->name : "";
     cupsFreeDests(1, dest);
@@ -373,23 +359,22 @@ bool defaultMediaCol(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, PaperS
 }
 
 bool cupsDefaultMedia(const std::string& queue, PaperSize& paper, SheetMargins& margins) {
-    http_t* http = dos::connectToScheduler();
-    if (!http) return false;
-    cups_dest_t* dest = cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(), nullptr);
+    dos::SchedulerConnection connection;
+    cups_dest_t* dest = dos::findDestination(connection, queue);
     bool found = false;
     if (dest) {
         const char* media = cupsGetOption("media", dest->num_options, dest->options);
-        if (cups_dinfo_t* info = cupsCopyDestInfo(http, dest)) {
+        if (cups_dinfo_t* info = cupsCopyDestInfo(connection.forCall(), dest)) {
             // The media the user chose for the queue, else its default, with the printer's margins.
             cups_size_t size{};
-            if (media && cupsGetDestMediaByName(http, dest, info, media, 0, &size) == 1 && size.width > 0 &&
-                size.length > 0) {
+            if (media && cupsGetDestMediaByName(connection.forCall(), dest, info, media, 0, &size) == 1 &&
+                size.width > 0 && size.length > 0) {
                 paper = {size.width * POINTS_PER_HUNDREDTH_MM, size.length * POINTS_PER_HUNDREDTH_MM};
                 margins = {size.left * POINTS_PER_HUNDREDTH_MM, size.right * POINTS_PER_HUNDREDTH_MM,
                            size.top * POINTS_PER_HUNDREDTH_MM, size.bottom * POINTS_PER_HUNDREDTH_MM};
                 found = true;
             }
-            if (!found) found = defaultMediaCol(http, dest, info, paper, margins);
+            if (!found) found = defaultMediaCol(connection.forCall(), dest, info, paper, margins);
             cupsFreeDestInfo(info);
         }
         // A queue without a driver knows only the media named in its options.
@@ -402,7 +387,6 @@ bool cupsDefaultMedia(const std::string& queue, PaperSize& paper, SheetMargins& 
         }
         cupsFreeDests(1, dest);
     }
-    httpClose(http);
     return found;
 }
 

@@ -115,6 +115,14 @@ std::string deviceTarget(std::string_view deviceName) {
     return {};
 }
 
+bool reachesScheduler(std::string_view deviceName) {
+    const std::string mapped = deviceTarget(deviceName);
+    std::string_view target = mapped;
+    for (std::string_view form : {PDF_PREFIX, RAW_PREFIX})
+        if (target.starts_with(form)) target.remove_prefix(form.size());
+    return target.starts_with(CUPS_PREFIX);
+}
+
 // Follows the same rules as openDeviceTarget and openPdfTarget, so that what is named is
 // what would be opened.
 DeviceReach deviceReach(std::string_view deviceName) {

@@ -24,6 +24,10 @@ bool isDeviceName(std::string_view name);
 // default CUPS destination, COMn /dev/ttyS(n-1), NUL discards, CON is not a printer).
 std::string deviceTarget(std::string_view deviceName);
 
+// True when opening the device asks a CUPS scheduler (its target is a queue, raw, as PDF
+// or as the queue takes it), which may take up to the scheduler's time-out.
+bool reachesScheduler(std::string_view deviceName);
+
 // What a device's output reaches, as the information screen names it.
 enum class DeviceReachKind {
     defaultQueue,  // the default CUPS destination; name is its name, "" when none is known

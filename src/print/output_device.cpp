@@ -46,8 +46,12 @@ std::string currentDeviceName() {
 void selectNextOutputPort() {
     settings.outputPort = settings.outputPort + 1 >= PORT_COUNT ? 0 : uint8_t(settings.outputPort + 1);
     settings.outputDeviceRef = settings.outputPort;
-    // Opening for writing neither creates a missing file nor starts a job on a device.
-    const dos::DosResult<dos::Handle> check = dos::openFile(currentDeviceName(), dos::OpenMode::write);
+    // Opening for writing neither creates a missing file nor starts a job on a device. A
+    // CUPS queue is not asked: its answer would go unused, and a scheduler that does not
+    // answer would hold the screen (the print run asks it when it opens the device).
+    const std::string name = currentDeviceName();
+    if (dos::isDeviceName(name) && dos::reachesScheduler(name)) return;
+    const dos::DosResult<dos::Handle> check = dos::openFile(name, dos::OpenMode::write);
     if (check.ok()) dos::closeFile(check.value);
 }
 

@@ -12,7 +12,7 @@ std::string currentDeviceName();
 
 // Steps outputPort to the next port (0, 1, 2, then 0; 3 or more becomes 0), makes
 // outputDeviceRef name it, and opens it once to check it; the check creates no print job
-// and no file, and its result is not reported.
+// and no file, asks no print scheduler, and its result is not reported.
 void selectNextOutputPort();
 // The same step three times: the port stays, its name is derived again.
 void refreshOutputPort();

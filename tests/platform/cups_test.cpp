@@ -1,8 +1,5 @@
 // Printing through a real CUPS scheduler: a private cupsd with a raw queue whose backend
 // appends each job to a file.
-#include <sys/socket.h>
-#include <sys/un.h>
-
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -12,6 +9,7 @@
 #include "platform/devices.h"
 #include "platform/lp_pipe.h"
 #include "support/cups_server.h"
+#include "support/silent_scheduler.h"
 
 namespace kd::test {
 namespace {
@@ -182,25 +180,36 @@ TEST_F(CupsTest, AJobIsNamedAsTheHandleWasToldBeforeItsFirstByte) {
     EXPECT_EQ(readHost("capture.bin.titles"), "report.txt\npiped.txt\n");
 }
 
-// A scheduler that takes the connection and never answers: the open fails within its
-// time-out instead of waiting for a minute or more.
-TEST(CupsTimeOut, ASchedulerThatNeverAnswersFailsTheOpen) {
-    const TestDirectory dir("kd-cups-mute");
-    const std::string socketPath = (dir / "cups.sock").string();
-    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);  // connections wait in the backlog, never answered
-    ScopedEnv server("CUPS_SERVER", socketPath);
-    const auto started = std::chrono::steady_clock::now();
-    const auto opened = dos::openCupsTarget("");
-    const auto waited = std::chrono::steady_clock::now() - started;
-    EXPECT_FALSE(opened.ok());
-    EXPECT_LT(waited, std::chrono::seconds(30)) << "the look-up waited without end";
-    close(listener);
+// A scheduler that takes the connection and never answers: every call the program makes
+// gives up within the scheduler's time-out, with that as the cause, for the default
+// queue and for a named one (whose look-up libcups would make on a connection of its own,
+// for a minute and more). A scheduler that just gave no answer is then left alone: the
+// other calls of the same step answer at once.
+TEST(CupsTimeOut, ASchedulerThatNeverAnswersCostsEachStepOneTimeOut) {
+    const auto bound = std::chrono::milliseconds(7000);  // the 5 s time-out and a margin
+    for (const char* queue : {"", "Office"}) {
+        SilentScheduler silent;
+        ASSERT_TRUE(silent.listening());
+        ScopedEnv server("CUPS_SERVER", silent.socketPath());
+        auto started = std::chrono::steady_clock::now();
+        const auto opened = dos::openCupsTarget(queue);
+        const auto waited = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(waited, bound) << "queue \"" << queue << "\"";
+        std::printf("the open of queue \"%s\" gave up after %.2f s\n", queue,
+                    std::chrono::duration<double>(waited).count());
+        EXPECT_FALSE(opened.ok()) << queue;
+        EXPECT_GE(silent.connectionsTaken(), 1) << queue;
+        EXPECT_NE(dos::printerReport().cause.find("did not answer within 5 seconds"), std::string::npos)
+            << dos::printerReport().cause;
+        started = std::chrono::steady_clock::now();
+        pdf::PaperSize paper{};
+        pdf::SheetMargins margins{};
+        EXPECT_EQ(dos::cupsQueueKind(queue), dos::QueueKind::unknown);
+        EXPECT_EQ(dos::defaultCupsDestination(), "");
+        EXPECT_FALSE(pdf::cupsDefaultMedia(queue, paper, margins));
+        EXPECT_FALSE(dos::openDevice("LPT1").ok());
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << queue;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Printing to LPT1 for real: the device mapped to a raw queue of a private CUPS scheduler.
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -7,6 +8,7 @@
 
 #include "print_session.h"
 #include "support/cups_server.h"
+#include "support/silent_scheduler.h"
 
 namespace kd::test {
 namespace {
@@ -144,6 +146,36 @@ TEST_F(CupsPrintSession, AQueueThatRejectsJobsIsPrinterNotReadyWithTheSchedulers
     EXPECT_SCREEN_TEXT(s, 3, 3, "the printer queue \"rawq\" is not accepting jobs");
     s.press("Space");
     EXPECT_EQ(server->jobCount(), 0);
+}
+
+// A scheduler that takes the connection and never answers, behind LPT1 (the default
+// CUPS queue) and a named queue on LPT2: the Print pull-down opens at once without asking
+// it, and a print run says the printer is not ready, with why, within the scheduler's
+// time-out.
+TEST_F(PrintSession, ASilentSchedulerNeverHoldsTheMenusAndARunIsNotReadyWithinItsTimeOut) {
+    file("a.txt", "first file\n");
+    for (const auto& [port, queue] :
+         {std::pair{OUTPUT_LPT1, "cups:"}, std::pair{OUTPUT_LPT2, "cups:Office"}}) {
+        SilentScheduler silent;
+        ASSERT_TRUE(silent.listening());
+        const ScopedEnv server("CUPS_SERVER", silent.socketPath());
+        const ScopedEnv devices("KORDDEVICES", std::string("LPT1=cups:;LPT2=") + queue);
+        config.outputPort = port;
+        Session& s = start();
+        cursorTo(FIRST_FILE);
+        auto started = std::chrono::steady_clock::now();
+        s.press("p");
+        ASSERT_SCREEN_TEXT(s, 8, 25, "  [P]rint ");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << queue;
+        EXPECT_EQ(silent.connectionsTaken(), 0) << queue << ": the menus asked the scheduler";
+        started = std::chrono::steady_clock::now();
+        s.press("p");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << queue;
+        ASSERT_SCREEN_TEXT(s, 2, 2, " Printer not ready. Press a key");
+        EXPECT_SCREEN_TEXT(s, 3, 3, "the print scheduler");
+        s.press("Space");
+        session.reset();
+    }
 }
 
 }  // namespace

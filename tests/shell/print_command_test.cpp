@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "support/cups_server.h"
 #include "support/program_run.h"
 #include "support/session.h"
+#include "support/silent_scheduler.h"
 
 namespace kd::test {
 namespace {
@@ -329,6 +331,27 @@ TEST_F(FifoPrint, AReaderThatGoesAwayIsAPrinterNotReadyAndExit1) {
               "kordane: printing long.txt\n"
               "kordane: long.txt: printer not ready: " +
                   quotedName(fifo.string()) + " did not take the text\n");
+}
+
+// A scheduler that takes the connection and never answers: --print ends with exit 1 within
+// the scheduler's time-out, naming the printer and why, for the default queue and a named one.
+TEST_F(PrintCommand, ASilentSchedulerIsAPrinterNotReadyWithinItsTimeOut) {
+    file("a.txt", "first file\n");
+    SilentScheduler silent;
+    ASSERT_TRUE(silent.listening());
+    for (const char* device : {"cups:", "cups:Office"}) {
+        const auto started = std::chrono::steady_clock::now();
+        const ProgramResult result =
+            run({"--print", "--device", device, "a.txt"}, {"CUPS_SERVER=" + silent.socketPath()});
+        const auto waited = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(waited, std::chrono::seconds(10)) << device;
+        std::printf("--print --device %s ended after %.2f s\n", device,
+                    std::chrono::duration<double>(waited).count());
+        EXPECT_EQ(result.status, 1) << device;
+        EXPECT_NE(result.err.find(std::string(device) + ": printer not ready"), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find("did not answer within 5 seconds"), std::string::npos) << result.err;
+    }
 }
 
 class CupsPrintCommand : public PrintCommand {

@@ -1,0 +1,77 @@
+#include "platform/scheduler_connection.h"
+
+#ifdef KORDANE_HAVE_LIBCUPS
+#include <cstdlib>
+
+namespace kd::dos {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The waits of a call are cut into slices of this many seconds; between them the
+// connection looks at its deadline.
+constexpr double WAIT_SLICE_SECONDS = 0.1;
+
+// The scheduler that last ran out of time, and until when it is left alone.
+struct SilentScheduler {
+    std::string server;
+    Clock::time_point until{};
+};
+
+SilentScheduler& silentScheduler() {
+    static SilentScheduler silent;
+    return silent;
+}
+
+bool leftAlone(const std::string& server) {
+    const SilentScheduler& silent = silentScheduler();
+    return silent.server == server && Clock::now() < silent.until;
+}
+
+}  // namespace
+
+SchedulerConnection::SchedulerConnection() {
+    cupsSetServer(nullptr);
+    server_ = cupsServer();
+    if (leftAlone(server_)) {
+        timedOut_ = true;
+        return;
+    }
+    http_ = httpConnect2(server_.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                         SCHEDULER_WAIT_MS, nullptr);
+    if (http_) httpSetTimeout(http_, WAIT_SLICE_SECONDS, keepWaiting, this);
+}
+
+SchedulerConnection::~SchedulerConnection() {
+    if (http_) httpClose(http_);
+}
+
+http_t* SchedulerConnection::forCall() {
+    deadline_ = timedOut_ ? Clock::now() : Clock::now() + std::chrono::milliseconds(SCHEDULER_WAIT_MS);
+    return http_;
+}
+
+int SchedulerConnection::keepWaiting(http_t*, void* connection) {
+    auto* self = static_cast<SchedulerConnection*>(connection);
+    if (Clock::now() < self->deadline_) return 1;
+    self->timedOut_ = true;
+    silentScheduler() = {self->server_, Clock::now() + std::chrono::milliseconds(SCHEDULER_WAIT_MS)};
+    return 0;
+}
+
+// cupsGetNamedDest is not used: it asks for the default destination on libcups' own
+// connection, which no time-out of the program's bounds.
+cups_dest_t* findDestination(SchedulerConnection& connection, const std::string& queue) {
+    if (!connection.connected()) return nullptr;
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(connection.forCall(), &dests);
+    cups_dest_t* found = cupsGetDest(queue.empty() ? nullptr : queue.c_str(), nullptr, count, dests);
+    cups_dest_t* copy = nullptr;
+    if (found) cupsCopyDest(found, 0, &copy);
+    cupsFreeDests(count, dests);
+    return copy;
+}
+
+}  // namespace kd::dos
+
+#endif
