@@ -249,7 +249,7 @@ TEST(FileOpsEndToEnd, ATargetDirectoryRenamedDuringACopyKeepsNoTemporaryFile) {
     })) << scene.tmux.dump();
     EXPECT_EQ(temporariesIn(moved), std::vector<std::string>{});
     EXPECT_EQ(fs::file_size(moved / "BIG.BIN"), std::uintmax_t(512) << 20);
-    scene.tmux.sendKeys({"Escape"});
+    if (scene.tmux.textAt(2, 3, 5) == "WRITE") scene.tmux.sendKeys({"Escape"});
     EXPECT_EQ(scene.tmux.quit(), 0) << scene.tmux.dump();
 }
 

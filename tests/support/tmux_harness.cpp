@@ -344,13 +344,24 @@ std::optional<int> TmuxSession::waitForExit(int timeoutMs) const {
 
 std::optional<int> TmuxSession::quit(std::string_view answer) {
     constexpr int ATTEMPTS = 20;
-    bool asked = false;
+    constexpr int ANSWERS = 5;
+    constexpr int ANSWER_WAIT_MS = 2000;
+    const auto asking = [this](int timeoutMs) { return waitForTextAt(5, 57, "  Quit Kordane?", timeoutMs); };
+    // The question may be up already (the caller's own Esc opened it): one more Esc would
+    // reach the program just before the answer.
+    bool asked = asking(0);
     for (int attempt = 0; attempt < ATTEMPTS && !asked; ++attempt) {
         sendKeys({"Escape"});
-        asked = waitForTextAt(5, 57, "  Quit Kordane?", 500);
+        asked = asking(500);
     }
     if (!asked) return std::nullopt;
-    sendKeys({answer});
+    // An answer that reaches the program within its ESC wait after an Esc it has not yet
+    // read is taken with that Esc for an Alt key, and the question stays: it is given again.
+    for (int given = 0; given < ANSWERS; ++given) {
+        sendKeys({answer});
+        if (const std::optional<int> status = waitForExit(ANSWER_WAIT_MS)) return status;
+        if (!asking(0)) break;
+    }
     return waitForExit();
 }
 
