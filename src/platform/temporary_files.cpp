@@ -65,6 +65,26 @@ pid_t ownerOf(std::string_view name, std::string_view prefix) {
     return pid;
 }
 
+// The asynchronous signals held off for a scope: a handler that removes the open temporary
+// files then never runs between a file's making and its taking a slot, when it would leave
+// that file behind. The signals a fault raises stay open (held, they would end the program
+// without a word).
+class SignalsHeld {
+public:
+    SignalsHeld() {
+        sigset_t held;
+        sigfillset(&held);
+        for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS}) sigdelset(&held, fault);
+        pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
 bool processGone(pid_t pid) { return pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH; }
 
 // A stale file: a plain file of this user that no open descriptor holds locked (a process
@@ -110,6 +130,7 @@ TemporaryFile::TemporaryFile(const std::string& directory, std::string_view pref
     }
     removeStale(directoryFd_, prefix);
     const std::string stem = "." + std::string(prefix) + "-" + std::to_string(getpid()) + "-";
+    const SignalsHeld held;
     for (int attempt = 0; attempt < NAME_TRIES && fd_ < 0; ++attempt) {
         name_ = stem + std::to_string(serial++);
         fd_ = openat(directoryFd_, name_.c_str(),
