@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -110,25 +111,18 @@ std::vector<std::string> temporariesIn(const fs::path& directory) {
     return names;
 }
 
-// A directory on the machine's tmpfs, another file system than the test's own; removed
-// with all it holds.
-struct OtherDisk {
-    fs::path path;
-    OtherDisk() {
-        char pattern[] = "/dev/shm/kd-e2e-XXXXXX";
-        if (fs::is_directory("/dev/shm") && mkdtemp(pattern)) path = pattern;
-    }
-    ~OtherDisk() {
-        std::error_code ignored;
-        if (!path.empty()) fs::remove_all(path, ignored);
-    }
-};
+// A directory on the machine's tmpfs, another file system than the test's own, or none
+// where there is no /dev/shm.
+std::unique_ptr<test::TestDirectory> otherDisk() {
+    if (!fs::is_directory("/dev/shm")) return nullptr;
+    return std::make_unique<test::TestDirectory>("kd-e2e", "/dev/shm");
+}
 
 // The program in tmux on a work directory (drive D:) holding SUB and a big sparse BIG.BIN,
 // and drive E: on another file system.
 struct CopyScene {
     test::TestDirectory dir{"kd-signal-e2e"};
-    OtherDisk other;
+    std::unique_ptr<test::TestDirectory> other = otherDisk();
     TmuxSession tmux;
 
     explicit CopyScene(std::uintmax_t bigBytes = BIG_FILE_BYTES) {
@@ -147,7 +141,8 @@ struct CopyScene {
     bool startAndTag(int row) {
         tmux.setWorkDir((dir / "work").string());
         tmux.setEnv("KORDDATA", (dir / "data").string());
-        tmux.setEnv("KORDDRIVES", "D=" + (dir / "work").string() + ";E=" + other.path.string());
+        tmux.setEnv("KORDDRIVES",
+                    "D=" + (dir / "work").string() + ";E=" + (other ? other->path().string() : ""));
         if (!tmux.start() || !tmux.waitForTextAt(24, 0, "INS║ Pmode: 0║") ||
             !tmux.waitForTextAt(6, 1, "BIG.BIN"))
             return false;
@@ -187,8 +182,8 @@ TEST(FileOpsEndToEnd, ASignalDuringACopyOrAMoveLeavesNoTemporaryFile) {
         SCOPED_TRACE(std::string(strsignal(c.signalNumber)) + (c.item[0] == 'm' ? ", move" : ", copy"));
         CopyScene scene;
         const bool move = c.item[0] == 'm';
-        if (move && scene.other.path.empty()) GTEST_SKIP() << "no /dev/shm for a second file system";
-        const fs::path target = move ? scene.other.path : scene.dir / "work" / "SUB";
+        if (move && !scene.other) GTEST_SKIP() << "no /dev/shm for a second file system";
+        const fs::path target = move ? scene.other->path() : scene.dir / "work" / "SUB";
         ASSERT_TRUE(scene.startAndTag(6)) << scene.tmux.dump();
         scene.transferTo(c.item, move ? "E:\\" : "SUB");
         if (!scene.caughtWriting(target)) GTEST_SKIP() << CLONED_AT_ONCE;

@@ -166,14 +166,7 @@ TEST_F(ShellEndToEnd, EveryEndingSignalGivesTheTerminalBackAndABrokenPipeEndsNot
     ASSERT_TRUE(tmux.start()) << tmux.dump();
     ASSERT_TRUE(tmux.waitForText(MENU_BAR_WORDS)) << tmux.dump();
     ASSERT_EQ(::kill(tmux.programPid(), SIGPIPE), 0);
-    bool quitShown = false;
-    for (int attempt = 0; attempt < 20 && !quitShown; ++attempt) {
-        tmux.sendKeys({"Escape"});
-        quitShown = tmux.waitForText("Quit Kordane?", 500);
-    }
-    ASSERT_TRUE(quitShown) << tmux.dump();
-    tmux.sendKeys({"y"});
-    EXPECT_EQ(tmux.waitForExit(), 0) << tmux.dump();
+    EXPECT_EQ(tmux.quit(), 0) << tmux.dump();
 }
 
 }  // namespace

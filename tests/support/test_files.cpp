@@ -10,8 +10,9 @@ namespace kd::test {
 
 namespace fs = std::filesystem;
 
-fs::path makeTestDirectory(std::string_view prefix) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+fs::path makeTestDirectory(std::string_view prefix, const fs::path& base) {
+    const fs::path parent = base.empty() ? fs::temp_directory_path() : base;
+    std::string pattern = (parent / (std::string(prefix) + "-XXXXXX")).string();
     if (!mkdtemp(pattern.data())) {
         ADD_FAILURE() << "cannot create a temporary directory from " << pattern;
         return {};
@@ -38,7 +39,8 @@ void writeBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     writeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-TestDirectory::TestDirectory(std::string_view prefix) : path_(makeTestDirectory(prefix)) {}
+TestDirectory::TestDirectory(std::string_view prefix, const fs::path& base)
+    : path_(makeTestDirectory(prefix, base)) {}
 
 TestDirectory::~TestDirectory() {
     std::error_code ignored;

@@ -10,9 +10,9 @@
 
 namespace kd::test {
 
-// A new empty directory under the system's temporary directory, its name prefix and a
-// unique ending, so that test runs side by side never share one.
-std::filesystem::path makeTestDirectory(std::string_view prefix);
+// A new empty directory under the system's temporary directory (or under base), its name
+// prefix and a unique ending, so that test runs side by side never share one.
+std::filesystem::path makeTestDirectory(std::string_view prefix, const std::filesystem::path& base = {});
 
 // The bytes a file holds; empty when it cannot be read (a missing file reads as empty).
 std::string readFile(const std::filesystem::path& path);
@@ -25,7 +25,7 @@ void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
 // A new empty directory (makeTestDirectory) removed with all it holds when the object goes.
 class TestDirectory {
 public:
-    explicit TestDirectory(std::string_view prefix);
+    explicit TestDirectory(std::string_view prefix, const std::filesystem::path& base = {});
     ~TestDirectory();
     TestDirectory(const TestDirectory&) = delete;
     TestDirectory& operator=(const TestDirectory&) = delete;
