@@ -76,11 +76,11 @@ void abandonScan() {
 std::vector<std::string> sortNamesOf(const DirEntry* entries, size_t count) {
     std::vector<std::string> names;
     names.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        const std::string shown(entryName(entries[i]));
-        const std::string real = dos::hostNameOf(shown);
-        names.push_back(sortName(real.empty() ? shown : dos::hostNameCells(real)));
-    }
+    for (size_t i = 0; i < count; ++i) names.emplace_back(entryName(entries[i]));
+    const std::vector<std::string> real = dos::hostNamesInCurrentDirectory(names);
+    for (size_t i = 0; i < count; ++i)
+        if (!real[i].empty()) names[i] = dos::hostNameCells(real[i]);
+    for (std::string& name : names) name = sortName(name);
     return names;
 }
 

@@ -330,6 +330,19 @@ std::string hostNameOf(std::string_view dosPath) {
     return resolved.value.name;
 }
 
+std::vector<std::string> hostNamesInCurrentDirectory(const std::vector<std::string>& shortNames) {
+    std::vector<std::string> names(shortNames.size());
+    const DriveTable& table = driveTable();
+    const auto kept = nameTable(table.drives[table.current].current, nullptr, TableCheck::notices);
+    if (!kept) return names;
+    for (size_t i = 0; i < shortNames.size(); ++i) {
+        if (shortNames[i] == "." || shortNames[i] == "..") continue;
+        const int at = kept->findShort(shortNames[i]);
+        if (at >= 0) names[i] = kept->entries()[static_cast<size_t>(at)].hostName;
+    }
+    return names;
+}
+
 std::string shownRealName(std::string_view dosPath) {
     const std::string real = hostNameOf(dosPath);
     if (real.empty()) return std::string(dosPath);

@@ -487,6 +487,9 @@ std::string displayName(const std::string& hostDirectory, std::string_view hostN
 }
 
 std::string hostNameCells(std::string_view hostName) {
+    // Printable ASCII is its own cells: most names are.
+    if (std::all_of(hostName.begin(), hostName.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+        return std::string(hostName);
     std::string cells;
     const auto* bytes = reinterpret_cast<const uint8_t*>(hostName.data());
     for (size_t at = 0; at < hostName.size();) {

@@ -28,6 +28,9 @@ std::string displayName(const std::string& hostDirectory, std::string_view hostN
 // rule), which an 8.3 alias stands for; "" when there is no such entry or the path names a
 // root, "." or "..".
 std::string hostNameOf(std::string_view dosPath);
+// The real names of entries of the current directory shown under these 8.3 names, from one
+// look at its name table: "" for ".", ".." and a name no entry is shown under.
+std::vector<std::string> hostNamesInCurrentDirectory(const std::vector<std::string>& shortNames);
 
 // A host name or path as code page 437 characters for a person to read, one a character:
 // its own byte where the code page has it, a close stand-in or "?" otherwise ("?" also for
