@@ -196,6 +196,16 @@ TEST_F(SettingsFileTest, DamagedSwitchesAndPrintModesAreNormalisedOnceAtLoad) {
     }
 }
 
+// One past the last sort mode (2, no sort) is outside the range.
+TEST_F(SettingsFileTest, SortModeOnePastTheLastStartsAlphabetical) {
+    std::vector<uint8_t> bytes = defaultBytes();
+    bytes[204] = 3;
+    writeBytes(file, bytes);
+    ASSERT_TRUE(loadSettings());
+    normaliseSettings();
+    EXPECT_EQ(settings.sortMode, SORT_ALPHABETICAL);
+}
+
 TEST_F(SettingsFileTest, SortModesInRangeStayAsLoaded) {
     for (uint8_t mode : {SORT_ALPHABETICAL, SORT_BY_EXTENSION, SORT_NONE}) {
         std::vector<uint8_t> bytes = defaultBytes();
