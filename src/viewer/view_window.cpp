@@ -4,8 +4,6 @@
 #include <cstring>
 
 #include "platform/dos.h"
-#include "viewer/long_walk.h"
-#include "viewer/text_area.h"
 #include "viewer/viewer_state.h"
 
 namespace kd {
@@ -53,8 +51,6 @@ bool previousByte(int& p, uint8_t& byte) {
     v.windowStart -= VIEW_STEP;
     readBlock(v.windowStart, 0, VIEW_STEP);
     v.windowMoved = true;
-    // The box of a long walk stands over a text area already cleared.
-    if (!readingBoxShown()) clearTextArea();
     p = VIEW_STEP - 1;
     byte = v.viewWindow[p];
     return true;
@@ -81,7 +77,7 @@ void goHome() {
         readBlock(0, 0, VIEW_WINDOW_SIZE);
     }
     v.topLine = 0;
-    clearTextArea();
+    v.windowMoved = true;
 }
 
 uint64_t topLineOffset() {

@@ -15,7 +15,7 @@ void readBlock(uint64_t offset, int place, int count);
 // False at the end of the file (atEnd is set and p stays).
 bool nextByte(int& p, uint8_t& byte);
 // The byte before p, stepping p back; at the start of the window the window moves back a
-// step and the text area is cleared. False at the start of the file (p stays).
+// step. False at the start of the file (p stays).
 bool previousByte(int& p, uint8_t& byte);
 
 // The bytes of the window from p to the end of its data, and those before p, for the
@@ -23,8 +23,8 @@ bool previousByte(int& p, uint8_t& byte);
 std::span<const uint8_t> bytesAhead(int p);
 std::span<const uint8_t> bytesBehind(int p);
 
-// Shows the start of the file: the window at offset 0 (read unless already there), the top
-// line its first byte, the text area cleared.
+// Goes to the start of the file: the window at offset 0 (read unless already there), the
+// top line its first byte.
 void goHome();
 
 // The file offset of the top line.

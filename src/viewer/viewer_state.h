@@ -38,6 +38,7 @@ struct ViewerState {
     int rowsDrawn = 0;
     bool noScroll = false;
     bool scrolledThisStep = false;
+    // The window has moved, or gone home: the next draw clears the text area first.
     bool windowMoved = false;
     bool showLineEnds = false;
     bool showPrinterBoxChars = false;
