@@ -259,10 +259,9 @@ private:
                     case IPP_JSTATE_HELD:
                     case IPP_JSTATE_STOPPED:
                         if (queueStopped(*connection_, dest_->name)) {
-                            setPrinterReport(
-                                {false, true,
-                                 "the printer queue " + quoted(dest_->name) +
-                                     " is stopped: the job is queued and prints when it starts"});
+                            setPrinterReport({false, true,
+                                              "the printer queue " + quoted(dest_->name) +
+                                                  " is stopped: the job waits in it"});
                             return true;
                         }
                         break;
