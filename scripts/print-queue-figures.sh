@@ -17,7 +17,7 @@ corpus=$root/../shared/corpus
 file=${2:-$corpus/baseline/us-constitution.txt}
 [ -x "$kordane" ] || { echo "no $kordane: build first" >&2; exit 1; }
 [ -r "$file" ] || { echo "no file $file" >&2; exit 1; }
-for tool in cupsd lpadmin lp pdfinfo pdftotext tmux ippeveprinter avahi-daemon dbus-daemon enscript paps ps2pdf bc; do
+for tool in cupsd lpadmin lp pdfinfo gs tmux ippeveprinter avahi-daemon dbus-daemon enscript paps ps2pdf bc; do
   command -v "$tool" >/dev/null || [ -x "/usr/sbin/$tool" ] || { echo "missing $tool" >&2; exit 1; }
 done
 [ "$(id -u)" = 0 ] || { echo "run as root (avahi-daemon needs a /run of its own)" >&2; exit 1; }
@@ -30,6 +30,7 @@ finish() {
   rm -rf "$dir"
 }
 trap finish EXIT
+trap 'exit 1' INT TERM
 
 # The scheduler: its own configuration, spool and socket.
 mkdir -p "$dir"/{state,cache,spool,tmp,log,bin/backend,files,data,eve,out}
@@ -108,9 +109,19 @@ pages() {
   local queue=$1 last
   if [ "$queue" = eve ]; then last=$(ls -t "$dir"/eve/* | head -1); else last=$(ls -t "$dir/out/$queue".* | head -1); fi
   if [ "$queue" = raw ] && ! grep -q '%PDF-' "$last"; then
-    # Text without form feeds runs on at 66 lines a page.
-    local feeds; feeds=$(tr -cd '\f' < "$last" | wc -c)
-    [ "$feeds" -gt 0 ] && echo "$feeds" || echo $(( ($(wc -l < "$last") + 65) / 66 ))
+    # A text printer's sheets: a form feed ends one, and so does the 66th line.
+    python3 -c '
+import sys
+pages, lines, marked = 0, 0, False
+for byte in open(sys.argv[1], "rb").read():
+    if byte == 12:
+        pages, lines, marked = pages + 1, 0, False
+    elif byte == 10:
+        lines += 1
+        if lines == 66: pages, lines, marked = pages + 1, 0, False
+    elif byte > 32 and byte != 27:
+        marked = True
+print(pages + (1 if marked else 0))' "$last"
     return
   fi
   # A driver's output may carry a job header before the document.
@@ -118,6 +129,15 @@ pages() {
   pdfinfo "$dir/last.pdf" | awk '/^Pages:/ {print $2}'
 }
 now() { date +%s.%N; }
+# Presses a key until the screen shows the pattern: a key typed while a run ends is flushed.
+press() {
+  local tries=0
+  until tmux -L kdfig capture-pane -p | grep -q "$2"; do
+    if [ $((tries % 50)) -eq 0 ]; then tmux -L kdfig send-keys "$1"; fi
+    tries=$((tries + 1)); sleep 0.02
+    if [ $tries -gt 1500 ]; then echo "the screen never showed $2:" >&2; tmux -L kdfig capture-pane -p >&2; exit 1; fi
+  done
+}
 
 echo "pages of $(basename "$file") and seconds to the job done (median of 5)"
 printf '%-8s %8s %8s %8s %12s %12s\n' queue --print screen lp "--print s" "screen s"
@@ -132,6 +152,7 @@ for queue in raw laser eve; do
   tmux -L kdfig kill-server 2>/dev/null
   tmux -L kdfig new-session -d -x 80 -y 25 -e CUPS_SERVER="$CUPS_SERVER" -e KORDDATA="$KORDDATA" \
     -e KORDDEVICES="LPT1=cups:$queue" -c "$dir/files" "$kordane"
+  tmux -L kdfig set-option -g remain-on-exit on
   until tmux -L kdfig capture-pane -p | grep -q 'Press a key'; do sleep 0.05; done
   tmux -L kdfig send-keys Space
   until tmux -L kdfig capture-pane -p | grep -q 'report.txt'; do sleep 0.05; done
@@ -139,12 +160,13 @@ for queue in raw laser eve; do
   screen=()
   for i in 1 2 3 4 5; do
     before=$(lpstat -W completed -o | wc -l)
-    tmux -L kdfig send-keys p; until tmux -L kdfig capture-pane -p | grep -q '\[P\]rint'; do sleep 0.02; done
-    tmux -L kdfig send-keys p; until tmux -L kdfig capture-pane -p | grep -q '║report.txt   ║'; do sleep 0.02; done
+    press p '\[P\]rint'
+    press p '║report.txt   ║'
     t0=$(now); tmux -L kdfig send-keys Enter
     until [ "$(lpstat -W completed -o | wc -l)" -gt "$before" ]; do sleep 0.01; done; t1=$(now)
     screen+=("$(echo "$t1 - $t0" | bc)")
-    until tmux -L kdfig capture-pane -p | grep -q 'FILE SIZE'; do sleep 0.05; done
+    # The run is over when its print window has gone.
+    while tmux -L kdfig capture-pane -p | grep -q 'to abort'; do sleep 0.05; done
   done
   screenPages=$(pages $queue)
   lp -d "$queue" "$dir/files/report.txt" > /dev/null; wait_done
@@ -153,17 +175,16 @@ for queue in raw laser eve; do
     "$(printf '%s\n' "${times[@]}" | median)" "$(printf '%s\n' "${screen[@]}" | median)"
 done
 
-# Margins: left, right, top of the first page's text, in inches.
+# Margins of the first page's ink (ghostscript's bounding box), in inches: left, right,
+# top, bottom. paps draws its characters as outlines, so text extraction sees nothing.
 margins() {
-  pdftotext -f 1 -l 1 -bbox "$1" - | python3 -c '
-import re, sys
-text = sys.stdin.read()
-w, h = map(float, re.search(r"<page width=\"([0-9.]+)\" height=\"([0-9.]+)\"", text).groups())
-boxes = [tuple(map(float, b)) for b in re.findall(r"xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\"", text)]
-print("%.2f\" %.2f\" %.2f\"" % (min(b[0] for b in boxes) / 72, (w - max(b[2] for b in boxes)) / 72, min(b[1] for b in boxes) / 72))'
+  local size box
+  size=$(pdfinfo -f 1 -l 1 "$1" | awk '/^Page +1 size:/ {print $4, $6}')
+  box=$(gs -q -dNOPAUSE -dBATCH -sDEVICE=bbox -dFirstPage=1 -dLastPage=1 "$1" 2>&1 | awk '/HiResBoundingBox/ {print $2, $3, $4, $5}')
+  echo "$size $box" | awk '{printf "%.2f\" %.2f\" %.2f\" %.2f\"\n", $3/72, ($1-$5)/72, ($2-$6)/72, $4/72}'
 }
 echo
-echo "margins of the first page (left right top)"
+echo "margins of the first page's ink (left right top bottom)"
 for paper in a4 letter; do
   size=$([ $paper = a4 ] && echo A4 || echo Letter)
   PAPERSIZE=$paper "$kordane" --format --pdf "$dir/files/report.txt" > "$dir/ours.pdf" 2>/dev/null
