@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <unordered_map>
 
 #include "platform/cp437.h"
 #include "platform/text_encoding.h"
@@ -281,7 +282,7 @@ NameTable::NameTable(std::vector<std::string> hostNames, const NameTable* previo
     // The indexes keep views of the strings in place: the vectors have their room already.
     auto claim = [&](size_t i, std::string shortName, bool isAlias) {
         upperShorts_[i] = upperName(shortName);
-        if (!byShort_.try_emplace(upperShorts_[i], static_cast<int>(i)).second) {
+        if (!byShort_.insert(static_cast<int>(i)).second) {
             upperShorts_[i].clear();
             return false;
         }
@@ -326,10 +327,10 @@ NameTable::NameTable(std::vector<std::string> hostNames, const NameTable* previo
 
     for (size_t i = 0; i < entries_.size(); ++i) {
         foldedHosts_.push_back(foldName(entries_[i].hostName));
-        if (!entries_[i].isAlias) byFoldedHost_.emplace(foldedHosts_[i], static_cast<int>(i));
+        if (!entries_[i].isAlias) byFoldedHost_.insert(static_cast<int>(i));
     }
     for (size_t i = 0; i < entries_.size(); ++i)
-        if (entries_[i].isAlias) byFoldedHost_.emplace(foldedHosts_[i], static_cast<int>(i));
+        if (entries_[i].isAlias) byFoldedHost_.insert(static_cast<int>(i));
 }
 
 bool NameTable::add(std::string_view hostName) {
@@ -339,25 +340,25 @@ bool NameTable::add(std::string_view hostName) {
         return false;
     std::string shortName;
     const bool isAlias = !ownShortName(hostName, shortName);
-    if (!isAlias && byShort_.count(upperName(shortName))) return false;
+    if (!isAlias && byShort_.find(upperName(shortName)) >= 0) return false;
     if (isAlias) {
         // As a new table numbers a new alias: the first number its basis has free.
         const AliasBasis basis = aliasBasis(hostName);
         int number = 0;
         do shortName = aliasName(basis, ++number);
-        while (byShort_.count(upperName(shortName)));
+        while (byShort_.find(upperName(shortName)) >= 0);
     }
     const int index = static_cast<int>(entries_.size());
     entries_.push_back(NameEntry{std::string(hostName), shortName, isAlias});
     foldedHosts_.push_back(foldName(hostName));
     upperShorts_.push_back(upperName(shortName));
-    byShort_.emplace(upperShorts_.back(), index);
+    byShort_.insert(index);
     // A name ignoring case finds an entry shown under its own name before an alias, and
     // among those of one kind the first host name in order, as a new table has it.
-    auto [held, inserted] = byFoldedHost_.emplace(foldedHosts_.back(), index);
+    auto [held, inserted] = byFoldedHost_.insert(index);
     if (!inserted) {
-        const NameEntry& before = entries_[static_cast<size_t>(held->second)];
-        if (before.isAlias != isAlias ? !isAlias : hostName < before.hostName) held->second = index;
+        const NameEntry& before = entries_[static_cast<size_t>(*held)];
+        if (before.isAlias != isAlias ? !isAlias : hostName < before.hostName) *held = index;
     }
     return true;
 }
@@ -374,13 +375,52 @@ int NameTable::findExact(std::string_view hostName) const {
 }
 
 int NameTable::findIgnoringCase(std::string_view hostName) const {
-    auto it = byFoldedHost_.find(foldName(hostName));
-    return it == byFoldedHost_.end() ? -1 : it->second;
+    return byFoldedHost_.find(foldName(hostName));
 }
 
-int NameTable::findShort(std::string_view shortName) const {
-    auto it = byShort_.find(upperName(shortName));
-    return it == byShort_.end() ? -1 : it->second;
+int NameTable::findShort(std::string_view shortName) const { return byShort_.find(upperName(shortName)); }
+
+namespace {
+uint32_t keyHash(std::string_view key) { return static_cast<uint32_t>(std::hash<std::string_view>{}(key)); }
+}  // namespace
+
+void NameTable::NameIndex::reserve(size_t count) {
+    size_t slots = 16;
+    while (slots < 2 * count) slots *= 2;
+    if (slots > slots_.size()) resize(slots);
+}
+
+size_t NameTable::NameIndex::slotOf(std::string_view key, uint32_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    size_t at = hash & mask;
+    while (slots_[at].entry >= 0 &&
+           (slots_[at].hash != hash || keys_[static_cast<size_t>(slots_[at].entry)] != key))
+        at = (at + 1) & mask;
+    return at;
+}
+
+void NameTable::NameIndex::resize(size_t slotCount) {
+    std::vector<Slot> held = std::move(slots_);
+    slots_.assign(slotCount, Slot{});
+    for (const Slot& slot : held)
+        if (slot.entry >= 0) slots_[slotOf(keys_[static_cast<size_t>(slot.entry)], slot.hash)] = slot;
+}
+
+int NameTable::NameIndex::find(std::string_view key) const {
+    if (slots_.empty()) return -1;
+    return slots_[slotOf(key, keyHash(key))].entry;
+}
+
+std::pair<int*, bool> NameTable::NameIndex::insert(int entry) {
+    // Kept at most half full, so a search meets a free slot soon.
+    if (2 * (used_ + 1) > slots_.size()) resize(std::max<size_t>(16, 2 * slots_.size()));
+    const std::string_view key = keys_[static_cast<size_t>(entry)];
+    const uint32_t hash = keyHash(key);
+    Slot& slot = slots_[slotOf(key, hash)];
+    if (slot.entry >= 0) return {&slot.entry, false};
+    slot = Slot{hash, entry};
+    ++used_;
+    return {&slot.entry, true};
 }
 
 std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int* errnoOut,

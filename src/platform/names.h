@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/dos.h"
@@ -96,14 +96,39 @@ public:
     NameTable& operator=(const NameTable&) = delete;
 
 private:
-    using NameIndex = std::unordered_map<std::string_view, int>;
+    // An index from the strings of one of the table's key lists to entry numbers, by open
+    // addressing: the keys are read back from the list, so a slot holds two numbers only.
+    class NameIndex {
+    public:
+        explicit NameIndex(const std::vector<std::string>& keys) : keys_(keys) {}
+        void reserve(size_t count);
+        // The entry held under key, or -1.
+        int find(std::string_view key) const;
+        // Holds entry under its key unless another is held there already; the entry the
+        // slot holds afterwards (which the caller may change to one of the same key) and
+        // whether this one was added.
+        std::pair<int*, bool> insert(int entry);
+
+    private:
+        struct Slot {
+            uint32_t hash = 0;
+            int entry = -1;
+        };
+        // The slot that holds key, or the free one where it would go.
+        size_t slotOf(std::string_view key, uint32_t hash) const;
+        void resize(size_t slotCount);
+
+        const std::vector<std::string>& keys_;
+        std::vector<Slot> slots_;
+        size_t used_ = 0;
+    };
 
     std::vector<NameEntry> entries_;  // in host name order up to sortedCount_, then as added
     size_t sortedCount_ = 0;
     std::vector<std::string> foldedHosts_;  // host names with ASCII letters in lower case
     std::vector<std::string> upperShorts_;  // 8.3 names with ASCII letters in upper case
-    NameIndex byFoldedHost_;
-    NameIndex byShort_;
+    NameIndex byFoldedHost_{foldedHosts_};
+    NameIndex byShort_{upperShorts_};
 };
 
 // How a kept table is checked against the directory: by the directory's stamps on the
