@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "platform/console.h"
+#include "platform/dos.h"
 
 namespace kd {
 namespace {
@@ -52,7 +53,7 @@ void delayHundredths(int n) {
     }
 }
 
-int clockHundredths() { return hundredthsOfDay(console().timeOfDay()); }
+int clockHundredths() { return hundredthsOfDay(dos::dosTime()); }
 
 int hundredthsSince(int start) {
     return (clockHundredths() - start + HUNDREDTHS_PER_DAY) % HUNDREDTHS_PER_DAY;

@@ -17,8 +17,9 @@ void beep(BeepKind kind);
 // Waits n hundredths of a second (0..255) by the time of day.
 void delayHundredths(int n);
 
-// The time of day in hundredths, and the hundredths gone by since such a reading (across
-// midnight), for waits that end early on an event.
+// The time of day in hundredths (the console's clock; the host's when there is none), and
+// the hundredths gone by since such a reading (across midnight), for waits that end early
+// on an event.
 int clockHundredths();
 int hundredthsSince(int start);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/beep.h"
+#include "format/print_host.h"
 #include "format/print_job_state.h"
 
 namespace kd {
@@ -14,6 +16,9 @@ public:
         const dos::DosResult<size_t> result = dos::writeFile(printerOutput().outputHandle, bytes, count);
         written = result.ok() ? result.value : 0;
         return result.ok();
+    }
+    bool waitForRoom(int timeoutMs) override {
+        return dos::waitForRoom(printerOutput().outputHandle, timeoutMs);
     }
 };
 
@@ -33,18 +38,44 @@ OutputSink& outputSink() { return *installedSink; }
 
 void setOutputSink(OutputSink* sink) { installedSink = sink ? sink : &handleSink; }
 
-bool writeToDevice(const uint8_t* bytes, size_t count, size_t& done) {
-    if (count == 0) return true;
-    // A short count is taken as the device refusing the rest (a full disk, a printer that
-    // stopped): the bytes are written again from there, and a write that takes nothing fails.
-    do {
-        size_t written = 0;
-        if (!installedSink->write(bytes + done, count - done, written)) return false;
-        if (written == 0 && done < count) return false;
-        done += std::min(written, count - done);
-    } while (done < count);
-    return true;
+namespace {
+
+// The device took nothing: waits for room, unless it has taken nothing for its time-out
+// (or is no device that waits). The stall is the device's, so the next write to a device
+// that timed out fails at once, until it takes a byte again or the user asks to go on.
+DeviceWrite waitForDevice() {
+    PrinterOutput& output = printerOutput();
+    if (output.stalledSince < 0) output.stalledSince = clockHundredths();
+    if (hundredthsSince(output.stalledSince) >= DEVICE_TIME_OUT_HUNDREDTHS ||
+        !installedSink->waitForRoom(DEVICE_LOOK_MS))
+        return DeviceWrite::failed;
+    return printHost().keepWaitingForDevice() ? DeviceWrite::done : DeviceWrite::stopped;
 }
+
+}  // namespace
+
+DeviceWrite writeToDevice(const uint8_t* bytes, size_t count, size_t& done) {
+    PrinterOutput& output = printerOutput();
+    // A short count is taken as the device busy with the rest (a printer, a FIFO): the
+    // bytes are written again from there once it has room.
+    while (done < count) {
+        size_t written = 0;
+        DeviceWrite waited = DeviceWrite::done;
+        if (!installedSink->write(bytes + done, count - done, written)) {
+            waited = DeviceWrite::failed;
+        } else if (written > 0) {
+            done += std::min(written, count - done);
+            output.stalledSince = -1;
+        } else {
+            waited = waitForDevice();
+        }
+        if (waited == DeviceWrite::failed) output.bytesRefused = true;
+        if (waited != DeviceWrite::done) return waited;
+    }
+    return DeviceWrite::done;
+}
+
+void forgetDeviceStall() { printerOutput().stalledSince = -1; }
 
 bool copyStopped() {
     const PrintJob& job = printJobState();

@@ -24,13 +24,27 @@ enum OutputFault : uint8_t {
     FAULT_NOT_READY = 2,     // the device failed to open, or a write of text failed
 };
 
+// How long a write waits between looks at the keyboard, and how long a device may take
+// nothing before the write has failed (a printer off line, a FIFO nobody reads).
+constexpr int DEVICE_LOOK_MS = 100;
+constexpr int DEVICE_TIME_OUT_HUNDREDTHS = 500;
+
 // Where written bytes go: the output handle in the program, memory in tests.
 class OutputSink {
 public:
     virtual ~OutputSink() = default;
-    // Writes count bytes and sets written to how many were taken; false on a failure.
+    // Writes count bytes and sets written to how many were taken (0 from a busy device);
+    // false on a failure.
     virtual bool write(const uint8_t* bytes, size_t count, size_t& written) = 0;
+    // After a write that took nothing: waits up to timeoutMs for the device to take bytes
+    // again, reading the keyboard meanwhile. False when it is no device that waits (a file,
+    // where a write that takes nothing has failed).
+    virtual bool waitForRoom(int) { return false; }
 };
+
+// How a write to the device ended: everything taken, the device failed (or took nothing
+// for DEVICE_TIME_OUT_HUNDREDTHS), or the user stopped the run while it waited.
+enum class DeviceWrite { done, failed, stopped };
 
 struct PrinterOutput {
     dos::Handle outputHandle = dos::STDPRN_HANDLE;
@@ -41,6 +55,10 @@ struct PrinterOutput {
     uint8_t* outputPosition = codeBuffer;
     size_t stagedCount = 0;
     bool stagingText = false;  // outputPosition is in the text buffer (the formatter's)
+    // The time of day (hundredths) since which the device has taken nothing; -1 while it
+    // takes bytes.
+    int stalledSince = -1;
+    bool bytesRefused = false;  // a write failed since the output was reset
 };
 
 // The program's one printer output.
@@ -53,9 +71,12 @@ OutputSink& outputSink();
 // Sends written bytes to sink instead of the output handle (nullptr: the handle again).
 void setOutputSink(OutputSink* sink);
 
-// Writes bytes to the device, going on after short writes; false when the device failed or
-// stopped taking bytes. done counts the bytes taken, so a retry resumes after them.
-bool writeToDevice(const uint8_t* bytes, size_t count, size_t& done);
+// Writes bytes to the device, going on after short writes and waiting, with the host's
+// keyboard check at least every DEVICE_LOOK_MS, while a device takes nothing. done counts
+// the bytes taken, so a retry resumes after them.
+DeviceWrite writeToDevice(const uint8_t* bytes, size_t count, size_t& done);
+// The user asked to go on after a failed write: the device gets its whole time-out again.
+void forgetDeviceStall();
 
 // The one stop test of a file copy being printed: a write failed, the page range is past,
 // or a stop was asked for (Esc through the host's check, the sheet prompt).

@@ -21,7 +21,7 @@ void flushCodeBuffer() {
     PrinterOutput& device = printerOutput();
     if (!printJobState().countingOnly) {
         size_t done = 0;
-        const bool ok = writeToDevice(device.codeBuffer, device.stagedCount, done);
+        const bool ok = writeToDevice(device.codeBuffer, device.stagedCount, done) == DeviceWrite::done;
         device.outputFault = ok ? FAULT_NONE : FAULT_STAGED_WRITE;
     }
     device.stagedCount = 0;
@@ -63,6 +63,8 @@ void resetOutputStaging() {
     device.writeFailed = false;
     device.stagedCount = 0;
     device.outputPosition = device.codeBuffer;
+    device.stalledSince = -1;
+    device.bytesRefused = false;
 }
 
 }  // namespace kd

@@ -27,6 +27,10 @@ public:
     // A write to the device failed: true to write the rest again, false to end the file
     // (what a run with no one to ask does).
     virtual bool askPrintErrorRetry() { return false; }
+    // A write waits for a busy device; called at least every tenth of a second meanwhile.
+    // Reads what the user typed (Esc asks what to stop, and sets printStop); false when the
+    // write is to give up.
+    virtual bool keepWaitingForDevice() { return true; }
     // inputBytes more bytes of the file copy have been formatted.
     virtual void advanceProgress(size_t) {}
     // A file copy is about to be printed (its file is open) and has ended; the screen's

@@ -37,7 +37,8 @@ void writeInBulk(uint8_t* text, size_t length) {
     for (;;) {
         device.outputFault = FAULT_NONE;
         device.writeFailed = false;
-        if (writeToDevice(text, count, done)) return;
+        // Stopped: the user ended the wait for a busy device, and printStop says what ends.
+        if (writeToDevice(text, count, done) != DeviceWrite::failed) return;
         device.outputFault = FAULT_NOT_READY;
         device.writeFailed = true;
         // A redirected run reports a file it could not write in full once it has ended.
@@ -46,6 +47,7 @@ void writeInBulk(uint8_t* text, size_t length) {
             return;
         }
         job.printStop = STOP_NONE;
+        forgetDeviceStall();
     }
 }
 
@@ -57,7 +59,9 @@ void writeSheets(const uint8_t* text, size_t length) {
         const uint8_t byte = text[i];
         if (byte != PAGE_MARKER) {
             size_t done = 0;
-            if (!writeToDevice(&byte, 1, done)) {
+            const DeviceWrite written = writeToDevice(&byte, 1, done);
+            if (written == DeviceWrite::stopped) return;
+            if (written == DeviceWrite::failed) {
                 device.outputFault = FAULT_NOT_READY;
                 device.writeFailed = true;
             }

@@ -82,6 +82,9 @@ public:
     // As idle, but waits for new input even while keys are queued: the wait of a loop that
     // watches the mouse (a button's release), which a key typed meanwhile must not end.
     virtual void idleForMouse(int timeoutMs) = 0;
+    // As idle, but also ends once the descriptor fd can be written to: the wait of a write
+    // to a busy device, which keeps reading the keyboard.
+    virtual void idleUntilWritable(int fd, int timeoutMs) = 0;
 
 protected:
     // Takes any input the backend has ready without waiting, queueing keys and feeding the

@@ -1,6 +1,7 @@
 #include "platform/devices.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -59,10 +60,11 @@ public:
     DosStatus finish() override { return {}; }
 };
 
-// A device node or a file, appended to.
+// A device node or a file, appended to. A node (a printer port, a FIFO) is written without
+// waiting: what it cannot take now is left for the caller to send again.
 class PathStream : public DeviceStream {
 public:
-    explicit PathStream(int fd) : fd_(fd) {}
+    PathStream(int fd, bool node) : fd_(fd), node_(node) {}
     ~PathStream() override {
         if (fd_ >= 0) close(fd_);
     }
@@ -71,12 +73,14 @@ public:
         while (done < count) {
             ssize_t put = ::write(fd_, static_cast<const char*>(buffer) + done, count - done);
             if (put < 0 && errno == EINTR) continue;
-            if (put < 0 && (errno == ENOSPC || errno == EDQUOT)) break;
+            if (put < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EAGAIN)) break;
             if (put <= 0) return {done, GENERAL_FAILURE};
             done += static_cast<size_t>(put);
         }
         return {done, DOS_OK};
     }
+    // A full disk is no wait: a file that took nothing has failed.
+    int roomDescriptor() const override { return node_ ? fd_ : -1; }
     DosStatus finish() override {
         int result = close(fd_);
         fd_ = -1;
@@ -85,6 +89,7 @@ public:
 
 private:
     int fd_;
+    bool node_;
 };
 
 DosResult<std::unique_ptr<DeviceStream>> openPathTarget(const std::string& path) {
@@ -94,8 +99,9 @@ DosResult<std::unique_ptr<DeviceStream>> openPathTarget(const std::string& path)
     if (path.rfind("/dev/", 0) != 0) flags |= O_CREAT;
     int fd = open(path.c_str(), flags, 0666);
     if (fd < 0) return {nullptr, ACCESS_DENIED};
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return {std::make_unique<PathStream>(fd), DOS_OK};
+    struct stat st {};
+    const bool node = fstat(fd, &st) == 0 && !S_ISREG(st.st_mode);
+    return {std::make_unique<PathStream>(fd, node), DOS_OK};
 }
 
 }  // namespace

@@ -122,8 +122,15 @@ DosResult<Handle> openPdfOnStandardOutput();
 DosResult<size_t> readFile(Handle handle, void* buffer, size_t count);
 
 // Writes count bytes. On a full disk the count written is short and no error is set,
-// as DOS answers; a write of 0 bytes writes nothing.
+// as DOS answers; a write of 0 bytes writes nothing. A device (a printer port, a FIFO, a
+// pipe) takes what it can now and the count says how much: it never holds the program.
 DosResult<size_t> writeFile(Handle handle, const void* buffer, size_t count);
+
+// After a write that took nothing: waits until the device behind handle can take bytes
+// again, input comes to the console, or timeoutMs passes (interrupted by a signal where
+// there is no console). False at once for a handle whose writes never wait (a file, where
+// a write that takes nothing has failed).
+bool waitForRoom(Handle handle, int timeoutMs);
 
 // Moves the file position; returns the new position from the start of the file.
 DosResult<int64_t> seekFile(Handle handle, int64_t offset, SeekFrom from);

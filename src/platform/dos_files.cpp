@@ -1,5 +1,6 @@
 // DOS file handles, and the calls that work on a file by name.
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/console.h"
 #include "platform/devices.h"
 #include "platform/dos_internal.h"
 #include "platform/names.h"
@@ -22,7 +24,8 @@ struct OpenFile {
     int fd = -1;
     bool ownsFd = true;
     bool isCharDevice = false;
-    bool nonBlocking = false;  // reads take what there is and never wait
+    bool nonBlocking = false;   // reads take what there is and never wait
+    bool waitsForRoom = false;  // a device node or FIFO written to: writes take what fits now
     std::unique_ptr<DeviceStream> device;
     bool holding = false;        // the device's bytes are kept back (holdDeviceOutput)
     std::string held;            // kept back, sent before the next write after release
@@ -79,7 +82,9 @@ DosResult<size_t> writeDevice(OpenFile& file, const void* buffer, size_t count) 
     if (!file.held.empty()) {
         const DosResult<size_t> sent = file.device->write(file.held.data(), file.held.size());
         if (!sent.ok()) return {0, sent.error};
-        file.held.clear();
+        file.held.erase(0, sent.value);
+        // A busy device took part of them: the new bytes wait behind the rest.
+        if (!file.held.empty()) return {0, DOS_OK};
     }
     return count == 0 ? DosResult<size_t>{0, DOS_OK} : file.device->write(buffer, count);
 }
@@ -151,13 +156,17 @@ DosResult<Handle> openHostFile(const std::string& path, int flags, mode_t create
                                Reads reads = Reads::wait) {
     int fd = open(path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, createMode);
     if (fd < 0) return {0, errorFromErrno(errno, (flags & O_CREAT) ? PATH_NOT_FOUND : FILE_NOT_FOUND)};
-    if (reads == Reads::wait) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto file = std::make_shared<OpenFile>();
+    struct stat st {};
+    const bool node = fstat(fd, &st) == 0 && !S_ISREG(st.st_mode);
+    file->isCharDevice = node && S_ISCHR(st.st_mode);
+    // A printer port or FIFO written to never holds the program in a write (waitForRoom
+    // waits for it, reading the keyboard).
+    file->waitsForRoom = node && mode != OpenMode::read;
+    if (reads == Reads::wait && !file->waitsForRoom) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     file->fd = fd;
     file->mode = mode;
     file->nonBlocking = reads == Reads::neverWait;
-    struct stat st {};
-    file->isCharDevice = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
     return allocate(std::move(file));
 }
 
@@ -303,14 +312,29 @@ DosResult<size_t> writeFile(Handle handle, const void* buffer, size_t count) {
         ssize_t put = write(file->fd, static_cast<const char*>(buffer) + done, count - done);
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) {
-            // A full disk takes what fits; DOS reports the short count, not an error.
-            if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || done > 0) break;
+            // A full disk takes what fits, a busy device what it can now; DOS reports the
+            // short count, not an error.
+            if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG || errno == EAGAIN || done > 0) break;
             return {0, errorFromErrno(errno, ACCESS_DENIED)};
         }
         if (put == 0) break;
         done += static_cast<size_t>(put);
     }
     return {done, DOS_OK};
+}
+
+bool waitForRoom(Handle handle, int timeoutMs) {
+    OpenFile* file = fileOf(handle);
+    if (!file) return false;
+    const int fd = file->device ? file->device->roomDescriptor() : file->waitsForRoom ? file->fd : -1;
+    if (fd < 0) return false;
+    if (consoleInstalled()) {
+        console().idleUntilWritable(fd, timeoutMs);
+    } else {
+        pollfd room{fd, POLLOUT, 0};
+        poll(&room, 1, timeoutMs);
+    }
+    return true;
 }
 
 DosResult<int64_t> seekFile(Handle handle, int64_t offset, SeekFrom from) {

@@ -85,6 +85,17 @@ bool ScreenPrintHost::checkForEsc() {
     return true;
 }
 
+bool ScreenPrintHost::keepWaitingForDevice() {
+    PrintJob& job = printJobState();
+    if (!keyWaiting()) return true;
+    // Any key but Esc is thrown away, as between bytes.
+    if (!isEsc(readKey())) return true;
+    // Esc while the run already ends (the page's eject after Abort ALL): no more waiting.
+    if (job.printStop != STOP_NONE) return false;
+    job.printStop = askWhatToStop();
+    return job.printStop == STOP_NONE;
+}
+
 void ScreenPrintHost::showPageNumber(uint32_t pageNumber) {
     lastPageShown = pageNumber;
     if (printJobState().countingOnly)

@@ -20,6 +20,7 @@ public:
     void showPageNumber(uint32_t pageNumber) override;
     bool promptNextSheet() override;
     bool askPrintErrorRetry() override;
+    bool keepWaitingForDevice() override;
     void advanceProgress(size_t inputBytes) override;
     void beginCopy(const char* fileName) override;
     void endCopy() override;

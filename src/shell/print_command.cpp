@@ -27,20 +27,16 @@ public:
         if (interruptRequested()) printJobState().printStop = STOP_ALL;
         return false;
     }
+    // The first interrupt gives up the text a busy device holds; the page's eject and the
+    // end code after it still get the device's time-out (a second interrupt ends at once).
+    bool keepWaitingForDevice() override {
+        PrintJob& job = printJobState();
+        if (!interruptRequested() || job.printStop != STOP_NONE) return true;
+        job.printStop = STOP_ALL;
+        return false;
+    }
     void showPageNumber(uint32_t) override {}
     bool promptNextSheet() override { return false; }
-};
-
-// The device's sink, remembering whether the device ever refused a byte: a failed flush
-// of codes is silent in the run, and the next one that succeeds clears its fault.
-class WatchedSink : public OutputSink {
-public:
-    bool write(const uint8_t* bytes, size_t count, size_t& written) override {
-        const bool ok = deviceSink().write(bytes, count, written);
-        if (!ok || (written == 0 && count > 0)) refused = true;
-        return ok;
-    }
-    bool refused = false;
 };
 
 void report(const std::string& subject, const std::string& what) {
@@ -134,14 +130,13 @@ int runPrintCommand(const CommandLine& line) {
     // A print job on a queue is named after the first file of the run.
     dos::setDeviceJobName(device.outputHandle, baseName(line.files.front()));
     CommandLineHost host;
-    WatchedSink sink;
     setPrintHost(&host);
-    setOutputSink(&sink);
     bool complete = printFiles(line, printer);
     endPrintRun();
-    setOutputSink(nullptr);
     setPrintHost(nullptr);
-    if (complete && sink.refused) {
+    // A failed flush of codes is silent in the run, and the next one that succeeds clears
+    // its fault: the device's own record says whether it ever refused a byte.
+    if (complete && device.bytesRefused) {
         report(printer, "printer not ready: it did not take every byte");
         complete = false;
     }

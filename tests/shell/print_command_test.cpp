@@ -253,6 +253,7 @@ protected:
         }
         ASSERT_GE(got.size(), count) << "the run did not get going";
     }
+    int heldOnceStill();
     // Reads the rest, to the end of the run.
     void readToTheEnd() {
         fcntl(reader, F_SETFL, 0);
@@ -290,10 +291,8 @@ TEST_F(FifoPrint, CtrlCInALongRunEjectsThePageSendsTheEndCodeAndExits1) { interr
 
 TEST_F(FifoPrint, SigtermEndsTheRunAsCtrlCDoes) { interruptWith(SIGTERM); }
 
-TEST_F(FifoPrint, ASecondCtrlCEndsARunHeldInAWrite) {
-    ASSERT_NO_FATAL_FAILURE(readAtLeast(100000));
-    // Nothing is read now: once the FIFO holds all it can the run is held in a write, the
-    // rest of its chunk cannot go, and only the second signal ends it.
+// The bytes the FIFO holds once the run has stopped writing into it (nobody reads).
+int FifoPrint::heldOnceStill() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int pending = -1;
     for (int steady = 0; steady < 20 && std::chrono::steady_clock::now() < deadline;) {
@@ -303,7 +302,46 @@ TEST_F(FifoPrint, ASecondCtrlCEndsARunHeldInAWrite) {
         steady = now == pending ? steady + 1 : 0;
         pending = now;
     }
-    ASSERT_GT(pending, 0) << "the run wrote nothing more";
+    return pending;
+}
+
+// Nothing is read now: once the FIFO holds all it can the rest of the run's text waits for
+// room. The first signal gives it up; the page's eject and the end code follow as soon as
+// the device takes bytes again.
+TEST_F(FifoPrint, ACtrlCEndsARunThatABusyDeviceHolds) {
+    ASSERT_NO_FATAL_FAILURE(readAtLeast(100000));
+    const size_t before = got.size();
+    const int held = heldOnceStill();
+    ASSERT_GT(held, 0) << "the run wrote nothing more";
+    program->signal(SIGINT);
+    ASSERT_TRUE(
+        program->waitForError("kordane: interrupted: the run ends; interrupt again to end it at once\n"));
+    readToTheEnd();
+    const ProgramResult result = program->wait();
+    EXPECT_EQ(result.status, 1) << result.err;
+    // After the signal: the tail of the line the formatter held, the eject and the end code;
+    // none of the block the device held back.
+    const size_t after = got.size() - before - size_t(held);
+    EXPECT_LT(after, 40u) << got.substr(before + size_t(held));
+    EXPECT_EQ(got.substr(got.size() - 3), std::string("\f") + END);
+}
+
+// Nobody reads for the device's time-out: the run ends as for a printer that is not ready.
+TEST_F(FifoPrint, ADeviceThatTakesNothingForItsTimeOutIsAPrinterNotReady) {
+    ASSERT_NO_FATAL_FAILURE(readAtLeast(100000));
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(program->waitForError("did not take the text\n", 15000)) << "the run waited on";
+    const ProgramResult result = program->wait();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_NE(result.err.find("kordane: long.txt: printer not ready: "), std::string::npos) << result.err;
+}
+
+TEST_F(FifoPrint, ASecondCtrlCEndsARunHeldInAWrite) {
+    ASSERT_NO_FATAL_FAILURE(readAtLeast(100000));
+    // The first signal gives up the text the busy FIFO holds back; the page's eject waits
+    // for the device, and the second signal ends the program at once.
+    ASSERT_GT(heldOnceStill(), 0) << "the run wrote nothing more";
     program->signal(SIGINT);
     // The first signal is taken, and said, before the second is sent.
     ASSERT_TRUE(

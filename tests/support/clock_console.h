@@ -42,6 +42,7 @@ public:
         if (!frozen) advance((timeoutMs + 9) / 10);
     }
     void idleForMouse(int timeoutMs) override { idle(timeoutMs); }
+    void idleUntilWritable(int, int timeoutMs) override { idle(timeoutMs); }
 
     // Sets the time of day.
     void setTime(int hour, int minute, int second, int hundredths) {

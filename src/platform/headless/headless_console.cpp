@@ -1,5 +1,7 @@
 #include "platform/headless/headless_console.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -70,6 +72,15 @@ void HeadlessConsole::idleForMouse(int timeoutMs) {
         return;
     }
     waitForInput(timeoutMs);
+}
+
+void HeadlessConsole::idleUntilWritable(int fd, int timeoutMs) {
+    pollfd room{fd, POLLOUT, 0};
+    if (::poll(&room, 1, 0) > 0) {
+        notePause();  // the device takes bytes again: the program is working, not polling
+        return;
+    }
+    idle(timeoutMs);
 }
 
 void HeadlessConsole::waitForInput(int timeoutMs) {

@@ -78,6 +78,9 @@ public:
     void tone(int hertz, int hundredths) override;
     void idle(int timeoutMs) override;
     void idleForMouse(int timeoutMs) override;
+    // A descriptor that can be written to now ends the wait at once; otherwise it is
+    // idle's wait (the harness gives the time), as nothing else wakes a parked program.
+    void idleUntilWritable(int fd, int timeoutMs) override;
 
     // The clock and the tones: touch them only while the program is parked or not running.
     VirtualClock& clock() { return clock_; }

@@ -165,14 +165,21 @@ void TerminalConsole::idleForMouse(int timeoutMs) {
     waitForInput(timeoutMs);
 }
 
-// Waits until the terminal has input or timeoutMs passes, then takes what there is.
-void TerminalConsole::waitForInput(int timeoutMs) {
+void TerminalConsole::idleUntilWritable(int fd, int timeoutMs) {
+    show();
+    if (!keys_.empty()) return;
+    waitForInput(timeoutMs, fd);
+}
+
+// Waits until the terminal has input, writable can be written to, or timeoutMs passes,
+// then takes what input there is.
+void TerminalConsole::waitForInput(int timeoutMs, int writable) {
     int wait = timeoutMs;
     if (decoder_.pending()) {
         const int left = options_.escDelayMs - static_cast<int>((nowNs() - escapeSinceNs_) / 1'000'000);
         wait = wait < 0 ? std::max(left, 0) : std::clamp(left, 0, wait);
     }
-    tty_.wait(wait);
+    tty_.wait(wait, writable);
     readInput();
     lastCheckNs_ = nowNs();
 }

@@ -47,6 +47,7 @@ public:
     void tone(int hertz, int hundredths) override;
     void idle(int timeoutMs) override;
     void idleForMouse(int timeoutMs) override;
+    void idleUntilWritable(int fd, int timeoutMs) override;
 
     // Brings the terminal up to date with video memory and the cursor now.
     void show();
@@ -57,7 +58,7 @@ protected:
     void poll() override;
 
 private:
-    void waitForInput(int timeoutMs);
+    void waitForInput(int timeoutMs, int writable = -1);
     void readInput();
     void expireEscape();
     void handle(const std::vector<InputEvent>& events);

@@ -266,9 +266,9 @@ void Tty::readReady(std::string& into) {
     }
 }
 
-void Tty::wait(int timeoutMs) {
-    pollfd fds[2] = {{readFd_, POLLIN, 0}, {restorer.wakeRead, POLLIN, 0}};
-    const int n = ::poll(fds, 2, timeoutMs < 0 ? -1 : timeoutMs);
+void Tty::wait(int timeoutMs, int writable) {
+    pollfd fds[3] = {{readFd_, POLLIN, 0}, {restorer.wakeRead, POLLIN, 0}, {writable, POLLOUT, 0}};
+    const int n = ::poll(fds, writable < 0 ? 2 : 3, timeoutMs < 0 ? -1 : timeoutMs);
     if (n > 0 && (fds[1].revents & POLLIN)) {
         char drain[64];
         while (::read(restorer.wakeRead, drain, sizeof drain) > 0) {}

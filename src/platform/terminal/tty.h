@@ -40,8 +40,9 @@ public:
     void write(std::string_view bytes);
     // Appends what input is ready, without waiting. Throws TerminalLost.
     void readReady(std::string& into);
-    // Waits until input is ready, a signal arrives or timeoutMs passes (negative: no limit).
-    void wait(int timeoutMs);
+    // Waits until input is ready, a signal arrives or timeoutMs passes (negative: no limit),
+    // or, given a descriptor, until it can be written to.
+    void wait(int timeoutMs, int writable = -1);
     TerminalSize size() const;
 
     // A window size change (SIGWINCH) since the last call.
