@@ -1,14 +1,17 @@
 #include "driverless_printer.h"
 
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "cups_server.h"
@@ -20,6 +23,7 @@ namespace fs = std::filesystem;
 
 constexpr auto START_DEADLINE = std::chrono::seconds(20);
 constexpr auto POLL_STEP = std::chrono::milliseconds(20);
+constexpr int PORT_ATTEMPTS = 5;
 
 const char* const BUS_CONFIGURATION = R"(<!DOCTYPE busconfig PUBLIC
  "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -68,22 +72,55 @@ int freePort() {
     return port;
 }
 
-bool listensOn(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(uint16_t(port));
-    const bool up = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0) close(fd);
-    return up;
+// The socket inodes a process holds open.
+std::set<std::string> socketsOf(pid_t pid) {
+    std::set<std::string> inodes;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const std::string target = fs::read_symlink(entry.path(), error).string();
+        if (!error && target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
+    }
+    return inodes;
 }
 
-bool running(pid_t pid) { return pid > 0 && kill(pid, 0) == 0; }
+// Whether the process itself listens on the TCP port: a test run beside this one may have
+// taken the same free port first, and its printer must not be taken for this one's.
+bool listensOn(pid_t pid, int port) {
+    const std::set<std::string> sockets = socketsOf(pid);
+    char portHex[8];
+    std::snprintf(portHex, sizeof portHex, "%04X", unsigned(port));
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the heading
+        while (std::getline(in, line)) {
+            // sl local_address rem_address st tx:rx tr:when retransmits uid timeout inode
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+                  timeout >> inode))
+                continue;
+            const size_t colon = local.rfind(':');
+            if (state == "0A" && colon != std::string::npos && local.substr(colon + 1) == portHex &&
+                sockets.count(inode))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether the program still runs; one that ended is reaped and its pid forgotten.
+bool running(pid_t& pid) {
+    if (pid <= 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) != pid) return true;
+    pid = -1;
+    return false;
+}
 
 // Waits until ready() or the program ends or the deadline passes.
 template <typename Ready>
-bool waitFor(pid_t pid, Ready ready) {
+bool waitFor(pid_t& pid, Ready ready) {
     const auto deadline = std::chrono::steady_clock::now() + START_DEADLINE;
     while (std::chrono::steady_clock::now() < deadline) {
         if (ready()) return true;
@@ -155,16 +192,20 @@ bool DriverlessPrinter::start(std::string& whyNot) {
         whyNot = "avahi-daemon did not start (see " + log + ")";
         return false;
     }
-    port_ = freePort();
-    printer_ =
-        startProgram({"ippeveprinter", "-p", std::to_string(port_), "-n", "localhost", "-k", "-d",
-                      dir_ + "/spool", "-f", "application/pdf,image/pwg-raster", "Kordane Test Printer"},
-                     {busAddress}, log);
-    if (port_ == 0 || !waitFor(printer_, [&] { return listensOn(port_); })) {
-        whyNot = "ippeveprinter did not start (see " + log + ")";
-        return false;
+    // A port free a moment ago may be taken before the printer listens on it: then the
+    // printer ends, and another port is tried.
+    for (int attempt = 0; attempt < PORT_ATTEMPTS; ++attempt) {
+        endProgram(printer_);
+        port_ = freePort();
+        if (port_ == 0) continue;
+        printer_ =
+            startProgram({"ippeveprinter", "-p", std::to_string(port_), "-n", "localhost", "-k", "-d",
+                          dir_ + "/spool", "-f", "application/pdf,image/pwg-raster", "Kordane Test Printer"},
+                         {busAddress}, log);
+        if (waitFor(printer_, [&] { return listensOn(printer_, port_); })) return true;
     }
-    return true;
+    whyNot = "ippeveprinter did not start (see " + log + ")";
+    return false;
 }
 
 std::string DriverlessPrinter::uri() const {
