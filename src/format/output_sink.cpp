@@ -46,10 +46,15 @@ namespace {
 DeviceWrite waitForDevice() {
     PrinterOutput& output = printerOutput();
     if (output.stalledSince < 0) output.stalledSince = clockHundredths();
-    if (hundredthsSince(output.stalledSince) >= DEVICE_TIME_OUT_HUNDREDTHS ||
+    if (output.givenUp || hundredthsSince(output.stalledSince) >= DEVICE_TIME_OUT_HUNDREDTHS ||
         !installedSink->waitForRoom(DEVICE_LOOK_MS))
         return DeviceWrite::failed;
-    return printHost().keepWaitingForDevice() ? DeviceWrite::done : DeviceWrite::stopped;
+    const bool ending = printJobState().printStop != STOP_NONE;
+    if (printHost().keepWaitingForDevice()) return DeviceWrite::done;
+    // Given up while the run already ends (Esc during the page's eject): its last writes
+    // wait no more.
+    if (ending) output.givenUp = true;
+    return DeviceWrite::stopped;
 }
 
 }  // namespace
@@ -65,7 +70,7 @@ DeviceWrite writeToDevice(const uint8_t* bytes, size_t count, size_t& done) {
             waited = DeviceWrite::failed;
         } else if (written > 0) {
             done += std::min(written, count - done);
-            output.stalledSince = -1;
+            forgetDeviceStall();
         } else {
             waited = waitForDevice();
         }
@@ -75,7 +80,10 @@ DeviceWrite writeToDevice(const uint8_t* bytes, size_t count, size_t& done) {
     return DeviceWrite::done;
 }
 
-void forgetDeviceStall() { printerOutput().stalledSince = -1; }
+void forgetDeviceStall() {
+    printerOutput().stalledSince = -1;
+    printerOutput().givenUp = false;
+}
 
 bool copyStopped() {
     const PrintJob& job = printJobState();

@@ -58,6 +58,9 @@ struct PrinterOutput {
     // The time of day (hundredths) since which the device has taken nothing; -1 while it
     // takes bytes.
     int stalledSince = -1;
+    // The user gave up waiting for the busy device while the run was ending (Esc during the
+    // page's eject): later writes that find it busy fail at once, until it takes a byte.
+    bool givenUp = false;
     bool bytesRefused = false;  // a write failed since the output was reset
 };
 

@@ -21,8 +21,8 @@ void flushCodeBuffer() {
     PrinterOutput& device = printerOutput();
     if (!printJobState().countingOnly) {
         size_t done = 0;
-        const bool ok = writeToDevice(device.codeBuffer, device.stagedCount, done) == DeviceWrite::done;
-        device.outputFault = ok ? FAULT_NONE : FAULT_STAGED_WRITE;
+        const DeviceWrite written = writeToDevice(device.codeBuffer, device.stagedCount, done);
+        device.outputFault = written == DeviceWrite::done ? FAULT_NONE : FAULT_STAGED_WRITE;
     }
     device.stagedCount = 0;
     device.outputPosition = device.codeBuffer;
@@ -63,7 +63,7 @@ void resetOutputStaging() {
     device.writeFailed = false;
     device.stagedCount = 0;
     device.outputPosition = device.codeBuffer;
-    device.stalledSince = -1;
+    forgetDeviceStall();
     device.bytesRefused = false;
 }
 

@@ -13,8 +13,9 @@ volatile sig_atomic_t interrupted = 0;
 // Said at once, so that a user whose printer holds the run knows the signal came.
 constexpr char INTERRUPTED_LINE[] = "kordane: interrupted: the run ends; interrupt again to end it at once\n";
 
-// The first signal asks the run to end; a second, for a run held in a write that never
-// returns, ends the program as the signal does by default.
+// The first signal asks the run to end (a write waiting for a busy device gives up at
+// once; the page's eject after it still waits up to the device's time-out); a second ends
+// the program as the signal does by default.
 void onInterrupt(int signalNumber) {
     if (interrupted) {
         removeTemporariesNow();
