@@ -16,6 +16,9 @@ public:
 QuietHost quietHost;
 PrintHost* installedHost = &quietHost;
 
+// A device's wait for its print job's end is a wait for a busy device too.
+bool hostKeepsWaitingForJob() { return installedHost->keepWaitingForDevice(); }
+
 }  // namespace
 
 void PrintHost::measureLeftMargin(const char*, dos::Handle handle) {
@@ -33,7 +36,10 @@ void takeLeftMargin(const FileStats& shown) {
     f.leftMarginWidth = shown.leftMarginWidth;
 }
 
-void setPrintHost(PrintHost* host) { installedHost = host ? host : &quietHost; }
+void setPrintHost(PrintHost* host) {
+    installedHost = host ? host : &quietHost;
+    dos::setJobWaitCheck(host ? &hostKeepsWaitingForJob : nullptr);
+}
 
 PrintHost& printHost() { return *installedHost; }
 

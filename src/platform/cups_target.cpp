@@ -1,6 +1,7 @@
 // A CUPS queue reached through libcups, sent raw or as a PDF: opening checks that the
 // destination exists and accepts jobs; the first byte written creates the job; closing
-// finishes it and waits until the scheduler and the printer have taken it or refused it.
+// finishes it and waits until the scheduler and the printer have taken it or refused it,
+// or the user stops waiting.
 // Whatever goes wrong is reported in the scheduler's own terms (printerReport).
 #include "platform/cups_target.h"
 
@@ -15,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
+#include <utility>
 #endif
 
 namespace kd::dos {
@@ -42,7 +43,7 @@ constexpr const char* DEFAULT_JOB_TITLE = "Kordane";
 // How long closing waits for the job to be taken by the printer; a job still on its
 // way after that counts as sent.
 constexpr auto ACCEPTANCE_WAIT = std::chrono::seconds(30);
-constexpr auto POLL_STEP = std::chrono::milliseconds(25);
+constexpr int POLL_STEP_MS = 25;
 // The name cupsd gives a queue that has no driver: the job's bytes reach the printer as
 // they are.
 constexpr const char* RAW_QUEUE_MODEL = "Local Raw Printer";
@@ -175,16 +176,17 @@ public:
 
     DosStatus finish() override {
         if (jobId_ != 0) {
+            // Taken first: the wait below may be unwound, and the job is finished only once.
+            const int jobId = std::exchange(jobId_, 0);
             // A job that did not get all its bytes is cancelled, never left behind.
             if (failed_ || cupsFinishDestDocument(connection_->forCall(), dest_, info_) != IPP_STATUS_OK) {
                 if (!failed_) failSubmission();
                 failed_ = true;
                 // A scheduler that stopped answering cannot be told either.
-                if (!connection_->timedOut()) cupsCancelDestJob(connection_->forCall(), dest_, jobId_);
+                if (!connection_->timedOut()) cupsCancelDestJob(connection_->forCall(), dest_, jobId);
             } else {
-                failed_ = !awaitAcceptance();
+                failed_ = !awaitAcceptance(jobId);
             }
-            jobId_ = 0;
         }
         release();
         return {failed_ ? static_cast<uint16_t>(GENERAL_FAILURE) : static_cast<uint16_t>(DOS_OK)};
@@ -236,11 +238,13 @@ private:
     // Waits until the job is done, the queue holds it, or it was refused; a printer that
     // takes the document and refuses it later says so only at the job's end (the backend
     // waits for the printer's own job), so a job still printing at the deadline counts as
-    // sent. True unless it was refused, aborted or cancelled.
-    bool awaitAcceptance() {
+    // sent, and so does one the user stopped waiting for (it stays with the scheduler),
+    // once a last look shows it not failed. True unless it was refused, aborted or cancelled.
+    bool awaitAcceptance(int jobId) {
         const auto deadline = std::chrono::steady_clock::now() + ACCEPTANCE_WAIT;
+        bool stopped = false;
         for (;;) {
-            const JobState job = askJob(*connection_, jobId_);
+            const JobState job = askJob(*connection_, jobId);
             if (connection_->timedOut()) {
                 fail(silentScheduler(*connection_));
                 return false;
@@ -267,8 +271,14 @@ private:
                         break;
                 }
             }
+            if (stopped) {
+                setPrinterReport({false, true,
+                                  "the job was handed to the printer queue " + quoted(dest_->name) +
+                                      "; its end was not waited for"});
+                return true;
+            }
             if (std::chrono::steady_clock::now() >= deadline) return true;
-            std::this_thread::sleep_for(POLL_STEP);
+            stopped = !waitForJobStep(POLL_STEP_MS);
         }
     }
 

@@ -132,6 +132,14 @@ DosResult<size_t> writeFile(Handle handle, const void* buffer, size_t count);
 // a write that takes nothing has failed).
 bool waitForRoom(Handle handle, int timeoutMs);
 
+// Closing a device that waits to see its print job end (a CUPS queue) waits a step at a
+// time, idle on the console (asleep where there is none), and asks check after each step;
+// false ends the wait with the job left to the scheduler. The print run installs its
+// host's check; nullptr (the default) lets the wait run its course.
+void setJobWaitCheck(bool (*check)());
+// One step of that wait, up to timeoutMs: false when the check says to stop waiting.
+bool waitForJobStep(int timeoutMs);
+
 // Moves the file position; returns the new position from the start of the file.
 DosResult<int64_t> seekFile(Handle handle, int64_t offset, SeekFrom from);
 

@@ -337,6 +337,22 @@ bool waitForRoom(Handle handle, int timeoutMs) {
     return true;
 }
 
+namespace {
+
+bool (*jobWaitCheck)() = nullptr;
+
+}  // namespace
+
+void setJobWaitCheck(bool (*check)()) { jobWaitCheck = check; }
+
+bool waitForJobStep(int timeoutMs) {
+    if (jobWaitCheck && consoleInstalled())
+        console().idle(timeoutMs);
+    else
+        poll(nullptr, 0, timeoutMs);
+    return !jobWaitCheck || jobWaitCheck();
+}
+
 DosResult<int64_t> seekFile(Handle handle, int64_t offset, SeekFrom from) {
     OpenFile* file = fileOf(handle);
     if (!file) return {0, INVALID_HANDLE};

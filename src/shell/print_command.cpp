@@ -133,14 +133,16 @@ int runPrintCommand(const CommandLine& line) {
     setPrintHost(&host);
     bool complete = printFiles(line, printer);
     endPrintRun();
-    setPrintHost(nullptr);
     // A failed flush of codes is silent in the run, and the next one that succeeds clears
     // its fault: the device's own record says whether it ever refused a byte.
     if (complete && device.bytesRefused) {
         report(printer, "printer not ready: it did not take every byte");
         complete = false;
     }
-    if (!closeOutputDevice()) {
+    // The host stays for the close, whose wait for the print job's end an interrupt stops.
+    const bool closed = closeOutputDevice();
+    setPrintHost(nullptr);
+    if (!closed) {
         report(printer, "printer not ready: " + causeOr("the print job did not get through"));
         complete = false;
     } else if (dos::printerReport().queued) {

@@ -8,6 +8,7 @@
 
 #include "print_session.h"
 #include "support/cups_server.h"
+#include "support/driverless_printer.h"
 #include "support/silent_scheduler.h"
 
 namespace kd::test {
@@ -120,6 +121,7 @@ TEST_F(CupsPrintSession, AQueueWithADriverGetsPagesAndAStoppedQueueSaysTheJobIsQ
     s.press("p");
     s.press("Enter");
     ASSERT_TRUE(server->waitUntilJobsDone());
+    s.expireTimeout();  // the run's next look at the job sees it done
     std::string text;
     runProgram({"pdftotext", pages, "-"}, {}, &text);
     EXPECT_NE(text.find("first file"), std::string::npos) << text;
@@ -146,6 +148,66 @@ TEST_F(CupsPrintSession, AQueueThatRejectsJobsIsPrinterNotReadyWithTheSchedulers
     EXPECT_SCREEN_TEXT(s, 3, 3, "the printer queue \"rawq\" is not accepting jobs");
     s.press("Space");
     EXPECT_EQ(server->jobCount(), 0);
+}
+
+// LPT1 on a driverless printer, which takes seconds a page to print.
+class DriverlessPrintSession : public CupsPrintSession {
+protected:
+    void SetUp() override {
+        CupsPrintSession::SetUp();
+        if (IsSkipped()) return;
+        std::string whyNot;
+        printer = DriverlessPrinter::startForTest(whyNot);
+        if (!printer) GTEST_SKIP() << whyNot;
+        ASSERT_TRUE(server->addDriverlessQueue("eve", printer->uri()));
+        setenv("KORDDEVICES", "LPT1=cups:eve", 1);
+    }
+    void TearDown() override {
+        session.reset();
+        if (server) server->stop();
+        printer.reset();
+        CupsPrintSession::TearDown();
+    }
+    // Whether the scheduler still has a job of the queue to finish.
+    bool jobUnfinished() const {
+        std::string jobs;
+        server->client({"lpstat", "-W", "not-completed", "-o"}, &jobs);
+        return jobs.find("eve-") != std::string::npos;
+    }
+    std::unique_ptr<DriverlessPrinter> printer;
+};
+
+// The run waits for the printer to finish the job, and the keyboard is read meanwhile: Esc
+// asks what to stop, and Abort ALL stops the wait at once. The job stays with the
+// scheduler and prints; the run counts it as sent and says so.
+TEST_F(DriverlessPrintSession, EscWhileTheRunWaitsForTheJobLeavesItSentAndQueued) {
+    std::string pages;
+    for (int line = 1; line <= 300; ++line) pages += "line " + std::to_string(line) + " of a long report\n";
+    file("long.txt", pages);
+    Session& s = start();
+    cursorTo(FIRST_FILE);
+    s.press("p");
+    s.press("p");
+    const auto started = std::chrono::steady_clock::now();
+    s.press("Enter");
+    // The program waits for the keyboard while the job is still being printed.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+    ASSERT_TRUE(server->waitUntilPrinting("eve")) << "the job ended before Esc";
+    const auto stopped = std::chrono::steady_clock::now();
+    const size_t tonesBefore = s.tones().size();
+    s.press("Esc");
+    ASSERT_SCREEN_TEXT(s, 12, 10, "[Esc] Abort ALL     [T]his file  or     [C]ontinue");
+    s.press("Esc");
+    ASSERT_SCREEN_TEXT(s, 2, 2, " Job queued. Press a key");
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(2));
+    EXPECT_SCREEN_TEXT(s, 3, 3, "the job was handed to the printer queue \"eve\"");
+    EXPECT_TRUE(jobUnfinished()) << "the wait ran to the job's end";
+    // The done beep (high C, then the C below), never the error beep (G, then the G below).
+    ASSERT_EQ(s.tones().size(), tonesBefore + 2);
+    EXPECT_GT(s.tones()[tonesBefore].hertz, 400);
+    s.press("Space");
+    EXPECT_TRUE(server->waitUntilJobsDone());
+    EXPECT_EQ(server->jobCount(), 1);
 }
 
 // A scheduler that takes the connection and never answers, behind LPT1 (the default

@@ -2,6 +2,9 @@
 // the printer's codes as they are, a queue with a driver and a driverless printer
 // (ippeveprinter) get pages; the job's fate is the exit status, with the scheduler's or
 // the printer's own reason.
+#include <signal.h>
+
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -151,6 +154,32 @@ TEST_F(DriverlessQueue, TheRawStreamThePrinterRefusesIsAFailureWithThePrintersRe
               std::string::npos)
         << result.err;
     EXPECT_NE(result.err.find("Unable to add document to print job"), std::string::npos) << result.err;
+}
+
+// The run waits for the driverless printer to finish the job (it takes seconds a page);
+// the first interrupt of that wait ends it at once, and the job, already with the
+// scheduler, counts as sent and prints.
+TEST_F(DriverlessQueue, AnInterruptWhileTheRunWaitsForTheJobLeavesTheJobSentAndQueued) {
+    std::string pages;
+    for (int line = 1; line <= 300; ++line) pages += "line " + std::to_string(line) + " of a long report\n";
+    file("long.txt", pages);
+    std::vector<std::string> env = environment();
+    env.insert(env.begin(), "CUPS_SERVER=" + server->socketPath());
+    ProgramRun program({KORDANE_BINARY, "--print", "--device", "cups:eve", "long.txt"}, env, files.string());
+    ASSERT_TRUE(program.started());
+    // The queue prints the job, whose document is all there: the run waits for its end.
+    ASSERT_TRUE(server->waitUntilPrinting("eve"));
+    const auto interrupted = std::chrono::steady_clock::now();
+    program.signal(SIGINT);
+    const ProgramResult result = program.wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - interrupted, std::chrono::seconds(2));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("the job was handed to the printer queue \"eve\"; its end was not waited for"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("printer not ready"), std::string::npos) << result.err;
+    EXPECT_TRUE(server->waitUntilJobsDone());
+    EXPECT_EQ(server->jobCount(), 1);
 }
 
 }  // namespace

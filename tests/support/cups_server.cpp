@@ -242,6 +242,17 @@ bool CupsServer::waitUntilJobsDone() const {
     return false;
 }
 
+bool CupsServer::waitUntilPrinting(const std::string& queue) const {
+    auto deadline = std::chrono::steady_clock::now() + JOB_DEADLINE;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::string output;
+        if (client({"lpstat", "-p", queue}, &output) == 0 && output.find("now printing") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(POLL_STEP);
+    }
+    return false;
+}
+
 int CupsServer::jobCount() const {
     std::string output;
     client({"lpstat", "-W", "all", "-o"}, &output);

@@ -56,6 +56,9 @@ public:
     int client(std::vector<std::string> argv, std::string* output = nullptr) const;
     // Waits (up to a deadline) until no job on the server is pending or printing.
     bool waitUntilJobsDone() const;
+    // Waits (up to a deadline) until the queue prints a job, which then has its whole
+    // document; true with the job not yet done.
+    bool waitUntilPrinting(const std::string& queue) const;
     // The number of jobs the server has seen, finished or not.
     int jobCount() const;
 
