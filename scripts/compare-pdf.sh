@@ -89,7 +89,7 @@ for i, (label, _) in enumerate(tools):
 ours = runstats.median(seconds[tools[0][0]])
 for label, _ in tools[1:]:
     theirs = runstats.median(seconds[label])
-    print("medians: kordane takes %.2f x the time of %s (%s)" % (ours / theirs, label,
+    print("medians: kordane takes %.3g x the time of %s (%s)" % (ours / theirs, label,
                                                              "faster" if ours < theirs else "slower"))
 s, peak = measure("%s %s" % (k, ten), os.path.join(work, "ten.pdf"))
 print("kordane on ten times the text: %.0f ms, peak %.1f MB (%.1f MB for the 1,000 pages), %s pages"
