@@ -223,11 +223,27 @@ bool CupsServer::addRawQueue(const std::string& name, const std::string& capture
 
 bool CupsServer::addDriverQueue(const std::string& name, const std::string& captureFile,
                                 const std::string& ppd) {
-    return client({"lpadmin", "-p", name, "-E", "-v", "capture:" + captureFile, "-P", ppd}) == 0;
+    return client({"lpadmin", "-p", name, "-E", "-v", "capture:" + captureFile, "-P", ppd}) == 0 &&
+           waitForDriver(name);
 }
 
 bool CupsServer::addDriverlessQueue(const std::string& name, const std::string& uri) {
-    return client({"lpadmin", "-p", name, "-E", "-v", uri, "-m", "everywhere"}) == 0;
+    return client({"lpadmin", "-p", name, "-E", "-v", uri, "-m", "everywhere"}) == 0 && waitForDriver(name);
+}
+
+// lpadmin returns before the scheduler has taken the queue's driver: for a few milliseconds
+// more the new queue still calls itself a raw one, and a job sent then is raw.
+bool CupsServer::waitForDriver(const std::string& name) const {
+    auto deadline = std::chrono::steady_clock::now() + START_DEADLINE;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::string options;
+        if (client({"lpoptions", "-p", name}, &options) == 0 &&
+            options.find("printer-make-and-model=") != std::string::npos &&
+            options.find("printer-make-and-model='Local Raw Printer'") == std::string::npos)
+            return true;
+        std::this_thread::sleep_for(POLL_STEP);
+    }
+    return false;
 }
 
 bool CupsServer::waitUntilJobsDone() const {

@@ -68,6 +68,8 @@ public:
 
 private:
     bool writeConfiguration(std::string& whyNot);
+    // Waits until the queue has its driver (it no longer reads as a raw queue).
+    bool waitForDriver(const std::string& name) const;
 
     std::string dir_;
     std::string socket_;
