@@ -1,5 +1,6 @@
 // kordane --format --pdf: the printout the formatter lays out, rendered to PDF pages and
 // read back with poppler: its text, columns, page count, fonts and paper.
+#include <ctime>
 #include <fstream>
 #include <regex>
 
@@ -82,11 +83,17 @@ protected:
         std::vector<std::string> withPdf = {"--format", "--pdf"}, raw = {"--format"};
         withPdf.insert(withPdf.end(), arguments.begin(), arguments.end());
         raw.insert(raw.end(), arguments.begin(), arguments.end());
-        ASSERT_EQ(runKordane(withPdf, pdf), 0);
-        const uint8_t codes = settings.skipCodesOnRedirect;
-        settings.skipCodesOnRedirect = 1;
-        ASSERT_EQ(runKordane(raw, dir / "printout.prn"), 0);
-        settings.skipCodesOnRedirect = codes;
+        // Each run stamps its header with the minute it runs in: a pair that a change of
+        // minute falls between is run again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const std::time_t minute = std::time(nullptr) / 60;
+            ASSERT_EQ(runKordane(withPdf, pdf), 0);
+            const uint8_t codes = settings.skipCodesOnRedirect;
+            settings.skipCodesOnRedirect = 1;
+            ASSERT_EQ(runKordane(raw, dir / "printout.prn"), 0);
+            settings.skipCodesOnRedirect = codes;
+            if (std::time(nullptr) / 60 == minute) break;
+        }
         printout = printoutPages(readFile(dir / "printout.prn"));
     }
 
