@@ -77,6 +77,13 @@ void FileOpsSession::tag(const std::string& name) {
     session_->press("Space");
 }
 
+void FileOpsSession::copyTaggedTo(Session& s, const char* item, const std::string& target) {
+    s.press("f");
+    s.press(item);
+    s.type(target);
+    s.press("Enter");
+}
+
 void FileOpsSession::makeFile(const std::string& relative, const std::string& content) const {
     writeFile(path(relative), content);
 }

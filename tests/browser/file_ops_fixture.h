@@ -29,6 +29,8 @@ protected:
     void cursorTo(const std::string& name);
     // Moves onto name and tags it with Space.
     void tag(const std::string& name);
+    // Opens the File pull-down and copies (C) or moves (M) the tagged files to target.
+    static void copyTaggedTo(Session& s, const char* item, const std::string& target);
     // The cell showing name, or row 0 when none does.
     GridCell cellOf(const std::string& name) const;
     // The mark character of the cell showing name.

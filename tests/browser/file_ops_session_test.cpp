@@ -13,14 +13,6 @@
 namespace kd::test {
 namespace {
 
-// Opens the File pull-down and copies (C) or moves (M) the tagged files to path.
-void copyTaggedTo(Session& s, const char* item, const std::string& path) {
-    s.press("f");
-    s.press(item);
-    s.type(path);
-    s.press("Enter");
-}
-
 TEST_F(FileOpsSession, TheFilePullDownShowsItsItemsAndEscLeavesTheScreenAsItWas) {
     makeFile("A.TXT");
     Session& s = start();

@@ -58,10 +58,7 @@ protected:
         Session& s = start();
         tag("A.TXT");
         tag("B.TXT");
-        s.press("f");
-        s.press(item);
-        s.type("\\SUB");
-        s.press("Enter");
+        copyTaggedTo(s, item, "\\SUB");
         return s;
     }
 };
@@ -152,10 +149,7 @@ TEST_F(QuestionAnswers, TheNextOrQuitQuestion) {
         tag("A.TXT");
         tag("B.TXT");
         std::filesystem::remove(path("A.TXT"));
-        s.press("f");
-        s.press("c");
-        s.type("SUB");
-        s.press("Enter");
+        copyTaggedTo(s, "c", "SUB");
         ASSERT_SCREEN_TEXT(s, 2, 3, "Can't find file! [N]ext file   [Q]uit") << answerKey;
         s.press("y");
         ASSERT_SCREEN_TEXT(s, 2, 3, "Can't find file! [N]ext file   [Q]uit") << answerKey << ": Y is ignored";
