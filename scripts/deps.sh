@@ -7,7 +7,7 @@ packages=(g++ cmake make libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev
           cups-daemon cups-client tmux time clang-14 libclang-rt-14-dev clang-format-14
           pkg-config libcairo2-dev libfontconfig-dev libfreetype-dev libpaper-dev fonts-dejavu-core
           poppler-utils groff-base dpkg-dev lintian cups-filters cups-ipp-utils avahi-daemon locales
-          dbus-daemon)
+          dbus-daemon e2fsprogs mount)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

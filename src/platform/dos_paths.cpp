@@ -183,7 +183,7 @@ bool entryExists(const std::string& path) {
 std::string longNameInCurrentDirectory(std::string_view typed, const std::string& targetDirectory) {
     const Drive& drive = driveTable().drives[driveTable().current];
     if (drive.current == targetDirectory) return {};
-    auto table = nameTable(drive.current, nullptr, TableCheck::notices);
+    auto table = nameTable(drive.current, nullptr);
     if (!table) return {};
     int at = table->findShort(typed);
     if (at < 0 || !table->entries()[static_cast<size_t>(at)].isAlias) return {};
@@ -199,7 +199,7 @@ bool matchComponent(const std::string& directory, std::string_view typed, bool h
     hostName = hostBytes ? std::string(typed) : converted;
     exists = false;
     int error = 0;
-    auto table = nameTable(directory, &error, TableCheck::notices);
+    auto table = nameTable(directory, &error);
     if (!table && error != EACCES) return false;
     if (table) {
         auto use = [&](int at) {
@@ -333,7 +333,7 @@ std::string hostNameOf(std::string_view dosPath) {
 std::vector<std::string> hostNamesInCurrentDirectory(const std::vector<std::string>& shortNames) {
     std::vector<std::string> names(shortNames.size());
     const DriveTable& table = driveTable();
-    const auto kept = nameTable(table.drives[table.current].current, nullptr, TableCheck::notices);
+    const auto kept = nameTable(table.drives[table.current].current, nullptr);
     if (!kept) return names;
     for (size_t i = 0; i < shortNames.size(); ++i) {
         if (shortNames[i] == "." || shortNames[i] == "..") continue;

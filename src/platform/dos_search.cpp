@@ -206,7 +206,7 @@ DosStatus findFirst(std::string_view pattern, uint8_t searchAttributes, FindData
     if (!directory.ok()) return {directory.error};
     if (!directory.value.found) return {PATH_NOT_FOUND};
     int error = 0;
-    auto table = nameTable(directory.value.host, &error);
+    auto table = nameTable(directory.value.host, &error, TableUse::search);
     if (!table) return {errorFromErrno(error, PATH_NOT_FOUND)};
     if (namePattern.empty() || searchAttributes == ATTR_VOLUME) return {NO_MORE_FILES};
 

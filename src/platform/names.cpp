@@ -23,8 +23,10 @@ constexpr size_t KEPT_TABLES = 256;
 // directory is read and sorted again.
 constexpr size_t MOST_ADDED = 256;
 // A directory changed within this many nanoseconds of reading it may change again
-// without its modification time moving on (file systems stamp with a coarse clock).
+// without its modification time moving on (file systems stamp with a coarse clock); one
+// whose stamps are whole seconds may keep no more than seconds, or two of them (FAT).
 constexpr int64_t STAMP_GRANULARITY_NS = 50'000'000;
+constexpr int64_t WHOLE_SECONDS_GRANULARITY_NS = 2'000'000'000 + STAMP_GRANULARITY_NS;
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -172,8 +174,9 @@ void stopWatching(NameTableCache& kept, KeptTable& table) {
 }
 
 // Starts watching a directory before it is read, so no change after the reading is missed.
-int watchDirectory(NameTableCache& kept, const std::string& hostDirectory) {
-    if (kept.notices < 0) kept.notices = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+// Only a search starts the change notices; once they are there every table is watched.
+int watchDirectory(NameTableCache& kept, const std::string& hostDirectory, TableUse use) {
+    if (kept.notices < 0 && use == TableUse::search) kept.notices = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (kept.notices < 0) return -1;
     int watch = inotify_add_watch(kept.notices, hostDirectory.c_str(), NAME_CHANGES | ENTRY_CHANGES);
     if (watch >= 0) kept.watched[watch] = hostDirectory;
@@ -182,6 +185,15 @@ int watchDirectory(NameTableCache& kept, const std::string& hostDirectory) {
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 int64_t nanoseconds(const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+// True when a directory read at readAt with these stamps was read late enough after its
+// last change that any change since has moved them on.
+bool stampsVouch(const struct stat& st, const timespec& readAt) {
+    const bool wholeSeconds = st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0;
+    const int64_t lastStamp = std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
+    return nanoseconds(readAt) - lastStamp >=
+           (wholeSeconds ? WHOLE_SECONDS_GRANULARITY_NS : STAMP_GRANULARITY_NS);
+}
 
 bool readDirectoryNames(const std::string& hostDirectory, std::vector<std::string>& names, int& error) {
     DIR* dir = opendir(hostDirectory.c_str());
@@ -423,11 +435,10 @@ std::pair<int*, bool> NameTable::NameIndex::insert(int entry) {
     return {&slot.entry, true};
 }
 
-std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int* errnoOut,
-                                           TableCheck check) {
+std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int* errnoOut, TableUse use) {
     NameTableCache& kept = cache();
     auto found = kept.tables.find(hostDirectory);
-    if (check == TableCheck::notices && found != kept.tables.end() && found->second.watch >= 0) {
+    if (use == TableUse::lookUp && found != kept.tables.end() && found->second.watch >= 0) {
         readChangeNotices(kept);
         KeptTable& entry = found->second;
         if (!entry.stale && entry.watch >= 0) {
@@ -435,6 +446,12 @@ std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int
             return entry.table;
         }
     }
+
+    // A search watches a kept table's directory before it looks at the stamps: they vouch
+    // for the table up to now, the notices from then on.
+    const bool watched = found != kept.tables.end() && found->second.watch >= 0;
+    if (use == TableUse::search && found != kept.tables.end() && !watched)
+        found->second.watch = watchDirectory(kept, hostDirectory, use);
 
     struct stat st {};
     int failure = stat(hostDirectory.c_str(), &st) != 0 ? errno : (S_ISDIR(st.st_mode) ? 0 : ENOTDIR);
@@ -446,8 +463,8 @@ std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int
         KeptTable& entry = found->second;
         readChangeNotices(kept);
         // A watched directory's notices are exact; without them the stamps must tell.
-        bool unchanged = entry.watch >= 0 || (entry.confirmed && sameTime(entry.modified, st.st_mtim) &&
-                                              sameTime(entry.changed, st.st_ctim));
+        bool unchanged = watched || (entry.confirmed && sameTime(entry.modified, st.st_mtim) &&
+                                     sameTime(entry.changed, st.st_ctim));
         if (unchanged && !entry.stale && entry.device == st.st_dev && entry.inode == st.st_ino) {
             entry.lastUse = ++kept.useClock;
             return entry.table;
@@ -460,7 +477,7 @@ std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int
     // just read; a directory put in its place needs a watch of its own.
     if (entry.watch < 0 || entry.device != st.st_dev || entry.inode != st.st_ino) {
         stopWatching(kept, entry);
-        entry.watch = watchDirectory(kept, hostDirectory);
+        entry.watch = watchDirectory(kept, hostDirectory, use);
     }
     timespec readAt{};
     clock_gettime(CLOCK_REALTIME, &readAt);
@@ -477,8 +494,7 @@ std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int
     entry.inode = st.st_ino;
     entry.modified = st.st_mtim;
     entry.changed = st.st_ctim;
-    int64_t lastStamp = std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
-    entry.confirmed = nanoseconds(readAt) - lastStamp >= STAMP_GRANULARITY_NS;
+    entry.confirmed = stampsVouch(st, readAt);
     entry.stale = false;
     entry.lastUse = ++kept.useClock;
     return entry.table;

@@ -131,16 +131,20 @@ private:
     NameIndex byShort_{upperShorts_};
 };
 
-// How a kept table is checked against the directory: by the directory's stamps on the
-// host (a scan does this), or by the change notices the host sends for it when it has
-// them (a look-up does this; a notice costs nothing when nothing changed).
-enum class TableCheck { stamps, notices };
+// What a table is wanted for. A directory search (the browser reading a directory) checks a
+// kept table against the directory's stamps on the host and has the host send notices of
+// the directory's changes from then on; a look-up takes the notices where it has them (a
+// notice costs nothing when nothing changed) and the stamps elsewhere, and asks for notices
+// only once a search has started them: a process that holds change notices waits tens of
+// milliseconds at its end while the host lets them go, which a run that never browses a
+// directory does not pay.
+enum class TableUse { search, lookUp };
 
 // The name table of a host directory, built on first use and kept until the directory
 // changes on the host (checked on every call). Null when it cannot be read; errnoOut then
 // holds the reason.
 std::shared_ptr<const NameTable> nameTable(const std::string& hostDirectory, int* errnoOut = nullptr,
-                                           TableCheck check = TableCheck::stamps);
+                                           TableUse use = TableUse::lookUp);
 
 // A count that moves on with every notice the host sends of a changed attribute, time or
 // content of an entry of a directory whose kept table is up to date; -1 when the host sends

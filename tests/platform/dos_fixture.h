@@ -17,29 +17,48 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos.h"
+#include "support/program_run.h"
 #include "support/test_files.h"
 
 namespace kd::test {
 
 constexpr uint8_t DRIVE_D = 3;
 
-// A 64 KB tmpfs mounted on an existing directory for the life of the object, where the
+// A file system mounted on an existing directory for the life of the object, where the
 // test runs as root; mounted() says whether it is there.
-class SmallDisk {
+class MountedDisk {
 public:
-    explicit SmallDisk(std::string path) : path_(std::move(path)) {
-        mounted_ = geteuid() == 0 && mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallDisk() {
+    ~MountedDisk() {
         if (mounted_) umount(path_.c_str());
     }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
+    MountedDisk(const MountedDisk&) = delete;
+    MountedDisk& operator=(const MountedDisk&) = delete;
     bool mounted() const { return mounted_; }
 
-private:
+protected:
+    explicit MountedDisk(std::string path) : path_(std::move(path)) {}
     std::string path_;
     bool mounted_ = false;
+};
+
+// A 64 KB tmpfs.
+class SmallDisk : public MountedDisk {
+public:
+    explicit SmallDisk(std::string path) : MountedDisk(std::move(path)) {
+        mounted_ = geteuid() == 0 && mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+};
+
+// An ext4 file system that stamps whole seconds only (128-byte inodes, as older and small
+// file systems have), made in an image file; it needs mkfs.ext4 and a loop device too.
+class SecondStampDisk : public MountedDisk {
+public:
+    SecondStampDisk(const std::string& image, std::string path) : MountedDisk(std::move(path)) {
+        mounted_ =
+            geteuid() == 0 &&
+            ProgramRun({"/sbin/mkfs.ext4", "-q", "-F", "-I", "128", image, "8M"}, {}).wait().status == 0 &&
+            ProgramRun({"/bin/mount", "-o", "loop", image, path_}, {}).wait().status == 0;
+    }
 };
 
 class DosTest : public ::testing::Test {

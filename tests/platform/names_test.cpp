@@ -1,5 +1,11 @@
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include "dos_fixture.h"
 #include "platform/names.h"
@@ -7,6 +13,7 @@
 namespace kd::test {
 namespace {
 
+using dos::ATTR_DIRECTORY;
 using dos::isValidShortName;
 using dos::matchesPattern;
 
@@ -186,6 +193,130 @@ TEST_F(NameTableTest, LookUpsGoExactThenIgnoringCaseThenByShortName) {
 
     EXPECT_EQ(dos::displayName(root, "Long Name.txt"), "LONGNA~1.TXT");
     EXPECT_EQ(dos::displayName(root, "absent"), "");
+}
+
+int64_t nanoseconds(const timespec& t) { return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+int64_t nowNs() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+// Waits until a directory's last change lies a tenth of a second back, so that a table read
+// now is one its stamps vouch for, as a table read long after the last change is.
+void waitUntilSettled(const std::string& directory) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        struct stat st {};
+        ASSERT_EQ(stat(directory.c_str(), &st), 0) << directory;
+        const int64_t last = std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim));
+        if (nowNs() - last >= 100'000'000) return;
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << directory << " keeps changing";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Runs a shell command in a directory as another process, and waits for it.
+void runElsewhere(const std::string& command, const std::string& directory) {
+    const ProgramResult result = ProgramRun({"/bin/sh", "-c", command}, {}, directory).wait();
+    ASSERT_EQ(result.status, 0) << command << ": " << result.err;
+}
+
+TEST_F(NameTableTest, OnlyADirectorySearchStartsChangeNotices) {
+    makeHostDir("sub/deeper");
+    writeHost("sub/deeper/Long name.txt");
+    waitUntilSettled(host("sub"));
+    // The look-ups of a run that browses no directory: paths resolved, names shown.
+    EXPECT_EQ(dos::hostNameOf("D:\\SUB\\DEEPER\\LONGNA~1.TXT"), "Long name.txt");
+    EXPECT_EQ(dos::displayName(host("sub"), "deeper"), "deeper");
+    EXPECT_TRUE(dos::getAttributes("D:\\SUB\\DEEPER").ok());
+    EXPECT_EQ(inotifyInstances(getpid()), 0);
+
+    EXPECT_EQ(names(search("D:\\SUB\\*.*", ATTR_DIRECTORY)), (std::vector<std::string>{".", "..", "deeper"}));
+    EXPECT_EQ(inotifyInstances(getpid()), 1);
+    // The searched directory's table, kept from the look-ups, is watched from the search on,
+    // so what a search learns of its entries holds for the next.
+    EXPECT_GE(dos::entryChangeCount(host("sub")), 0);
+}
+
+// Another process creates, renames and removes entries of directories whose tables are
+// kept; the next look-up sees each change, whether the tables are checked by the stamps of
+// the directories (no change notices: a run that browses none, or a host out of watches) or
+// by the notices a search of them started.
+TEST_F(NameTableTest, LookUpsSeeEveryChangeAnotherProcessMakes) {
+    struct Case {
+        const char* what;
+        const char* command;  // run in the case's directory
+        const char* path;     // below the case's directory
+        const char* before;   // the host name the path names, "" for none
+        const char* after;
+    };
+    const Case cases[] = {
+        {"created", "touch new.txt", "NEW.TXT", "", "new.txt"},
+        {"created below", "touch sub/new.txt", "SUB\\NEW.TXT", "", "new.txt"},
+        {"renamed away", "mv 'Old name.txt' renamed.txt", "OLDNAM~1.TXT", "Old name.txt", ""},
+        {"renamed to", "mv 'Old name.txt' renamed.txt", "RENAMED.TXT", "", "renamed.txt"},
+        {"moved in", "mv sub/moved.txt 'Moved here.txt'", "MOVEDH~1.TXT", "", "Moved here.txt"},
+        {"moved out", "mv sub/moved.txt moved.txt", "SUB\\MOVED.TXT", "moved.txt", ""},
+        {"removed", "rm GONE.TXT", "GONE.TXT", "GONE.TXT", ""},
+        {"directory made", "mkdir NEWDIR && touch NEWDIR/x", "NEWDIR\\X", "", "x"},
+    };
+    int run = 0;
+    for (const bool searched : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (searched ? ", directories searched" : ", no search"));
+            const std::string name = "RUN" + std::to_string(run++);
+            const std::string dosDirectory = "D:\\" + name;
+            makeHostDir(name + "/sub");
+            writeHost(name + "/Old name.txt");
+            writeHost(name + "/GONE.TXT");
+            writeHost(name + "/sub/moved.txt");
+            if (searched) {
+                search(dosDirectory + "\\*.*", ATTR_DIRECTORY);
+                search(dosDirectory + "\\SUB\\*.*", ATTR_DIRECTORY);
+            }
+            waitUntilSettled(host(name));
+            waitUntilSettled(host(name + "/sub"));
+            const std::string path = dosDirectory + "\\" + c.path;
+            EXPECT_EQ(dos::hostNameOf(path), c.before);
+            runElsewhere(c.command, host(name));
+            EXPECT_EQ(dos::hostNameOf(path), c.after);
+        }
+    }
+}
+
+// A file system that keeps whole seconds leaves a directory's stamps as they were for a
+// change made within the second of the change before: a table read late in that second is
+// not one its stamps vouch for.
+TEST_F(NameTableTest, ChangesWithinOneSecondShowOnAFileSystemOfWholeSeconds) {
+    makeHostDir("sec");
+    SecondStampDisk disk(host("sec.img"), host("sec"));
+    if (!disk.mounted()) GTEST_SKIP() << "needs root, mkfs.ext4 and a loop device";
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        writeHost("sec/seed" + std::to_string(attempt));
+        struct stat st {};
+        ASSERT_EQ(stat(host("sec").c_str(), &st), 0);
+        ASSERT_EQ(st.st_mtim.tv_nsec, 0) << "the file system keeps whole seconds";
+        const int64_t second = nanoseconds(st.st_mtim);
+        // A tenth of a second into the second of the change, with the most of it still to come.
+        if (nowNs() - second > 500'000'000) {
+            while (nowNs() - second < 1'000'000'000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        while (nowNs() - second < 100'000'000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Found through the table only: the name typed is not the host's.
+        const std::string newName = "new" + std::to_string(attempt) + ".txt";
+        const std::string typed = "D:\\SEC\\" + dos::upperName(newName);
+        EXPECT_EQ(dos::hostNameOf(typed), "");
+        runElsewhere("touch " + newName, host("sec"));
+        ASSERT_EQ(stat(host("sec").c_str(), &st), 0);
+        if (nanoseconds(st.st_mtim) != second) continue;  // the second was over: the stamps moved on
+        EXPECT_EQ(dos::hostNameOf(typed), newName);
+        return;
+    }
+    FAIL() << "no change fell within the second of the change before it in ten tries";
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The command line as a script meets it: the real binary run with each option and each
 // wrong form of one, its exit status, what it writes on standard output and standard
 // error, and no byte to a device when the command line is wrong.
+#include <sys/types.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "command_fixture.h"
@@ -138,6 +142,35 @@ TEST_F(CommandLine, OperandsAnywhereAndDoubleDashEndsTheOptions) {
     EXPECT_EQ(dashed.status, 0) << dashed.err;
     EXPECT_NE(dashed.out.find("dash\r\n"), std::string::npos);
     EXPECT_EQ(dashed.err, "");
+}
+
+// True when a running process holds this file open.
+bool holdsOpen(pid_t pid, const fs::path& file) {
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+        if (fs::read_symlink(fd.path(), error) == file) return true;
+    return false;
+}
+
+// A run that ends on its own browses no directory, so it holds no change notices, whose
+// end would cost the process tens of milliseconds. The run is caught in the middle of its
+// file: its start-up (the settings path, the drives, the file's path) is behind it, and its
+// output waits for a reader.
+TEST_F(CommandLine, AFormatRunHoldsNoChangeNotices) {
+    std::string text;
+    for (int line = 0; line < 8000; ++line) text += "A line of text long enough to fill the pipe.\n";
+    const fs::path long_ = files / file("Long text file.txt", text);
+    writeSettings();
+    ProgramRun run({KORDANE_BINARY, "--format", long_.filename().string()}, environment(), files.string());
+    ASSERT_TRUE(run.started());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!holdsOpen(run.pid(), long_) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(holdsOpen(run.pid(), long_)) << "the run never opened its file";
+    EXPECT_EQ(inotifyInstances(run.pid()), 0);
+    const ProgramResult result = run.wait();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_GT(result.out.size(), text.size());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 extern char** environ;
@@ -124,6 +125,15 @@ ProgramResult runKordane(const std::vector<std::string>& arguments, const std::v
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     ProgramRun run(argv, extraEnv, directory);
     return run.wait();
+}
+
+int inotifyInstances(pid_t pid) {
+    int count = 0;
+    std::error_code error;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& fd : std::filesystem::directory_iterator(fds, error))
+        if (std::filesystem::read_symlink(fd.path(), error) == "anon_inode:inotify") ++count;
+    return count;
 }
 
 std::string programOnPath(const std::string& program) {

@@ -29,6 +29,7 @@ public:
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     void signal(int signalNumber) const;
     // Reads both outputs while the child runs until its standard error holds text, or
     // until the deadline; whether it came. What was read goes into wait()'s result too.
@@ -47,6 +48,9 @@ private:
     std::string outSoFar_;
     std::string errSoFar_;
 };
+
+// How many inotify instances (the host's change notices) a running process holds open.
+int inotifyInstances(pid_t pid);
 
 // The path of a program found on PATH, or "" when it is not installed.
 std::string programOnPath(const std::string& program);
