@@ -489,7 +489,10 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, bool& s
     const uint16_t printLines = settings.printLines;
     const uint16_t left = layout.left;
     const uint32_t wrapColumn = layout.wrapColumn;
-    const uint32_t pageLineLimit = printLines == 0 ? NO_LIMIT : printLines - 1u;
+    // The count at which a line end ends a page: print mode 0 goes on to the page's length.
+    const uint32_t pageEnd = layout.mode == 0 ? std::max<uint32_t>(printLines, settings.pageLength) : printLines;
+    const uint32_t pageLineLimit = printLines == 0 ? NO_LIMIT : pageEnd - 1u;
+    const bool skipsBlanks = skipAfterLineEnd() != 0;
     // The state is worked on in locals, which the bytes written to the buffer cannot alias.
     size_t write = f.writePosition, textStart = f.textStart, lineStart = f.lineStart;
     uint32_t column = f.column, escCountdown = f.escCountdown, pageLineCount = f.pageLineCount;
@@ -554,7 +557,7 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, bool& s
             stopped = pollForEsc();
             escCountdown = f.escCountdown;
         }
-        if (stopped || skipAfterLineEnd() != 0) break;
+        if (stopped || skipsBlanks) break;
     }
     f.writePosition = write, f.textStart = textStart, f.lineStart = lineStart;
     f.column = column, f.escCountdown = escCountdown, f.pageLineCount = pageLineCount;
