@@ -474,14 +474,157 @@ bool placeTabQuickly(bool& stopped) {
     return true;
 }
 
+// Where placeFreshLines stands and the counters of the lines it ends.
+struct FreshLines {
+    size_t at = 0;     // the chunk's next byte: the start of a line
+    size_t write = 0;  // the text buffer's write position: the start of a line's text
+    uint32_t pageLineCount = 0;
+    uint32_t escCountdown = 0;
+    uint32_t lineEndsInRow = 0;
+    uint32_t lineNumber = 0;
+    uint8_t lastChar = 0;
+    bool textPlaced = false;  // a line with text was placed
+    size_t ended = 0;         // the lines ended
+};
+
+// What stays the same from one of placeFreshLines's lines to the next.
+struct FreshLineRules {
+    size_t end = 0;   // no line starts here or later: SHORT_RUN_BYTES may be read from each
+    size_t room = 0;  // the most bytes a line's text may make, less than SHORT_RUN_BYTES
+    uint32_t pageLineLimit = 0;
+    uint32_t linesCounted = 0;  // 1 when the page's lines are counted
+    uint16_t left = 0;
+    uint16_t tabBase = 0;  // the column the tab stops count from
+    bool numbers = false;
+    bool keepsEmptyLines = false;  // the print mode keeps every empty line
+};
+
+// The common case of placePlainLines and of lines with tabs: lines from the start of their
+// text to their line feed, of text, tabs within the margin and carriage returns, ending in
+// a character above a blank (or empty), with no Esc check among their bytes, placed and
+// ended with nothing carried from one to the next but the counters. Stops before a line
+// that needs more, at a page end, or when the text buffer is full. The bytes that end runs
+// of text are found 64 at a time, ahead of the lines, so that no line waits for the one
+// before it to be looked at.
+template <class Scan>
+[[gnu::always_inline]] inline void placeFreshLinesWith(FreshLines& fresh, const FreshLineRules& rules,
+                                                       const uint8_t* chunk, uint8_t* out) {
+    // The rules in locals, which the bytes written to the buffer cannot alias.
+    const size_t end = rules.end, room = rules.room;
+    const uint32_t pageLineLimit = rules.pageLineLimit, linesCounted = rules.linesCounted;
+    const uint16_t left = rules.left, tabBase = rules.tabBase;
+    const bool numbers = rules.numbers, keepsEmptyLines = rules.keepsEmptyLines;
+    // Only a line number's own blank can stand at the end of an empty line.
+    const size_t numberBlank = left == 0 && numbers ? 1 : 0;
+    // A tab's blanks, up to nine, stored whole.
+    static constexpr uint8_t TAB_BLANKS[16] = {BLANK, BLANK, BLANK, BLANK, BLANK, BLANK, BLANK, BLANK,
+                                               BLANK, BLANK, BLANK, BLANK, BLANK, BLANK, BLANK, BLANK};
+    FreshLines s = fresh;
+    if (s.at >= end) return;
+    size_t window = s.at;
+    uint64_t stops = Scan::stops64(chunk + window);
+    while (s.at < end && s.write <= SPILL_THRESHOLD && s.pageLineCount < pageLineLimit) {
+        // The line's runs of text and the tabs and carriage returns between them.
+        size_t runStart = s.at;
+        size_t write = s.write;
+        uint32_t counted = 1;  // the bytes an Esc check counts: all but carriage returns
+        for (;;) {
+            while (stops == 0) {
+                window += 64;
+                if (window >= end || window > s.at + room) {
+                    fresh = s;
+                    return;
+                }
+                stops = Scan::stops64(chunk + window);
+            }
+            const size_t stop = window + size_t(__builtin_ctzll(stops));
+            stops &= stops - 1;
+            // Carriage returns make no bytes: a run may start at the end of the chunk.
+            if (runStart >= end) {
+                fresh = s;
+                return;
+            }
+            Scan::copy96(chunk + runStart, out + write);
+            write += stop - runStart;
+            counted += uint32_t(stop - runStart);
+            runStart = stop + 1;
+            if (write - s.write > room) {
+                fresh = s;
+                return;
+            }
+            const uint8_t byte = chunk[stop];
+            if (byte == LINE_FEED) break;
+            if (byte == TAB) {
+                const uint32_t column = left + 1u + uint32_t(write - s.write);
+                const uint32_t blanks = 8 - ((column - tabBase) & 7u);
+                std::memcpy(out + write, TAB_BLANKS, sizeof TAB_BLANKS);
+                write += blanks + 1;
+                ++counted;
+            } else if (byte != CARRIAGE_RETURN) {
+                fresh = s;
+                return;
+            }
+        }
+        const bool empty = write == s.write;
+        if (write - s.write > room || (empty ? !keepsEmptyLines : out[write - 1] == BLANK) ||
+            s.escCountdown <= counted)
+            break;
+        s.escCountdown -= counted;
+        s.at = runStart;
+        if (!empty) {
+            s.lastChar = out[write - 1];
+            s.textPlaced = true;
+            s.lineEndsInRow = 0;
+        }
+        s.write = write - (empty ? numberBlank : 0);
+        out[s.write] = CARRIAGE_RETURN;
+        out[s.write + 1] = LINE_FEED;
+        s.write += 2;
+        if (left != 0) std::memset(out + s.write, BLANK, left);
+        s.write += left;
+        if (numbers) {
+            lineNumberText(s.lineNumber++, out + s.write);
+            s.write += LINE_NUMBER_BYTES;
+        }
+        s.pageLineCount += linesCounted;
+        if (s.lineEndsInRow != NO_LIMIT) ++s.lineEndsInRow;
+        ++s.ended;
+    }
+    fresh = s;
+}
+
+void placeFreshLinesSse2(FreshLines& fresh, const FreshLineRules& rules, const uint8_t* chunk, uint8_t* out) {
+    placeFreshLinesWith<runs::Scan16>(fresh, rules, chunk, out);
+}
+
+#if KD_AVX2_RUNS
+[[gnu::target("avx2")]] void placeFreshLinesAvx2(FreshLines& fresh, const FreshLineRules& rules,
+                                                 const uint8_t* chunk, uint8_t* out) {
+    placeFreshLinesWith<runs::Scan32>(fresh, rules, chunk, out);
+}
+bool processorHasAvx2() {
+    __builtin_cpu_init();  // this runs before main, maybe before the C library's own look
+    return __builtin_cpu_supports("avx2");
+}
+const bool haveAvx2 = processorHasAvx2();
+#endif
+
+void placeFreshLines(FreshLines& fresh, const FreshLineRules& rules, const uint8_t* chunk, uint8_t* out) {
+#if KD_AVX2_RUNS
+    if (haveAvx2) return placeFreshLinesAvx2(fresh, rules, chunk, out);
+#endif
+    placeFreshLinesSse2(fresh, rules, chunk, out);
+}
+
 // Whole lines of plain text, each placed and ended in one go: a line of no tab, control
 // byte or 255 that is empty or ends in a character above a blank, fits in the room left
 // before the right margin, and has no page end due. Its line feed makes the line end
 // lineFeed and endLine would make; an empty line's passes the print mode's rule first.
 // The Esc checks come after the very bytes they would come after one byte at a time.
-// Returns where it stopped: before the first line that needs the full steps, after the
-// first line end that schedules a skip of blanks, or after the byte whose Esc check
-// stopped the chunk (stopped is then set).
+// Runs of lines from the start of their text go to placeFreshLines, which also takes their
+// tabs and carriage returns. Returns where it stopped: before the first line that needs
+// the full steps, after the first line end that schedules a skip of blanks, or after the
+// byte whose Esc check stopped the chunk (stopped is then set).
 size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, bool& stopped) {
     FormatterState& f = state();
     if (!layout.plainLines || (layout.smart && f.wrappedLine)) return from;
@@ -489,8 +632,10 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, bool& s
     const uint16_t printLines = settings.printLines;
     const uint16_t left = layout.left;
     const uint32_t wrapColumn = layout.wrapColumn;
+    const uint8_t mode = layout.mode;
+    const bool numbers = layout.numbers;
     // The count at which a line end ends a page: print mode 0 goes on to the page's length.
-    const uint32_t pageEnd = layout.mode == 0 ? std::max<uint32_t>(printLines, settings.pageLength) : printLines;
+    const uint32_t pageEnd = mode == 0 ? std::max<uint32_t>(printLines, settings.pageLength) : printLines;
     const uint32_t pageLineLimit = printLines == 0 ? NO_LIMIT : pageEnd - 1u;
     const bool skipsBlanks = skipAfterLineEnd() != 0;
     // The state is worked on in locals, which the bytes written to the buffer cannot alias.
@@ -500,23 +645,55 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, bool& s
     uint8_t lastChar = f.lastChar;
     bool pageJustEnded = f.pageJustEnded, afterLineFeed = f.afterLineFeed;
     bool lineEnded = false;
+    FreshLineRules rules;
+    rules.end = length > SHORT_RUN_BYTES ? length - SHORT_RUN_BYTES : 0;
+    rules.room = wrapColumn == NO_WRAP
+                     ? SHORT_RUN_BYTES - 1
+                     : std::min<size_t>(wrapColumn > left ? wrapColumn - left : 0, SHORT_RUN_BYTES - 1);
+    rules.pageLineLimit = pageLineLimit;
+    rules.linesCounted = printLines != 0 ? 1 : 0;
+    rules.left = left;
+    rules.tabBase = settings.leftMargin;
+    rules.numbers = numbers;
+    rules.keepsEmptyLines = mode < 2;
+    const size_t lineMargin = left + (numbers ? LINE_NUMBER_BYTES : 0);
     size_t at = from;
     while (at < length && write <= SPILL_THRESHOLD && pageLineCount < pageLineLimit) {
-        if (chunk[at] == LINE_FEED && write == textStart) {
+        if (write == textStart && column == left + 1u && !skipsBlanks) {
+            FreshLines fresh{at,    write, pageLineCount, escCountdown, lineEndsInRow, lineNumber, lastChar,
+                             false, 0};
+            placeFreshLines(fresh, rules, chunk, out);
+            if (fresh.ended != 0) {
+                at = fresh.at, write = fresh.write, pageLineCount = fresh.pageLineCount;
+                escCountdown = fresh.escCountdown, lineEndsInRow = fresh.lineEndsInRow,
+                lineNumber = fresh.lineNumber;
+                if (fresh.textPlaced) {
+                    lastChar = fresh.lastChar;
+                    pageJustEnded = false;
+                }
+                lineStart = write - lineMargin;
+                textStart = write;
+                afterLineFeed = true;
+                lineEnded = true;
+                if (at >= length || write > SPILL_THRESHOLD || pageLineCount >= pageLineLimit) break;
+            }
+        }
+        const uint8_t* const line = chunk + at;
+        size_t most = std::min<size_t>(length - at - 1, PLAIN_LINE_MAX);
+        if (wrapColumn != NO_WRAP)
+            most = column > wrapColumn ? 0 : std::min<size_t>(most, wrapColumn - column + 1);
+        // The line's text, found at once where enough bytes follow, else with a loop.
+        size_t count = length - at > SHORT_RUN_BYTES ? copyShortPlainRun(line, out + write) : SHORT_RUN_BYTES;
+        if (count == SHORT_RUN_BYTES) count = copyPlainRun(line, most + 1, out + write);
+        if (count == 0 && line[0] == LINE_FEED && write == textStart) {
             afterLineFeed = true;
             ++at;
-            const bool kept = layout.mode == 2 ? lineEndsInRow <= 1 : layout.mode != 3 || lineEndsInRow == 0;
+            const bool kept = mode == 2 ? lineEndsInRow <= 1 : mode != 3 || lineEndsInRow == 0;
             if (!kept) continue;
             // Only a line number's own blank can stand at the end of an empty line.
-            if (left == 0 && layout.numbers && write > lineStart && out[write - 1] == BLANK) --write;
+            if (left == 0 && numbers && write > lineStart && out[write - 1] == BLANK) --write;
         } else {
-            size_t most = std::min<size_t>(length - at - 1, PLAIN_LINE_MAX);
-            if (wrapColumn != NO_WRAP)
-                most = column > wrapColumn ? 0 : std::min<size_t>(most, wrapColumn - column + 1);
-            const size_t count = copyPlainRun(chunk + at, most + 1, out + write);
-            if (count == 0 || count > most || chunk[at + count] != LINE_FEED ||
-                chunk[at + count - 1] == BLANK)
-                break;
+            if (count == 0 || count > most || line[count] != LINE_FEED || line[count - 1] == BLANK) break;
             // The checks that fall on the line's text; a stop leaves the bytes up to it.
             size_t placed = 0;
             while (escCountdown <= count - placed && !stopped) {
@@ -525,13 +702,12 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, bool& s
                 escCountdown = f.escCountdown;
             }
             const size_t taken = stopped ? placed : count;
-            const uint8_t* const bytes = chunk + at;
             if (pageJustEnded &&
-                (!stopped || std::any_of(bytes, bytes + taken, [](uint8_t b) { return b > BLANK; })))
+                (!stopped || std::any_of(line, line + taken, [](uint8_t b) { return b > BLANK; })))
                 pageJustEnded = false;
             write += taken;
             column += uint32_t(taken);
-            lastChar = bytes[taken - 1];
+            lastChar = line[taken - 1];
             lineEndsInRow = 0;
             afterLineFeed = !stopped;
             at += taken;
@@ -545,7 +721,7 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, bool& s
         lineStart = write;
         if (left != 0) std::memset(out + write, BLANK, left);
         write += left;
-        if (layout.numbers) {
+        if (numbers) {
             lineNumberText(lineNumber++, out + write);
             write += LINE_NUMBER_BYTES;
         }

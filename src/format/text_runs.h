@@ -10,6 +10,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+// The runs can also be looked at 32 bytes at a time, on processors with AVX2.
+#define KD_AVX2_RUNS 1
+#endif
 
 namespace kd {
 
@@ -96,6 +101,61 @@ inline size_t copyPlainRun(const uint8_t* p, size_t count, uint8_t* out) {
     }
     for (; n < count && KINDS[p[n]] != KIND_OTHER; ++n) out[n] = p[n];
     return n;
+}
+
+// The bytes copyShortPlainRun looks at: a line of up to this many bytes less one is
+// found with no loop.
+constexpr size_t SHORT_RUN_BYTES = 96;
+
+namespace runs {
+
+// Sixty-four bytes looked at and ninety-six copied at once, sixteen at a time.
+struct Scan16 {
+    // One bit a byte that ends a plain run, the first byte in the lowest bit.
+    static uint64_t stops64(const uint8_t* p) {
+        uint64_t bits = 0;
+#pragma GCC unroll 4
+        for (size_t i = 0; i < 4; ++i) bits |= uint64_t(stops(load16(p + 16 * i)).bits) << (16 * i);
+        return bits;
+    }
+    static void copy96(const uint8_t* p, uint8_t* out) { std::memcpy(out, p, SHORT_RUN_BYTES); }
+};
+
+#if KD_AVX2_RUNS
+// The same thirty-two bytes at a time; only for a processor with AVX2.
+struct Scan32 {
+    using Bytes32 = uint8_t __attribute__((vector_size(32)));
+    [[gnu::target("avx2")]] static uint64_t stops32(const uint8_t* p) {
+        Bytes32 v;
+        std::memcpy(&v, p, sizeof v);
+        // Below a blank or 255: 255 wraps round to 0 when one is added.
+        const Bytes32 stop = Bytes32(v + 1) <= BLANK;
+        __m256i mask;
+        std::memcpy(&mask, &stop, sizeof mask);
+        return uint32_t(_mm256_movemask_epi8(mask));
+    }
+    [[gnu::target("avx2")]] static uint64_t stops64(const uint8_t* p) {
+        return stops32(p) | stops32(p + 32) << 32;
+    }
+    [[gnu::target("avx2")]] static void copy96(const uint8_t* p, uint8_t* out) {
+        std::memcpy(out, p, SHORT_RUN_BYTES);
+    }
+};
+#endif
+
+}  // namespace runs
+
+// Copies the SHORT_RUN_BYTES bytes at p to out and returns the length of the run at p up to
+// its first byte of KIND_OTHER, or SHORT_RUN_BYTES when they hold none. All of them are
+// looked at, whatever the run's length, so that its length is no loop to mispredict.
+inline size_t copyShortPlainRun(const uint8_t* p, uint8_t* out) {
+    runs::Scan16::copy96(p, out);
+    const uint64_t low = runs::Scan16::stops64(p);
+    const uint64_t high =
+        runs::stops(runs::load16(p + 64)).bits | uint64_t(runs::stops(runs::load16(p + 80)).bits) << 16;
+    // The first stop among the bytes, counting a stop one past the last.
+    const uint64_t first = low != 0 ? low : high | uint64_t(1) << (SHORT_RUN_BYTES - 64);
+    return size_t(__builtin_ctzll(first)) + (low != 0 ? 0 : 64);
 }
 
 // The index of the last blank or break byte of run[0..count), or -1.

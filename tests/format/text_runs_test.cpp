@@ -24,6 +24,40 @@ TEST(TextRuns, RunEndsAtTheFirstByteThatNeedsTheFullSteps) {
     }
 }
 
+// Every byte value at every place of the ninety-six bytes a short run is looked for in,
+// each alone among letters and after a stop: the first stop, the bytes copied, and each
+// 64-byte look, sixteen and (where the processor has it) thirty-two bytes at a time.
+TEST(TextRuns, ShortRunsFindTheFirstStopWithoutALoop) {
+    for (int value = 0; value < 256; ++value) {
+        for (size_t at = 0; at < SHORT_RUN_BYTES; ++at) {
+            for (size_t other : {SHORT_RUN_BYTES, at + 1, size_t(63)}) {
+                std::vector<uint8_t> bytes(SHORT_RUN_BYTES, 'k');
+                bytes[at] = uint8_t(value);
+                if (other < SHORT_RUN_BYTES && other != at) bytes[other] = '\n';
+                size_t first = SHORT_RUN_BYTES;
+                uint64_t low = 0;
+                for (size_t i = SHORT_RUN_BYTES; i-- > 0;) {
+                    if (KINDS[bytes[i]] != KIND_OTHER) continue;
+                    first = i;
+                    if (i < 64) low |= uint64_t(1) << i;
+                }
+                std::vector<uint8_t> out(SHORT_RUN_BYTES, 0);
+                ASSERT_EQ(copyShortPlainRun(bytes.data(), out.data()), first) << value << " at " << at;
+                ASSERT_EQ(out, bytes);
+                ASSERT_EQ(runs::Scan16::stops64(bytes.data()), low) << value << " at " << at;
+#if KD_AVX2_RUNS
+                if (__builtin_cpu_supports("avx2")) {
+                    ASSERT_EQ(runs::Scan32::stops64(bytes.data()), low) << value << " at " << at;
+                    std::vector<uint8_t> copied(SHORT_RUN_BYTES, 0);
+                    runs::Scan32::copy96(bytes.data(), copied.data());
+                    ASSERT_EQ(copied, bytes);
+                }
+#endif
+            }
+        }
+    }
+}
+
 TEST(TextRuns, LastBreakByteIsTheLastBlankOrBreakByte) {
     for (int value = 32; value < 255; ++value) {
         for (size_t at = 0; at < 40; ++at) {

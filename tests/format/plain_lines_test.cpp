@@ -1,0 +1,121 @@
+// Whole lines placed at once (text, tabs within the margin, carriage returns) against the
+// formatter's steps one byte at a time: the same bytes in every print mode and layout, and
+// the Esc checks after the same bytes.
+#include <functional>
+#include <string>
+
+#include "core/settings.h"
+#include "format/print_job_state.h"
+#include "format/print_reset.h"
+#include "support/print_fixture.h"
+
+namespace kd::test {
+namespace {
+
+// Lines that put a tab at every column up to longest, words around it, carriage returns
+// inside lines and alone, empty lines, lines that end in a tab or a blank, lines of every
+// length up to longest, a form feed and a control byte.
+std::string tabbedText(int longest) {
+    std::string text;
+    for (int column = 0; column < longest; ++column) {
+        text += std::string(size_t(column), 'a' + column % 26) + "\tz\n";
+        if (column % 7 == 0) text += "\n\n";
+        if (column % 5 == 0) text += "x\t\ty\r\n\r\n";
+        if (column % 11 == 0) text += "ends in a tab\t\nends in a blank \n";
+        if (column % 13 == 0) text += "carriage\r return\r\r\n\t\tindented\n";
+    }
+    for (int length = longest - 40; length < longest; ++length)
+        text += std::string(size_t(length), 'm') + "\n\t" + std::string(size_t(length), 'n') + "\n";
+    text += "form\ffeed\n\x01 control\n";
+    return text;
+}
+
+struct Layout {
+    const char* name;
+    std::function<void()> apply;
+};
+
+const Layout LAYOUTS[] = {
+    {"defaults", [] {}},
+    {"line_numbers", [] { settings.lineNumbers = 1; }},
+    {"margins", [] { settings.leftMargin = 7, settings.rightMargin = 60; }},
+    // Tab stops count from the left margin even when the compressed one is in use.
+    {"compressed", [] { settings.compressOn = 1, settings.compressLeftMargin = 3, settings.leftMargin = 6; }},
+    {"no_right_margin", [] { settings.rightMargin = 0; }},
+    {"wide_right_margin_numbers",
+     [] { settings.rightMargin = 120, settings.lineNumbers = 1, settings.leftMargin = 2; }},
+    {"short_pages", [] { settings.pageLength = 12, settings.printLines = 9; }},
+    {"print_lines_past_page_length", [] { settings.pageLength = 10, settings.printLines = 14; }},
+};
+
+class PlainLines : public PrintTest {
+protected:
+    std::string format(const Layout& layout, int mode, const std::string& text, size_t chunk) {
+        resetSettings();
+        resetPrintState();
+        setOutputSink(&sink);
+        setPrintHost(&host);
+        sink.bytes.clear();
+        settings.printMode = uint8_t(mode);
+        layout.apply();
+        host.pagesShown.clear();
+        // The job's end: its final form feed is due only where the last page holds lines.
+        std::string out = visible(formatCopy(text, CopyOptions{.chunkSize = chunk, .jobEnd = true}));
+        out += " | pages shown:";
+        for (uint32_t page : host.pagesShown) out += " " + std::to_string(page);
+        return out;
+    }
+};
+
+// A chunk of one byte never holds a whole line: every byte takes the full steps.
+TEST_F(PlainLines, WholeLinesGiveTheBytesOfTheStepsOneByteAtATime) {
+    // Past every margin: lines that wrap, and lines longer than the ones placed whole.
+    const std::string text = tabbedText(130);
+    for (const Layout& layout : LAYOUTS) {
+        for (int mode = 0; mode <= 3; ++mode) {
+            const std::string bytewise = format(layout, mode, text, 1);
+            ASSERT_GT(bytewise.size(), text.size() / 2) << layout.name;
+            for (size_t chunk : {size_t(CHUNK_SIZE), size_t(97), size_t(1000000)})
+                ASSERT_EQ(format(layout, mode, text, chunk), bytewise)
+                    << layout.name << " mode " << mode << " in chunks of " << chunk;
+        }
+    }
+}
+
+// A stop at a check leaves exactly the bytes formatted up to the byte of that check: the
+// first byte of the chunk, then every 512 bytes taken (a carriage return is not taken).
+// No line wraps, which would take the bytes after its break again.
+TEST_F(PlainLines, EscChecksFallOnTheSameBytes) {
+    std::string text;
+    while (text.size() < CHUNK_SIZE) text += tabbedText(40);
+    text.resize(CHUNK_SIZE);
+    for (const Layout& layout : LAYOUTS) {
+        for (int check = 1; check <= 5; ++check) {
+            size_t taken = 0;
+            size_t end = 0;
+            const size_t wanted = 1 + 512 * size_t(check - 1);
+            while (taken < wanted) taken += text[end++] != '\r';
+            const std::string prefix = format(layout, 1, text.substr(0, end), CHUNK_SIZE);
+            host.escChecks = 0;
+            host.escAtCheck = check;
+            const std::string stopped = format(layout, 1, text, CHUNK_SIZE);
+            host.escAtCheck = -1;
+            ASSERT_EQ(host.escChecks, check) << layout.name;
+            ASSERT_EQ(stopped, prefix) << layout.name << " stopped at check " << check;
+        }
+    }
+}
+
+// Carriage returns make no text: the bytes after them, up to the end of the file's last
+// block, are looked at but never read past.
+TEST_F(PlainLines, CarriageReturnsRunToTheEndOfTheBlock) {
+    const size_t block = CHUNK_SIZE * (65536 / CHUNK_SIZE);
+    std::string text;
+    while (text.size() + 4 < block - 100) text += "abc\n";
+    text += std::string(block - 2 - text.size(), '\r') + "x\n";
+    ASSERT_EQ(text.size(), block);
+    EXPECT_EQ(format(LAYOUTS[0], 0, text, CHUNK_SIZE), format(LAYOUTS[0], 0, text, 1));
+}
+
+}  // namespace
+}  // namespace kd::test
