@@ -79,8 +79,7 @@ std::vector<std::string> sortNamesOf(const DirEntry* entries, size_t count) {
     for (size_t i = 0; i < count; ++i) names.emplace_back(entryName(entries[i]));
     const std::vector<std::string> real = dos::hostNamesInCurrentDirectory(names);
     for (size_t i = 0; i < count; ++i)
-        if (!real[i].empty()) names[i] = dos::hostNameCells(real[i]);
-    for (std::string& name : names) name = sortName(name);
+        names[i] = sortName(real[i].empty() ? names[i] : dos::hostNameCells(real[i]));
     return names;
 }
 

@@ -20,23 +20,24 @@ constexpr int LAST_YEAR = 2107;
 constexpr uint16_t FIRST_DATE = (1 << 5) | 1;  // 1 January 1980
 
 struct UserIdentity {
-    bool loaded = false;
     uid_t user = 0;
     gid_t group = 0;
     std::vector<gid_t> groups;
 };
 
+UserIdentity readIdentity() {
+    UserIdentity who;
+    who.user = geteuid();
+    who.group = getegid();
+    int count = getgroups(0, nullptr);
+    who.groups.resize(static_cast<size_t>(std::max(count, 0)));
+    if (count > 0) who.groups.resize(static_cast<size_t>(std::max(getgroups(count, who.groups.data()), 0)));
+    return who;
+}
+
+// Read at first use (threads of a search may share that) and again at a reset.
 UserIdentity& identity() {
-    static UserIdentity who;
-    if (!who.loaded) {
-        who.loaded = true;
-        who.user = geteuid();
-        who.group = getegid();
-        int count = getgroups(0, nullptr);
-        who.groups.resize(static_cast<size_t>(std::max(count, 0)));
-        if (count > 0)
-            who.groups.resize(static_cast<size_t>(std::max(getgroups(count, who.groups.data()), 0)));
-    }
+    static UserIdentity who = readIdentity();
     return who;
 }
 
@@ -210,7 +211,7 @@ std::optional<std::string> getEnvironment(std::string_view name) {
 }
 
 void resetHostState() {
-    identity().loaded = false;
+    identity() = readIdentity();
     lastHostError() = {};
 }
 

@@ -335,10 +335,17 @@ std::vector<std::string> hostNamesInCurrentDirectory(const std::vector<std::stri
     const DriveTable& table = driveTable();
     const auto kept = nameTable(table.drives[table.current].current, nullptr);
     if (!kept) return names;
+    const std::vector<NameEntry>& entries = kept->entries();
+    // Names as a search returns them come in the table's order: each is tried first at the
+    // entry after the one before.
+    size_t next = 0;
     for (size_t i = 0; i < shortNames.size(); ++i) {
         if (shortNames[i] == "." || shortNames[i] == "..") continue;
-        const int at = kept->findShort(shortNames[i]);
-        if (at >= 0) names[i] = kept->entries()[static_cast<size_t>(at)].hostName;
+        const bool inOrder = next < entries.size() && entries[next].shortName == shortNames[i];
+        const int at = inOrder ? static_cast<int>(next) : kept->findShort(shortNames[i]);
+        if (at < 0) continue;
+        names[i] = entries[static_cast<size_t>(at)].hostName;
+        next = static_cast<size_t>(at) + 1;
     }
     return names;
 }

@@ -1,8 +1,11 @@
 // Directory search: find-first and find-next over a directory's name table.
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -141,6 +144,62 @@ EntryLook entryLook(Search& search, int at, const std::string& hostName) {
     return look;
 }
 
+// Each thread that looks at a directory's entries ahead of its search takes at least this
+// many: the host's look-ups take most of a large directory's scan, and they run side by side.
+constexpr size_t ENTRIES_A_THREAD = 4096;
+constexpr size_t MOST_THREADS = 8;
+
+// The cores the process may run on.
+size_t usableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    return sched_getaffinity(0, sizeof cores, &cores) == 0 ? static_cast<size_t>(CPU_COUNT(&cores)) : 1;
+}
+
+// A run of a search's entries to look at ahead of the search.
+struct LookSlice {
+    const Search* search = nullptr;
+    size_t begin = 0;
+    size_t end = 0;
+};
+
+// Looks at the entries of a slice the pattern matches, as entryLook would when the search
+// comes to them; a symbolic link is left to be looked at then, as it is every time.
+void* lookAtSlice(void* argument) {
+    const LookSlice& slice = *static_cast<const LookSlice*>(argument);
+    const Search& search = *slice.search;
+    const auto& entries = search.table->entries();
+    EntryLooks& looks = *search.looks;
+    for (size_t i = slice.begin; i < slice.end; ++i) {
+        if (looks[i].known || !matchesSpreadPattern(entries[i].shortName, search.pattern)) continue;
+        struct stat st {};
+        if (fstatat(search.directoryFd, entries[i].hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            S_ISLNK(st.st_mode))
+            continue;
+        looks[i] = lookOf(entries[i].hostName, st);
+    }
+    return nullptr;
+}
+
+// Looks at the entries of a large directory ahead of its search, a slice a thread; a slice
+// whose thread cannot start is looked at here.
+void lookAhead(const Search& search) {
+    const size_t count = search.looks->size();
+    const size_t threads = std::min({usableCores(), MOST_THREADS, count / ENTRIES_A_THREAD});
+    if (threads < 2) return;
+    std::vector<LookSlice> slices(threads);
+    std::vector<pthread_t> started(threads);
+    std::vector<bool> running(threads);
+    for (size_t t = 0; t < threads; ++t) {
+        slices[t] = {&search, count * t / threads, count * (t + 1) / threads};
+        running[t] = t > 0 && pthread_create(&started[t], nullptr, lookAtSlice, &slices[t]) == 0;
+    }
+    for (size_t t = 0; t < threads; ++t)
+        if (!running[t]) lookAtSlice(&slices[t]);
+    for (size_t t = 0; t < threads; ++t)
+        if (running[t]) pthread_join(started[t], nullptr);
+}
+
 void fill(FindData& data, std::string_view shortName, const EntryLook& look) {
     data.attribute = look.attributes;
     data.time = look.stamp.time;
@@ -231,6 +290,7 @@ DosStatus findFirst(std::string_view pattern, uint8_t searchAttributes, FindData
     search.onlyIndex = onlyIndex;
     search.attributes = searchAttributes;
     search.position = (directory.value.isRoot || onlyIndex >= 0) ? 0 : DOT;
+    if (onlyIndex < 0) lookAhead(search);
     search.generation = ++searches().generation;
     storeSlot(data, index, search.generation);
     if (advance(search, data)) return {};

@@ -86,8 +86,19 @@ std::string aliasName(const AliasBasis& basis, int number) {
     return name;
 }
 
+bool isPrintableAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 // The host name as it is shown when it already is an 8.3 name in code page 437.
 bool ownShortName(std::string_view hostName, std::string& shortName) {
+    // Printable ASCII is its own code page 437 text: most names are, and most long ones are
+    // seen not to be 8.3 names before anything is made of them.
+    if (isPrintableAscii(hostName)) {
+        if (!isValidShortName(hostName)) return false;
+        shortName = hostName;
+        return true;
+    }
     return utf8ToCp437(hostName, shortName) && isValidShortName(shortName);
 }
 
@@ -544,8 +555,7 @@ std::string displayName(const std::string& hostDirectory, std::string_view hostN
 
 std::string hostNameCells(std::string_view hostName) {
     // Printable ASCII is its own cells: most names are.
-    if (std::all_of(hostName.begin(), hostName.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
-        return std::string(hostName);
+    if (isPrintableAscii(hostName)) return std::string(hostName);
     std::string cells;
     const auto* bytes = reinterpret_cast<const uint8_t*>(hostName.data());
     for (size_t at = 0; at < hostName.size();) {

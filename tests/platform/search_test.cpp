@@ -7,6 +7,7 @@
 #include <sys/un.h>
 
 #include "dos_fixture.h"
+#include "platform/names.h"
 
 namespace kd::test {
 namespace {
@@ -256,6 +257,76 @@ TEST_F(SearchTest, ASearchAfterAnotherSeesEveryChangeToTheEntriesSince) {
         c.check(find(exact.c_str(), c.name));
         c.check(find("D:\\SUB\\*.*", c.name));
     }
+}
+
+// What a search returns of one entry.
+struct Seen {
+    uint8_t attribute = 0;
+    uint64_t size = 0;
+    uint16_t date = 0;
+    uint16_t time = 0;
+    bool operator==(const Seen&) const = default;
+};
+
+std::map<std::string, Seen> seenBySearch(const std::string& pattern) {
+    std::map<std::string, Seen> seen;
+    dos::FindData data{};
+    for (auto status = dos::findFirst(pattern, ATTR_DIRECTORY | ATTR_HIDDEN | ATTR_SYSTEM, data); status.ok();
+         status = dos::findNext(data))
+        seen[data.name] = {data.attribute, data.fullSize, data.date, data.time};
+    return seen;
+}
+
+// What the host says of an entry, as a search shows it: a link by what it leads to.
+Seen seenOnHost(const std::string& path, const std::string& name) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return {};
+    const uint8_t hidden = name[0] == '.' ? ATTR_HIDDEN : 0;
+    const dos::PackedStamp stamp = dos::packHostTime(st.st_mtim.tv_sec);
+    if (S_ISDIR(st.st_mode)) return {uint8_t(ATTR_DIRECTORY | hidden), 0, stamp.date, stamp.time};
+    const uint8_t readOnly = (st.st_mode & 0222) ? 0 : ATTR_READ_ONLY;
+    return {uint8_t(ATTR_ARCHIVE | hidden | readOnly), uint64_t(st.st_size), stamp.date, stamp.time};
+}
+
+// A directory large enough that its entries are looked at on several threads: every entry
+// comes back with what the host says of it, at the first search and after changes.
+TEST_F(DosTest, EveryEntryOfALargeDirectoryComesBackAsTheHostHasIt) {
+    constexpr int ENTRIES = 12000;
+    auto nameOf = [](int i) {
+        return (i % 13 == 0 ? "." : "") +
+               (i % 3 == 0 ? "F" + std::to_string(i) + ".TXT" : "Long name " + std::to_string(i) + ".txt");
+    };
+    makeHostDir("big");
+    for (int i = 0; i < ENTRIES; ++i) {
+        const std::string name = nameOf(i);
+        const std::string path = host("big/" + name);
+        if (i % 50 == 0) {
+            makeHostDir("big/" + name);
+        } else if (i % 97 == 0) {
+            std::filesystem::create_symlink("F3.TXT", path);
+        } else {
+            writeHost("big/" + name, std::string(size_t(i % 300), 'x'));
+            if (i % 7 == 0) chmod(path.c_str(), 0444);
+            if (i % 11 == 0) {
+                const timespec times[2] = {{978307200 + i * 61, 0}, {978307200 + i * 61, 0}};
+                utimensat(AT_FDCWD, path.c_str(), times, 0);
+            }
+        }
+    }
+    auto expectAsOnHost = [&](const std::map<std::string, Seen>& seen) {
+        EXPECT_EQ(seen.size(), size_t(ENTRIES) + 2);  // and "." and ".."
+        for (const auto& [shortName, found] : seen) {
+            if (shortName == "." || shortName == "..") continue;
+            const std::string hostName = dos::hostNameOf("D:\\BIG\\" + shortName);
+            ASSERT_FALSE(hostName.empty()) << shortName;
+            EXPECT_EQ(found, seenOnHost(host("big/" + hostName), hostName)) << hostName;
+        }
+    };
+    expectAsOnHost(seenBySearch("D:\\BIG\\*.*"));
+    // Changed since: the next search sees it in every entry it touches.
+    for (int i = 1; i < ENTRIES; i += 500)
+        if (i % 50 != 0 && i % 97 != 0) std::ofstream(host("big/" + nameOf(i)), std::ios::app) << "grown";
+    expectAsOnHost(seenBySearch("D:\\BIG\\*.*"));
 }
 
 }  // namespace
