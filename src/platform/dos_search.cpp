@@ -109,14 +109,24 @@ bool hasWildcards(std::string_view name) { return name.find_first_of("*?") != st
 // "." and ".." name the directory's own dot entries, never one of its files.
 bool isDotName(std::string_view name) { return name == "." || name == ".."; }
 
+void forgetDirectories(EntryLooks& looks) {
+    for (EntryLook& look : looks)
+        if (look.attributes & ATTR_DIRECTORY) look.known = false;
+}
+
 // The looks a new search of a directory's table starts with: those kept from the last
-// search of the same table when nothing has changed since, else none.
+// search of the same table when nothing has changed since, else none. A search that returns
+// subdirectories looks at them again: a subdirectory's date moves on with its own entries,
+// of which the notices of its parent tell nothing (that it is a directory they keep true).
 std::shared_ptr<EntryLooks> looksFor(const std::string& directory,
-                                     const std::shared_ptr<const NameTable>& table) {
+                                     const std::shared_ptr<const NameTable>& table,
+                                     uint8_t searchAttributes) {
     KeptLooks& kept = searches().kept;
     const int64_t changeCount = entryChangeCount(directory);
-    if (kept.table.lock() == table && kept.directory == directory && kept.changeCount == changeCount)
+    if (kept.table.lock() == table && kept.directory == directory && kept.changeCount == changeCount) {
+        if (searchAttributes & ATTR_DIRECTORY) forgetDirectories(*kept.looks);
         return kept.looks;
+    }
     kept = KeptLooks{directory, table, changeCount, std::make_shared<EntryLooks>(table->entries().size())};
     return kept.looks;
 }
@@ -283,7 +293,7 @@ DosStatus findFirst(std::string_view pattern, uint8_t searchAttributes, FindData
 
     int index = 0;
     Search& search = claimSlot(index);
-    search.looks = looksFor(directory.value.host, table);
+    search.looks = looksFor(directory.value.host, table, searchAttributes);
     search.table = std::move(table);
     search.directoryFd = fd;
     search.pattern = spreadName(namePattern);

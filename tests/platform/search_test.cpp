@@ -228,6 +228,13 @@ TEST_F(SearchTest, ASearchAfterAnotherSeesEveryChangeToTheEntriesSince) {
     };
     writeHost("sub/target", "12345678");
     std::filesystem::create_symlink("target", host("sub/link"));
+    const timespec longAgo[2] = {{978307200, 0}, {978307200, 0}};  // 1 January 2001
+    utimensat(AT_FDCWD, host("sub/inner").c_str(), longAgo, 0);
+    auto hostDate = [&](const std::string& relative) {
+        struct stat st {};
+        stat(host(relative).c_str(), &st);
+        return dos::packHostTime(st.st_mtim.tv_sec).date;
+    };
     struct Case {
         const char* what;
         const char* name;
@@ -247,6 +254,16 @@ TEST_F(SearchTest, ASearchAfterAnotherSeesEveryChangeToTheEntriesSince) {
          [](const Found& f) { EXPECT_EQ(f.date, dos::packHostTime(978307200).date); }},
         {"a link's target grown", "link", [&] { std::ofstream(host("sub/target"), std::ios::app) << "9"; },
          [](const Found& f) { EXPECT_EQ(f.size, 9u); }},
+        // A directory's own date moves on with its entries, of which its parent hears nothing.
+        {"a file made in a subdirectory", "inner", [&] { writeHost("sub/inner/new.txt"); },
+         [&](const Found& f) { EXPECT_EQ(f.date, hostDate("sub/inner")); }},
+        {"a file removed from a subdirectory", "inner",
+         [&] {
+             utimensat(AT_FDCWD, host("sub/inner").c_str(), longAgo, 0);
+             find("D:\\SUB\\*.*", "inner");
+             std::filesystem::remove(host("sub/inner/new.txt"));
+         },
+         [&](const Found& f) { EXPECT_EQ(f.date, hostDate("sub/inner")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
