@@ -62,19 +62,12 @@ dos::DosResult<size_t> TextSource::read(uint8_t* buffer, size_t capacity) {
             convertedAt_ += count;
             return dos::DosResult<size_t>{count};
         }
-        // With no sequence pending the bytes convert in place in the caller's buffer.
-        if (!decoder_.pending()) {
-            const dos::DosResult<size_t> read = readRaw(buffer, capacity);
-            if (!read.ok() || read.value == 0) return read;
-            const size_t count = decoder_.convert(buffer, read.value, buffer);
-            if (count > 0) return dos::DosResult<size_t>{count};
-            continue;
-        }
         // Room for what a read converts to: straight into the caller's buffer, or through
         // the held bytes when it is too small for that.
         const bool direct = capacity > Utf8ToCp437::PENDING_MAX;
         const size_t rawCapacity = direct ? capacity - Utf8ToCp437::PENDING_MAX : capacity;
-        rawChunk_.resize(rawCapacity);
+        // Grown only: a read that asks for more after a short one finds its bytes kept.
+        if (rawChunk_.size() < rawCapacity) rawChunk_.resize(rawCapacity);
         converted_.resize(direct ? 0 : capacity + Utf8ToCp437::PENDING_MAX);
         convertedAt_ = 0;
         uint8_t* const out = direct ? buffer : converted_.data();

@@ -6,6 +6,10 @@
 
 #include "platform/cp437.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kd {
 namespace {
 
@@ -162,50 +166,52 @@ int decodeUtf8Cell(const uint8_t* bytes, size_t length, int& cell) {
 
 namespace {
 
+// Copies the sixteen bytes at p to out; returns a bit for each of them that is not ASCII,
+// the first in the lowest bit.
+inline uint32_t copySixteen(const uint8_t* p, uint8_t* out) {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    return uint32_t(_mm_movemask_epi8(bytes));
+#else
+    uint64_t words[2];
+    std::memcpy(words, p, sizeof words);
+    std::memcpy(out, words, sizeof words);
+    uint32_t high = 0;
+    for (int i = 0; i < 16; ++i) high |= uint32_t(p[i] >> 7) << i;
+    return high;
+#endif
+}
+
 // The bulk of a chunk, up to its last three bytes, where every sequence has all its bytes:
-// ASCII a word at a time, two- and three-byte characters inline. Stops at the tail or at
-// the first sequence the general decoder must see (four bytes, malformed). Advances at and
-// returns the bytes written.
+// ASCII sixteen bytes at a time, two- and three-byte characters inline. Stops at the tail
+// or at the first sequence the general decoder must see (four bytes, malformed). Advances
+// at and returns the bytes written. The sixteen bytes are stored whole before their ASCII
+// start is known, which out must leave room for and may not share with bytes.
 size_t convertFast(const uint8_t* bytes, size_t length, size_t& at, uint8_t* out) {
     const auto& cells = cellTable().cells;
     const uint8_t* p = bytes + at;
-    const uint8_t* const safeEnd = length > 3 ? bytes + length - 3 : bytes;
+    const uint8_t* const end = bytes + length;
+    const uint8_t* const safeEnd = length > 3 ? end - 3 : bytes;
     uint8_t* o = out;
     while (p < safeEnd) {
         const uint8_t b = *p;
         if (b < 0x80) {
-            // ASCII a word at a time, the pointers advancing over its bytes up to the first
-            // that is not ASCII. Converting in place, the output lags the input by lag
-            // bytes: a word is stored only over bytes already taken, and not at all while
-            // the output stands on the input itself.
-            const size_t lag = static_cast<size_t>(p - o);
-            if (p + 8 > safeEnd) {
+            if (end - p < 16) {
                 *o++ = b;
                 ++p;
                 continue;
             }
-            // Runs of 32 ASCII bytes are the common case of most text.
-            bool wholeRuns = false;
-            while (p + 32 <= safeEnd) {
-                uint64_t words[4];
-                std::memcpy(words, p, sizeof words);
-                if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) != 0) break;
-                if (lag != 0) std::memcpy(o, words, sizeof words);
-                o += 32;
-                p += 32;
-                wholeRuns = true;
+            // Whole blocks of ASCII first: their step is no wait for the bytes looked at.
+            uint32_t high = copySixteen(p, o);
+            while (high == 0 && end - p >= 32) {
+                p += 16;
+                o += 16;
+                high = copySixteen(p, o);
             }
-            if (wholeRuns) continue;
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            const uint64_t high = word & 0x8080808080808080ull;
-            const int ascii = high == 0 ? 8 : __builtin_ctzll(high) / 8;
-            if (lag >= 8 || (lag != 0 && ascii == 8))
-                std::memcpy(o, &word, 8);
-            else if (lag != 0)
-                std::memmove(o, p, static_cast<size_t>(ascii));
-            o += ascii;
+            const size_t ascii = high == 0 ? 16 : size_t(__builtin_ctz(high));
             p += ascii;
+            o += ascii;
             continue;
         }
         int cell;
@@ -223,6 +229,7 @@ size_t convertFast(const uint8_t* bytes, size_t length, size_t& at, uint8_t* out
         *o = static_cast<uint8_t>(cell);
         o += cell >= 0;
     }
+    // An ASCII run may have been taken into the tail.
     at = static_cast<size_t>(p - bytes);
     return static_cast<size_t>(o - out);
 }

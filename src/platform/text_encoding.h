@@ -46,8 +46,7 @@ public:
     // The output never holds more than length + PENDING_MAX bytes.
     static constexpr size_t PENDING_MAX = 3;
     // Converts a chunk into out (room for length + PENDING_MAX bytes, not overlapping
-    // bytes); returns the bytes written. While no sequence is pending, out may be bytes
-    // itself: the output is then never longer than the chunk and converts in place.
+    // bytes); returns the bytes written.
     size_t convert(const uint8_t* bytes, size_t length, uint8_t* out);
     bool pending() const { return pendingLength_ != 0; }
     // The end of the stream: a sequence left unfinished becomes UNKNOWN_CHARACTER.

@@ -78,25 +78,36 @@ TEST(TextEncoding, SequencesSplitAcrossChunksConvertAsWhole) {
         EXPECT_EQ(convertInChunks(text, chunk), whole) << "chunk size " << chunk;
 }
 
-// In place, the output lags the input by every character that took more bytes than cells:
-// ASCII after it, in runs shorter and longer than a word, must come out whole.
-TEST(TextEncoding, ConvertingInPlaceGivesWhatConvertingIntoAnotherBufferGives) {
-    const std::string runs[] = {
-        "", "a", "abcdefg", "abcdefghijklmno", std::string(40, 'x'), std::string(70, 'y')};
-    const std::string characters[] = {"\xC3\xA9", "\xE2\x94\x80", "\xEF\xBB\xBF", "\x80", "\xF0\x9F\x98\x80"};
-    for (const std::string& run : runs) {
-        for (const std::string& character : characters) {
-            std::string text;
-            for (int i = 0; i < 6; ++i) text += run + character;
-            text += run;
-            std::vector<uint8_t> bytes(text.begin(), text.end());
+// ASCII is taken sixteen bytes at a time, stored whole before the characters among them are
+// found: runs of every length up to past two blocks between characters, converted into a
+// buffer with no more room than the conversion promises to need.
+TEST(TextEncoding, CharactersAtEveryPlaceOfABlockOfAscii) {
+    struct Character {
+        std::string utf8;
+        std::string cells;
+    };
+    const Character characters[] = {{"\xC3\xA9", "\x82"},
+                                    {"\xE2\x94\x80", "\xC4"},
+                                    {"\xEF\xBB\xBF", ""},
+                                    {"\x80", "?"},
+                                    {"\xF0\x9F\x98\x80", "?"}};
+    for (size_t length = 0; length <= 40; ++length) {
+        const std::string run(length, char('a' + length % 26));
+        for (const Character& character : characters) {
+            std::string text = run;
+            std::string expected = run;
+            for (int i = 0; i < 6; ++i) {
+                text += character.utf8 + run;
+                expected += character.cells + run;
+            }
+            std::vector<uint8_t> out(text.size() + Utf8ToCp437::PENDING_MAX);
             Utf8ToCp437 decoder;
-            ASSERT_FALSE(decoder.pending());
-            const size_t written = decoder.convert(bytes.data(), bytes.size(), bytes.data());
-            std::string inPlace(bytes.begin(), bytes.begin() + long(written));
-            std::vector<uint8_t> tail(Utf8ToCp437::PENDING_MAX);
-            inPlace.append(tail.begin(), tail.begin() + long(decoder.finish(tail.data())));
-            EXPECT_EQ(inPlace, convert(text)) << run.size() << " bytes around " << int(uint8_t(character[0]));
+            size_t written =
+                decoder.convert(reinterpret_cast<const uint8_t*>(text.data()), text.size(), out.data());
+            written += decoder.finish(out.data() + written);
+            EXPECT_EQ(std::string(out.begin(), out.begin() + long(written)), expected)
+                << length << " bytes around " << int(uint8_t(character.utf8[0]));
+            EXPECT_EQ(convertInChunks(text, 7), expected) << length << " bytes, in chunks of 7";
         }
     }
 }
