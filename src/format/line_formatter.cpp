@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -46,27 +47,58 @@ void endPage(FormFeed kind);
 // Appends the current line number in five positions and a blank, and counts it.
 void putLineNumber();
 
-// A line number as it prints: five positions, right-aligned with leading blanks, and a
+// A line number's text is kept as one word, its first position in the lowest byte, and
+// worked on in a register: bytes stored into a word in memory would hold up its next read.
+constexpr int lineNumberShift(int position) {
+    return 8 * (std::endian::native == std::endian::little ? position : 7 - position);
+}
+
+constexpr uint8_t lineNumberByte(uint64_t word, int position) {
+    return uint8_t(word >> lineNumberShift(position));
+}
+
+constexpr uint64_t withLineNumberByte(uint64_t word, int position, uint8_t byte) {
+    const int shift = lineNumberShift(position);
+    return (word & ~(uint64_t(0xFF) << shift)) | uint64_t(byte) << shift;
+}
+
+// The text of a line number: five positions, right-aligned with leading blanks, and a
 // blank. A number past 99,999 shows its last five digits.
-void lineNumberText(uint32_t number, uint8_t* out) {
-    // The text of the number before, counted on like an odometer: lines come one after
-    // the other. It depends on nothing but the number it was made for.
+constexpr uint64_t lineNumberWord(uint32_t number) {
+    uint64_t word = 0x2020202020202020;
+    uint32_t value = number % 100000;
+    int position = 4;
+    do {
+        word = withLineNumberByte(word, position--, uint8_t('0' + value % 10));
+        value /= 10;
+    } while (value != 0);
+    return word;
+}
+
+// The text of the number after the one word holds, counted on like an odometer; a
+// number that runs past five digits starts again.
+constexpr uint64_t nextLineNumberWord(uint64_t word, uint32_t number) {
+    int position = 4;
+    for (; position >= 0 && lineNumberByte(word, position) == '9'; --position)
+        word = withLineNumberByte(word, position, '0');
+    if (position < 0) return lineNumberWord(number);
+    const uint8_t digit = lineNumberByte(word, position);
+    return withLineNumberByte(word, position, digit == BLANK ? uint8_t('1') : uint8_t(digit + 1));
+}
+
+// A line number as it prints (lineNumberWord) at out. Lines come one after the other, so
+// the text is counted on from the number before.
+[[gnu::always_inline]] inline void lineNumberText(uint32_t number, uint8_t* out) {
     static uint32_t lastNumber = 0;
-    static uint8_t last[LINE_NUMBER_BYTES] = {BLANK, BLANK, BLANK, BLANK, '0', BLANK};
-    int carry = number == lastNumber + 1 && number % 100000 != 0 ? 4 : -1;
-    for (; carry >= 0 && last[carry] == '9'; --carry) last[carry] = '0';
-    if (carry >= 0) {
-        last[carry] = last[carry] == BLANK ? uint8_t('1') : uint8_t(last[carry] + 1);
-    } else if (number != lastNumber) {
-        uint32_t value = number % 100000;
-        for (int i = 4; i >= 0; --i) {
-            last[i] = uint8_t('0' + value % 10);
-            value /= 10;
-        }
-        for (int i = 0; i < 4 && last[i] == '0'; ++i) last[i] = BLANK;
-    }
+    static constinit uint64_t last = lineNumberWord(0);
+    uint64_t word = last;
+    if (number == lastNumber + 1)
+        word = nextLineNumberWord(word, number);
+    else if (number != lastNumber)
+        word = lineNumberWord(number);
+    last = word;
     lastNumber = number;
-    std::memcpy(out, last, LINE_NUMBER_BYTES);
+    std::memcpy(out, &word, LINE_NUMBER_BYTES);
 }
 
 // The settings of the chunk being formatted, read once per chunk.
@@ -256,20 +288,30 @@ bool replayPlainTail(const uint8_t* tail, size_t length) {
     return true;
 }
 
-// The line has reached the right margin with a character that is not a blank: break it
-// after the last break point within its last R - L - 1 characters, or at the margin
-// when it has none, and format the rest of it again on the next line.
-Step wrapAtBreakPoint(uint8_t input) {
-    FormatterState& f = state();
-    const BreakPoint point = f.lastBreak;
+// Where a full line breaks: after the last break point within its last R - L - 1
+// characters, or at the margin when it has none. What follows the break point holds no
+// blank, tab or break byte, so it is its own input again, one byte each.
+struct LineBreak {
+    size_t lineEnd;    // where the line's text ends
+    size_t tailStart;  // the first byte of the text that goes on the next line
+};
+
+LineBreak lineBreakAt(const BreakPoint& point, size_t textStart, size_t writePosition) {
     const int64_t reach = int64_t(layout.right) - int64_t(layout.left) - 1;
-    const bool found = point.valid && reach > 0 && point.end > point.start && point.start >= f.textStart &&
-                       point.end <= f.writePosition && int64_t(f.writePosition - (point.end - 1)) <= reach &&
-                       (!point.before || point.start > f.textStart);
-    // What follows the break point holds no blank, tab or break byte, so it is its own
-    // input again, one byte each.
-    const size_t tailStart = found ? point.end : f.writePosition;
-    const size_t tailLength = f.writePosition - tailStart;
+    const bool found = point.valid && reach > 0 && point.end > point.start && point.start >= textStart &&
+                       point.end <= writePosition && int64_t(writePosition - (point.end - 1)) <= reach &&
+                       (!point.before || point.start > textStart);
+    if (!found) return LineBreak{writePosition, writePosition};
+    return LineBreak{point.before ? point.start : point.end, point.end};
+}
+
+// The line has reached the right margin with a character that is not a blank: break it
+// (lineBreakAt) and format the rest of it again on the next line. The character is left
+// to its caller.
+Step breakAtMargin() {
+    FormatterState& f = state();
+    const LineBreak cut = lineBreakAt(f.lastBreak, f.textStart, f.writePosition);
+    const size_t tailLength = f.writePosition - cut.tailStart;
     uint8_t shortTail[256];
     std::vector<uint8_t> longTail;
     uint8_t* tail = shortTail;
@@ -277,8 +319,8 @@ Step wrapAtBreakPoint(uint8_t input) {
         longTail.resize(tailLength);
         tail = longTail.data();
     }
-    std::memcpy(tail, text() + tailStart, tailLength);
-    if (found) f.writePosition = point.before ? point.start : point.end;
+    std::memcpy(tail, text() + cut.tailStart, tailLength);
+    f.writePosition = cut.lineEnd;
     endLine();
     f.wrappedLine = true;
     if (afterByte() == Step::stop) return Step::stop;
@@ -286,15 +328,27 @@ Step wrapAtBreakPoint(uint8_t input) {
         for (size_t i = 0; i < tailLength; ++i)
             if (processByte(tail[i]) == Step::stop) return Step::stop;
     }
+    return Step::next;
+}
+
+// Wraps the full line (breakAtMargin), then formats the character on the next line.
+Step wrapAtBreakPoint(uint8_t input) {
+    if (breakAtMargin() == Step::stop) return Step::stop;
     return processByte(input);
+}
+
+// The current line is full: a character now would stand past the right margin. A line
+// that holds no text yet takes the character whatever the margins say.
+bool atMargin() {
+    const FormatterState& f = state();
+    return f.column > layout.wrapColumn && f.writePosition > f.textStart;
 }
 
 // Places a character (step 10): translated, and wrapped when it stands past the margin.
 Step placeChar(uint8_t character, uint8_t input, size_t start) {
     FormatterState& f = state();
     const uint8_t placed = layout.placed[character];
-    // A line that holds no text yet takes the character whatever the margins say.
-    if (f.column > layout.wrapColumn && f.writePosition > f.textStart) {
+    if (atMargin()) {
         if (placed != BLANK) return wrapAtBreakPoint(input);
         endLine();
         f.wrappedLine = true;
@@ -345,10 +399,16 @@ void removeTrailingBlanks() {
     f.lastBreak.end = std::min(f.lastBreak.end, f.writePosition);
 }
 
+// A line feed now joins the next line to this one (line-feed strip, smart mode).
+bool lineFeedJoins() {
+    const FormatterState& f = state();
+    return layout.strip ? !f.afterLineFeed : layout.smart && f.wrappedLine;
+}
+
 // The line-feed rules: joining (line-feed strip, smart mode), then the print mode's rule.
 Step lineFeed() {
     FormatterState& f = state();
-    const bool joins = layout.strip ? !f.afterLineFeed : layout.smart && f.wrappedLine;
+    const bool joins = lineFeedJoins();
     // A line feed the print mode drops leaves the line as it is: removing blanks there
     // would take the blank after a line number and run the next line's text into it.
     const bool dropped = !layout.strip && !joins && !modeKeepsLineEnd();
@@ -433,7 +493,7 @@ size_t placeRun(const uint8_t* chunk, size_t from, size_t length, bool& stopped)
         const uint8_t* const placed = layout.placed.data();
         for (size_t i = 0; i < count; ++i) out[i] = placed[run[i]];
     } else {
-        count = copyPlainRun(run, end - from, out);
+        count = copyPlainRunWithin(run, end - from, length - from, out);
     }
     if (count == 0) return from;
     // Only the run's last blank or break byte can be the line's last break point.
@@ -616,6 +676,220 @@ void placeFreshLines(FreshLines& fresh, const FreshLineRules& rules, const uint8
     placeFreshLinesSse2(fresh, rules, chunk, out);
 }
 
+bool fastPathOpen() {
+    const FormatterState& f = state();
+    return !f.firstLinePending && f.blanksToSkip == 0 && !job().pastLastPage &&
+           f.writePosition <= SPILL_THRESHOLD;
+}
+
+// The bytes that start an output line when no page ends with it: carriage return, line
+// feed, the left margin and the line number. Returns the write position after them.
+size_t putLineStart(uint8_t* out, size_t write, uint32_t& lineNumber) {
+    out[write++] = CARRIAGE_RETURN;
+    out[write++] = LINE_FEED;
+    std::memset(out + write, BLANK, layout.left);
+    write += layout.left;
+    if (layout.numbers) {
+        lineNumberText(lineNumber++, out + write);
+        write += LINE_NUMBER_BYTES;
+    }
+    return write;
+}
+
+// The formatter's state while placeWrappedText works, held in locals that the text it
+// writes cannot alias. Each step it takes itself is the one the full steps would take;
+// where it cannot (a page end or an Esc check due, trailing blanks to remove, box
+// characters, line-feed strip, blanks to skip) the full steps run on the state stored back.
+class WrapCursor {
+public:
+    WrapCursor() : f_(state()), out_(text()) {
+        // Plain bytes print as they are, and a line end skips nothing of the next line.
+        quick_ = settings.boxGraphics != 1 && !layout.strip && layout.left <= PLAIN_LINE_MARGIN_MAX &&
+                 skipAfterLineEnd() == 0;
+        load();
+    }
+    ~WrapCursor() { store(); }
+
+    // The full steps' checks before a byte all clear, as they are at the start.
+    bool open() const {
+        return write_ <= SPILL_THRESHOLD && f_.blanksToSkip == 0 && !job().pastLastPage &&
+               !f_.firstLinePending;
+    }
+    bool atMargin() const { return column_ > layout.wrapColumn && write_ > textStart_; }
+    bool joins() const { return layout.strip ? !afterLineFeed_ : layout.smart && wrappedLine_; }
+
+    // Each step returns false, having changed nothing, where the full steps must take it.
+    bool placeText(const uint8_t* chunk, size_t& at, size_t length, bool& stopped);
+    bool breakLine();
+    bool wrapAtBlank();
+    bool joinLine();
+
+    // A full step on the stored state.
+    template <class FullStep>
+    auto full(FullStep step) {
+        store();
+        const auto result = step();
+        load();
+        return result;
+    }
+
+private:
+    void load();
+    void store() const;
+    bool pageEndDue() const { return settings.printLines != 0 && pageLineCount_ + 1 >= settings.printLines; }
+    // endLine without a page end: the next line's start, and its count.
+    void startLine();
+
+    FormatterState& f_;
+    uint8_t* const out_;
+    bool quick_ = false;
+    size_t write_ = 0, lineStart_ = 0, textStart_ = 0;
+    uint32_t column_ = 0, escCountdown_ = 0, pageLineCount_ = 0, lineNumber_ = 0, lineEndsInRow_ = 0;
+    BreakPoint lastBreak_;
+    uint8_t lastChar_ = 0;
+    bool afterLineFeed_ = false, wrappedLine_ = false, pageJustEnded_ = false;
+};
+
+void WrapCursor::load() {
+    write_ = f_.writePosition, lineStart_ = f_.lineStart, textStart_ = f_.textStart;
+    column_ = f_.column, escCountdown_ = f_.escCountdown, pageLineCount_ = f_.pageLineCount;
+    lineNumber_ = f_.lineNumber, lineEndsInRow_ = f_.lineEndsInRow;
+    lastBreak_ = f_.lastBreak, lastChar_ = f_.lastChar;
+    afterLineFeed_ = f_.afterLineFeed, wrappedLine_ = f_.wrappedLine, pageJustEnded_ = f_.pageJustEnded;
+}
+
+void WrapCursor::store() const {
+    f_.writePosition = write_, f_.lineStart = lineStart_, f_.textStart = textStart_;
+    f_.column = column_, f_.escCountdown = escCountdown_, f_.pageLineCount = pageLineCount_;
+    f_.lineNumber = lineNumber_, f_.lineEndsInRow = lineEndsInRow_;
+    f_.lastBreak = lastBreak_, f_.lastChar = lastChar_;
+    f_.afterLineFeed = afterLineFeed_, f_.wrappedLine = wrappedLine_, f_.pageJustEnded = pageJustEnded_;
+}
+
+void WrapCursor::startLine() {
+    if (settings.printLines != 0) ++pageLineCount_;
+    lineStart_ = write_ + 2;
+    write_ = textStart_ = putLineStart(out_, write_, lineNumber_);
+    column_ = layout.left;
+    lastBreak_.valid = false;
+}
+
+// placeRun's run up to the margin or the first byte that needs more, read sixteen bytes at
+// a time up to the chunk's end.
+bool WrapCursor::placeText(const uint8_t* chunk, size_t& at, size_t length, bool& stopped) {
+    if (!quick_ || column_ > layout.wrapColumn) return false;
+    const size_t most = std::min<size_t>({layout.wrapColumn - column_ + 1, escCountdown_, length - at});
+    const uint8_t* const run = chunk + at;
+    const size_t count = copyPlainRunWithin(run, most, length - at, out_ + write_);
+    if (count == 0) return false;
+    const ptrdiff_t last = lastBreakByte(run, count);
+    if (last >= 0) {
+        const size_t breakAt = write_ + size_t(last);
+        lastBreak_ = BreakPoint{true, run[last] == BLANK, breakAt, breakAt + 1};
+    }
+    if (pageJustEnded_ && std::any_of(run, run + count, [](uint8_t byte) { return byte > BLANK; }))
+        pageJustEnded_ = false;
+    write_ += count;
+    column_ += uint32_t(count);
+    lastChar_ = run[count - 1];
+    lineEndsInRow_ = 0;
+    afterLineFeed_ = false;
+    escCountdown_ -= uint32_t(count);
+    at += count;
+    if (escCountdown_ == 0) stopped = full(pollForEsc);
+    return true;
+}
+
+// breakAtMargin, its tail moved to the next line in the text buffer. A control byte in the
+// tail would leave lastChar and pageJustEnded as it is formatted again, but the character
+// that goes on the line after the tail sets both.
+bool WrapCursor::breakLine() {
+    const LineBreak cut = lineBreakAt(lastBreak_, textStart_, write_);
+    const size_t tailLength = write_ - cut.tailStart;
+    const size_t lineStartBytes = 2 + layout.left + (layout.numbers ? LINE_NUMBER_BYTES : 0);
+    if (!quick_ || pageEndDue() || escCountdown_ <= tailLength + 1 ||
+        cut.lineEnd + lineStartBytes > SPILL_THRESHOLD)
+        return false;
+    std::memmove(out_ + cut.lineEnd + lineStartBytes, out_ + cut.tailStart, tailLength);
+    write_ = cut.lineEnd;
+    startLine();
+    wrappedLine_ = true;
+    column_ += uint32_t(1 + tailLength);
+    escCountdown_ -= uint32_t(1 + tailLength);
+    if (tailLength == 0) return true;
+    write_ += tailLength;
+    lastChar_ = out_[write_ - 1];
+    pageJustEnded_ = false;
+    lineEndsInRow_ = 0;
+    afterLineFeed_ = false;
+    return true;
+}
+
+// A blank that stands past the margin ends the line in its place.
+bool WrapCursor::wrapAtBlank() {
+    if (!quick_ || pageEndDue() || escCountdown_ <= 1) return false;
+    lastChar_ = BLANK;
+    lineEndsInRow_ = 0;
+    afterLineFeed_ = false;
+    startLine();
+    wrappedLine_ = true;
+    ++column_;
+    --escCountdown_;
+    return true;
+}
+
+// A line feed that joins the next line to this one with a blank, the line holding no
+// trailing blank to remove.
+bool WrapCursor::joinLine() {
+    if (!quick_ || escCountdown_ <= 1) return false;
+    if (layout.left == 0 && write_ > lineStart_ && out_[write_ - 1] == BLANK) return false;
+    if (atMargin()) {
+        if (pageEndDue()) return false;
+        startLine();
+        wrappedLine_ = true;
+    } else {
+        out_[write_] = BLANK;
+        lastBreak_ = BreakPoint{true, false, write_, write_ + 1};
+        ++write_;
+        wrappedLine_ = false;
+    }
+    afterLineFeed_ = true;
+    ++column_;
+    --escCountdown_;
+    return true;
+}
+
+// Plain text that reaches the right margin, wrapped there and, in smart mode or with
+// line-feed strip, joined with the lines that follow, until a line ends or a byte needs
+// the full steps. Returns where it stopped; stopped is set when the Esc check stopped the
+// chunk.
+size_t placeWrappedText(const uint8_t* chunk, size_t at, size_t length, bool& stopped) {
+    WrapCursor cursor;
+    while (at < length && !stopped && cursor.open()) {
+        const uint8_t byte = chunk[at];
+        if (byte == LINE_FEED) {
+            const bool joins = cursor.joins();
+            if (!joins || !cursor.joinLine()) stopped = cursor.full(lineFeed) == Step::stop;
+            ++at;
+            if (!joins) break;
+        } else if (KINDS[byte] == KIND_OTHER) {
+            break;
+        } else if (cursor.atMargin() && layout.placed[byte] != BLANK) {
+            // The character itself goes on the next line with the run that follows.
+            if (!cursor.breakLine()) stopped = cursor.full(breakAtMargin) == Step::stop;
+        } else if (cursor.atMargin()) {
+            if (!cursor.wrapAtBlank())
+                stopped = cursor.full([byte] { return processByte(byte); }) == Step::stop;
+            ++at;
+        } else if (!cursor.placeText(chunk, at, length, stopped)) {
+            const size_t placed = cursor.full([&] { return placeRun(chunk, at, length, stopped); });
+            if (placed == at) break;
+            at = placed;
+        }
+    }
+    return at;
+}
+
 // Whole lines of plain text, each placed and ended in one go: a line of no tab, control
 // byte or 255 that is empty or ends in a character above a blank, fits in the room left
 // before the right margin, and has no page end due. Its line feed makes the line end
@@ -747,12 +1021,6 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, bool& s
     return at;
 }
 
-bool fastPathOpen() {
-    const FormatterState& f = state();
-    return !f.firstLinePending && f.blanksToSkip == 0 && !job().pastLastPage &&
-           f.writePosition <= SPILL_THRESHOLD;
-}
-
 // The text of a new file copy starts: what is held of the last one is final.
 void beginFileText() {
     sendHeldText();
@@ -788,6 +1056,10 @@ bool formatStep(const uint8_t* chunk, size_t length) {
             if (i != linesFrom) continue;
             i = placeRun(chunk, i, length, stopped);
             if (stopped || i == length) break;
+            if (atMargin() && KINDS[chunk[i]] != KIND_OTHER) {
+                i = placeWrappedText(chunk, i, length, stopped);
+                continue;
+            }
             // With the checks before a byte's steps all clear, a line feed goes straight to
             // its rules and most tabs need no more than their blanks.
             if (chunk[i] == LINE_FEED) {

@@ -2,6 +2,7 @@
 // kinds it tells apart among them, and runs of them scanned sixteen bytes at a time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -156,6 +157,20 @@ inline size_t copyShortPlainRun(const uint8_t* p, uint8_t* out) {
     // The first stop among the bytes, counting a stop one past the last.
     const uint64_t first = low != 0 ? low : high | uint64_t(1) << (SHORT_RUN_BYTES - 64);
     return size_t(__builtin_ctzll(first)) + (low != 0 ? 0 : 64);
+}
+
+// copyPlainRun where readable bytes from p may be read (readable >= count): the last bytes
+// of the run are looked at sixteen at a time too, when as many can be read.
+inline size_t copyPlainRunWithin(const uint8_t* p, size_t count, size_t readable, uint8_t* out) {
+    size_t n = 0;
+    for (; n < count && n + 16 <= readable; n += 16) {
+        const runs::Bytes16 v = runs::load16(p + n);
+        std::memcpy(out + n, &v, sizeof v);
+        const runs::Lanes stop = runs::stops(v);
+        if (stop.any()) return std::min(n + stop.first(), count);
+    }
+    if (n >= count) return count;
+    return n + copyPlainRun(p + n, count - n, out + n);
 }
 
 // The index of the last blank or break byte of run[0..count), or -1.
