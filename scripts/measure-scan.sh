@@ -5,7 +5,10 @@
 # process: every entry read and looked at once, the listing sorted and written) and of
 # bench_dir_scan (headless, in the process: entering the directory with no name table kept,
 # read, sorted and the first page and home screen drawn; then a rescan of it, as Ctrl-R
-# makes). Medians, spread and every run; the verdict comes from the medians.
+# makes). Medians, spread and every run; the verdict comes from the medians. The same two
+# times follow for a directory of as many entries of which a third are subdirectories
+# (each looked at again by every search that returns directories: their dates move on with
+# their own entries).
 #
 #   scripts/measure-scan.sh [BUILD_DIR] [RUNS]     (default: build, 7 runs)
 set -eu
@@ -18,23 +21,32 @@ dir=${KORDANE_SCAN_DIR:-/tmp/kordane-scan-65535}
 [ -x "$bench" ] || { echo "no $bench: configure with benchmarks on and build bench_dir_scan" >&2; exit 2; }
 [ "$runs" -ge 5 ] || { echo "at least 5 runs" >&2; exit 2; }
 
-if [ "$(ls -f "$dir" 2>/dev/null | wc -l)" -ne 65535 ]; then
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    python3 - "$dir" <<'PY'
+folders="$dir-subdirectories"
+# make_directory DIR KIND: 65,533 entries, the third that are not long-named files being
+# 8.3-named files (KIND files) or subdirectories (KIND folders).
+make_directory() {
+    [ "$(ls -f "$1" 2>/dev/null | wc -l)" -eq 65535 ] && return
+    rm -rf "$1"
+    mkdir -p "$1"
+    python3 - "$1" "$2" <<'PY'
 import os, sys
-d = sys.argv[1]
+d, kind = sys.argv[1], sys.argv[2]
 for i in range(65533):
     n = (i * 7919) % 65533
+    if i % 3 == 0 and kind == "folders":
+        os.mkdir(os.path.join(d, "Folder number %d" % n))
+        continue
     name = "F%d.TXT" % n if i % 3 == 0 else "Quarterly report number %d.txt" % n
     with open(os.path.join(d, name), "w") as f:
         f.write(str(i))
 PY
-fi
+}
+make_directory "$dir" files
+make_directory "$folders" folders
 
 now_ns() { date +%s%N; }
-ls -l "$dir" > /dev/null   # a warm cache of the entries for both
-ls_ms="" first_ms="" rescan_ms=""
+ls -l "$dir" "$folders" > /dev/null   # a warm cache of the entries for all
+ls_ms="" first_ms="" rescan_ms="" folders_first_ms="" folders_rescan_ms=""
 for run in $(seq "$runs"); do
     start=$(now_ns)
     ls -l "$dir" > /dev/null
@@ -42,15 +54,20 @@ for run in $(seq "$runs"); do
     csv=$("$bench" --dir="$dir" --benchmark_format=csv 2>/dev/null)
     first_ms="$first_ms $(echo "$csv" | awk -F, '/BM_FirstPage/ { print $3 }')"
     rescan_ms="$rescan_ms $(echo "$csv" | awk -F, '/BM_Rescan/ { print $3 }')"
+    csv=$("$bench" --dir="$folders" --benchmark_format=csv 2>/dev/null)
+    folders_first_ms="$folders_first_ms $(echo "$csv" | awk -F, '/BM_FirstPage/ { print $3 }')"
+    folders_rescan_ms="$folders_rescan_ms $(echo "$csv" | awk -F, '/BM_Rescan/ { print $3 }')"
 done
 
-echo "directory: $dir ($(ls -f "$dir" | wc -l) entries)"
+echo "directory: $dir ($(ls -f "$dir" | wc -l) entries); $folders ($(ls -f "$folders" | wc -l) entries)"
 python3 "$here/runstats.py" load
 # shellcheck disable=SC2086
 {
     python3 "$here/runstats.py" summary "ls -l, whole process" ms $ls_ms
     python3 "$here/runstats.py" summary "first page, no table kept" ms $first_ms
     python3 "$here/runstats.py" summary "rescan" ms $rescan_ms
+    python3 "$here/runstats.py" summary "first page, a third subdirectories" ms $folders_first_ms
+    python3 "$here/runstats.py" summary "rescan, a third subdirectories" ms $folders_rescan_ms
 }
 m_ls=$(python3 "$here/runstats.py" median $ls_ms)
 m_first=$(python3 "$here/runstats.py" median $first_ms)
