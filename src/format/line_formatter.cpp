@@ -534,6 +534,30 @@ bool placeTabQuickly(bool& stopped) {
     return true;
 }
 
+// The first `counted` bytes of a line that the steps count (all but carriage returns)
+// placed as the steps one byte at a time place them, none of them past the margin: the
+// bytes up to the one whose Esc check stopped the chunk. Returns the line's bytes taken.
+size_t placeUntilStop(const uint8_t* line, uint32_t counted) {
+    FormatterState& f = state();
+    size_t at = 0;
+    for (; counted > 0; ++at) {
+        const uint8_t byte = line[at];
+        if (byte == CARRIAGE_RETURN) continue;
+        --counted;
+        const size_t start = f.writePosition;
+        if (byte == TAB) expandTab();
+        const uint8_t character = byte == TAB ? BLANK : byte;
+        text()[f.writePosition++] = character;
+        noteBreakPoint(byte, start);
+        ++f.column;
+        f.lastChar = character;
+        if (character > BLANK) f.pageJustEnded = false;
+        f.lineEndsInRow = 0;
+        f.afterLineFeed = false;
+    }
+    return at;
+}
+
 // Where placeFreshLines stands and the counters of the lines it ends.
 struct FreshLines {
     size_t at = 0;     // the chunk's next byte: the start of a line
@@ -545,6 +569,10 @@ struct FreshLines {
     uint8_t lastChar = 0;
     bool textPlaced = false;  // a line with text was placed
     size_t ended = 0;         // the lines ended
+    // An Esc check stopped the chunk: after the last line ended, or, when stopAfter is not
+    // 0, after that many of the counted bytes of the line at `at`, which is left unplaced.
+    bool stopped = false;
+    uint32_t stopAfter = 0;
 };
 
 // What stays the same from one of placeFreshLines's lines to the next.
@@ -561,9 +589,10 @@ struct FreshLineRules {
 
 // The common case of placePlainLines and of lines with tabs: lines from the start of their
 // text to their line feed, of text, tabs within the margin and carriage returns, ending in
-// a character above a blank (or empty), with no Esc check among their bytes, placed and
-// ended with nothing carried from one to the next but the counters. Stops before a line
-// that needs more, at a page end, or when the text buffer is full. The bytes that end runs
+// a character above a blank (or empty), placed and ended with nothing carried from one to
+// the next but the counters, and the Esc checks that fall on their bytes. Stops before a
+// line that needs more, at a page end, when the text buffer is full, or at a check that
+// stops the chunk. The bytes that end runs
 // of text are found 64 at a time, ahead of the lines, so that no line waits for the one
 // before it to be looked at.
 template <class Scan>
@@ -626,10 +655,18 @@ template <class Scan>
             }
         }
         const bool empty = write == s.write;
-        if (write - s.write > room || (empty ? !keepsEmptyLines : out[write - 1] == BLANK) ||
-            s.escCountdown <= counted)
+        if (write - s.write > room || (empty ? !keepsEmptyLines : out[write - 1] == BLANK)) break;
+        uint32_t checked = 0;
+        while (s.escCountdown <= counted - checked && !s.stopped) {
+            checked += s.escCountdown;
+            s.stopped = pollForEsc();
+            s.escCountdown = state().escCountdown;
+        }
+        if (s.stopped && checked < counted) {
+            s.stopAfter = checked;
             break;
-        s.escCountdown -= counted;
+        }
+        s.escCountdown -= counted - checked;
         s.at = runStart;
         if (!empty) {
             s.lastChar = out[write - 1];
@@ -649,6 +686,7 @@ template <class Scan>
         s.pageLineCount += linesCounted;
         if (s.lineEndsInRow != NO_LIMIT) ++s.lineEndsInRow;
         ++s.ended;
+        if (s.stopped) break;
     }
     fresh = s;
 }
@@ -931,16 +969,17 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, bool& s
     rules.numbers = numbers;
     rules.keepsEmptyLines = mode < 2;
     const size_t lineMargin = left + (numbers ? LINE_NUMBER_BYTES : 0);
+    uint32_t stopAfter = 0;
     size_t at = from;
     while (at < length && write <= SPILL_THRESHOLD && pageLineCount < pageLineLimit) {
         if (write == textStart && column == left + 1u && !skipsBlanks) {
             FreshLines fresh{at,    write, pageLineCount, escCountdown, lineEndsInRow, lineNumber, lastChar,
                              false, 0};
             placeFreshLines(fresh, rules, chunk, out);
+            escCountdown = fresh.escCountdown;
             if (fresh.ended != 0) {
                 at = fresh.at, write = fresh.write, pageLineCount = fresh.pageLineCount;
-                escCountdown = fresh.escCountdown, lineEndsInRow = fresh.lineEndsInRow,
-                lineNumber = fresh.lineNumber;
+                lineEndsInRow = fresh.lineEndsInRow, lineNumber = fresh.lineNumber;
                 if (fresh.textPlaced) {
                     lastChar = fresh.lastChar;
                     pageJustEnded = false;
@@ -949,8 +988,10 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, bool& s
                 textStart = write;
                 afterLineFeed = true;
                 lineEnded = true;
-                if (at >= length || write > SPILL_THRESHOLD || pageLineCount >= pageLineLimit) break;
             }
+            stopped = fresh.stopped;
+            stopAfter = fresh.stopAfter;
+            if (stopped || at >= length || write > SPILL_THRESHOLD || pageLineCount >= pageLineLimit) break;
         }
         const uint8_t* const line = chunk + at;
         size_t most = std::min<size_t>(length - at - 1, PLAIN_LINE_MAX);
@@ -1018,6 +1059,7 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, bool& s
         f.lastBreak.valid = false;
         scheduleSkip();
     }
+    if (stopAfter != 0) at += placeUntilStop(chunk + at, stopAfter);
     return at;
 }
 

@@ -23,6 +23,7 @@ std::string tabbedText(int longest) {
         if (column % 5 == 0) text += "x\t\ty\r\n\r\n";
         if (column % 11 == 0) text += "ends in a tab\t\nends in a blank \n";
         if (column % 13 == 0) text += "carriage\r return\r\r\n\t\tindented\n";
+        if (column % 3 == 0) text += "c\r\td\re\r\n";
     }
     for (int length = longest - 40; length < longest; ++length)
         text += std::string(size_t(length), 'm') + "\n\t" + std::string(size_t(length), 'n') + "\n";
@@ -84,24 +85,30 @@ TEST_F(PlainLines, WholeLinesGiveTheBytesOfTheStepsOneByteAtATime) {
 
 // A stop at a check leaves exactly the bytes formatted up to the byte of that check: the
 // first byte of the chunk, then every 512 bytes taken (a carriage return is not taken).
-// No line wraps, which would take the bytes after its break again.
+// The text is shifted a byte at a time by short lines before it, so that the checks fall on every kind of byte of
+// the lines: text, tabs, carriage returns, line feeds. No line wraps, which would take the
+// bytes after its break again.
 TEST_F(PlainLines, EscChecksFallOnTheSameBytes) {
-    std::string text;
-    while (text.size() < CHUNK_SIZE) text += tabbedText(40);
-    text.resize(CHUNK_SIZE);
-    for (const Layout& layout : LAYOUTS) {
-        for (int check = 1; check <= 5; ++check) {
-            size_t taken = 0;
-            size_t end = 0;
-            const size_t wanted = 1 + 512 * size_t(check - 1);
-            while (taken < wanted) taken += text[end++] != '\r';
-            const std::string prefix = format(layout, 1, text.substr(0, end), CHUNK_SIZE);
-            host.escChecks = 0;
-            host.escAtCheck = check;
-            const std::string stopped = format(layout, 1, text, CHUNK_SIZE);
-            host.escAtCheck = -1;
-            ASSERT_EQ(host.escChecks, check) << layout.name;
-            ASSERT_EQ(stopped, prefix) << layout.name << " stopped at check " << check;
+    for (size_t shift = 0; shift < 160; ++shift) {
+        std::string text = shift % 2 != 0 ? "\n" : "";
+        for (size_t i = 0; i < shift / 2; ++i) text += "a\n";
+        while (text.size() < CHUNK_SIZE) text += tabbedText(40);
+        text.resize(CHUNK_SIZE);
+        for (const Layout& layout : LAYOUTS) {
+            for (int check = 1; check <= 5; ++check) {
+                size_t taken = 0;
+                size_t end = 0;
+                const size_t wanted = 1 + 512 * size_t(check - 1);
+                while (taken < wanted) taken += text[end++] != '\r';
+                const std::string prefix = format(layout, 1, text.substr(0, end), CHUNK_SIZE);
+                host.escChecks = 0;
+                host.escAtCheck = check;
+                const std::string stopped = format(layout, 1, text, CHUNK_SIZE);
+                host.escAtCheck = -1;
+                ASSERT_EQ(host.escChecks, check) << layout.name;
+                ASSERT_EQ(stopped, prefix)
+                    << layout.name << " shifted by " << shift << ", stopped at check " << check;
+            }
         }
     }
 }
