@@ -577,8 +577,9 @@ struct FreshLines {
 
 // What stays the same from one of placeFreshLines's lines to the next.
 struct FreshLineRules {
-    size_t end = 0;   // no line starts here or later: SHORT_RUN_BYTES may be read from each
-    size_t room = 0;  // the most bytes a line's text may make, less than SHORT_RUN_BYTES
+    size_t end = 0;     // no line starts here or later: SHORT_RUN_BYTES may be read from each
+    size_t length = 0;  // the chunk's: every line ends before it
+    size_t room = 0;    // the most bytes a line's text may make, less than SHORT_RUN_BYTES
     uint32_t pageLineLimit = 0;
     uint32_t linesCounted = 0;  // 1 when the page's lines are counted
     uint16_t left = 0;
@@ -599,7 +600,7 @@ template <class Scan>
 [[gnu::always_inline]] inline void placeFreshLinesWith(FreshLines& fresh, const FreshLineRules& rules,
                                                        const uint8_t* chunk, uint8_t* out) {
     // The rules in locals, which the bytes written to the buffer cannot alias.
-    const size_t end = rules.end, room = rules.room;
+    const size_t end = rules.end, length = rules.length, room = rules.room;
     const uint32_t pageLineLimit = rules.pageLineLimit, linesCounted = rules.linesCounted;
     const uint16_t left = rules.left, tabBase = rules.tabBase;
     const bool numbers = rules.numbers, keepsEmptyLines = rules.keepsEmptyLines;
@@ -628,6 +629,10 @@ template <class Scan>
             }
             const size_t stop = window + size_t(__builtin_ctzll(stops));
             stops &= stops - 1;
+            if (stop >= length) {
+                fresh = s;
+                return;
+            }
             // Carriage returns make no bytes: a run may start at the end of the chunk.
             if (runStart >= end) {
                 fresh = s;
@@ -654,8 +659,11 @@ template <class Scan>
                 return;
             }
         }
+        // Worked out without branches: empty lines and lines of text come in no order to
+        // guess. An empty line's last byte is taken to be the line feed copied after it.
         const bool empty = write == s.write;
-        if (write - s.write > room || (empty ? !keepsEmptyLines : out[write - 1] == BLANK)) break;
+        const uint8_t last = out[write - !empty];
+        if ((write - s.write > room) | (empty & !keepsEmptyLines) | (last == BLANK)) break;
         uint32_t checked = 0;
         while (s.escCountdown <= counted - checked && !s.stopped) {
             checked += s.escCountdown;
@@ -668,11 +676,9 @@ template <class Scan>
         }
         s.escCountdown -= counted - checked;
         s.at = runStart;
-        if (!empty) {
-            s.lastChar = out[write - 1];
-            s.textPlaced = true;
-            s.lineEndsInRow = 0;
-        }
+        s.lastChar = empty ? s.lastChar : last;
+        s.textPlaced |= !empty;
+        s.lineEndsInRow = empty ? s.lineEndsInRow : 0;
         s.write = write - (empty ? numberBlank : 0);
         out[s.write] = CARRIAGE_RETURN;
         out[s.write + 1] = LINE_FEED;
@@ -937,7 +943,7 @@ size_t placeWrappedText(const uint8_t* chunk, size_t at, size_t length, bool& st
 // tabs and carriage returns. Returns where it stopped: before the first line that needs
 // the full steps, after the first line end that schedules a skip of blanks, or after the
 // byte whose Esc check stopped the chunk (stopped is then set).
-size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, bool& stopped) {
+size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t readable, bool& stopped) {
     FormatterState& f = state();
     if (!layout.plainLines || (layout.smart && f.wrappedLine)) return from;
     uint8_t* const out = text();
@@ -958,7 +964,8 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, bool& s
     bool pageJustEnded = f.pageJustEnded, afterLineFeed = f.afterLineFeed;
     bool lineEnded = false;
     FreshLineRules rules;
-    rules.end = length > SHORT_RUN_BYTES ? length - SHORT_RUN_BYTES : 0;
+    rules.end = std::min(length, readable > SHORT_RUN_BYTES ? readable - SHORT_RUN_BYTES : 0);
+    rules.length = length;
     rules.room = wrapColumn == NO_WRAP
                      ? SHORT_RUN_BYTES - 1
                      : std::min<size_t>(wrapColumn > left ? wrapColumn - left : 0, SHORT_RUN_BYTES - 1);
@@ -1077,8 +1084,9 @@ void beginFileText() {
 namespace {
 
 // Formats one step of the input (what one chunk of the file used to be) without writing
-// what is finished; true when the step stopped the copy.
-bool formatStep(const uint8_t* chunk, size_t length) {
+// what is finished; true when the step stopped the copy. The readable bytes from chunk
+// (length or more: the rest of the block) may be looked at, never formatted.
+bool formatStep(const uint8_t* chunk, size_t length, size_t readable) {
     computeLayout();
     FormatterState& f = state();
     PrinterOutput& device = printerOutput();
@@ -1092,7 +1100,7 @@ bool formatStep(const uint8_t* chunk, size_t length) {
     while (i < length && !stopped) {
         if (fastPathOpen()) {
             const size_t linesFrom = i;
-            i = placePlainLines(chunk, i, length, stopped);
+            i = placePlainLines(chunk, i, length, readable, stopped);
             if (stopped || i == length) break;
             // The lines' last line end may have set a skip of blanks: the checks again.
             if (i != linesFrom) continue;
@@ -1123,7 +1131,7 @@ bool formatStep(const uint8_t* chunk, size_t length) {
 }  // namespace
 
 void formatChunk(const uint8_t* chunk, size_t length) {
-    const bool stopped = formatStep(chunk, length);
+    const bool stopped = formatStep(chunk, length, length);
     writeFinishedText(length, !stopped);
 }
 
@@ -1131,7 +1139,7 @@ void formatBlock(const uint8_t* block, size_t length, size_t stepSize) {
     bool stopped = false;
     for (size_t at = 0; at < length && !stopped; at += stepSize) {
         const size_t step = std::min(stepSize, length - at);
-        stopped = formatStep(block + at, step);
+        stopped = formatStep(block + at, step, length - at);
         printHost().advanceProgress(step);
     }
     writeFinishedText(0, !stopped);
