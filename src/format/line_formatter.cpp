@@ -13,6 +13,7 @@
 #include "format/print_job_state.h"
 #include "format/text_runs.h"
 #include "format/text_writer.h"
+#include "platform/processor.h"
 
 namespace kd {
 namespace {
@@ -705,10 +706,6 @@ void placeFreshLinesSse2(FreshLines& fresh, const FreshLineRules& rules, const u
 [[gnu::target("avx2")]] void placeFreshLinesAvx2(FreshLines& fresh, const FreshLineRules& rules,
                                                  const uint8_t* chunk, uint8_t* out) {
     placeFreshLinesWith<runs::Scan32>(fresh, rules, chunk, out);
-}
-bool processorHasAvx2() {
-    __builtin_cpu_init();  // this runs before main, maybe before the C library's own look
-    return __builtin_cpu_supports("avx2");
 }
 const bool haveAvx2 = processorHasAvx2();
 #endif

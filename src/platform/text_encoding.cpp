@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/processor.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -166,29 +169,43 @@ int decodeUtf8Cell(const uint8_t* bytes, size_t length, int& cell) {
 
 namespace {
 
-// Copies the sixteen bytes at p to out; returns a bit for each of them that is not ASCII,
-// the first in the lowest bit.
-inline uint32_t copySixteen(const uint8_t* p, uint8_t* out) {
+// A block of bytes copied at once: a bit for each of them that is not ASCII, the first in
+// the lowest bit. Sixteen at a time, or 32 on a processor with AVX2.
+struct Block16 {
+    static constexpr size_t SIZE = 16;
+    static uint32_t copy(const uint8_t* p, uint8_t* out) {
 #if defined(__SSE2__)
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
-    return uint32_t(_mm_movemask_epi8(bytes));
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        return uint32_t(_mm_movemask_epi8(bytes));
 #else
-    uint64_t words[2];
-    std::memcpy(words, p, sizeof words);
-    std::memcpy(out, words, sizeof words);
-    uint32_t high = 0;
-    for (int i = 0; i < 16; ++i) high |= uint32_t(p[i] >> 7) << i;
-    return high;
+        std::memcpy(out, p, SIZE);
+        uint32_t high = 0;
+        for (size_t i = 0; i < SIZE; ++i) high |= uint32_t(p[i] >> 7) << i;
+        return high;
 #endif
-}
+    }
+};
+
+#if defined(__x86_64__)
+struct Block32 {
+    static constexpr size_t SIZE = 32;
+    [[gnu::target("avx2")]] static uint32_t copy(const uint8_t* p, uint8_t* out) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
+        return uint32_t(_mm256_movemask_epi8(bytes));
+    }
+};
+#endif
 
 // The bulk of a chunk, up to its last three bytes, where every sequence has all its bytes:
-// ASCII sixteen bytes at a time, two- and three-byte characters inline. Stops at the tail
-// or at the first sequence the general decoder must see (four bytes, malformed). Advances
-// at and returns the bytes written. The sixteen bytes are stored whole before their ASCII
-// start is known, which out must leave room for and may not share with bytes.
-size_t convertFast(const uint8_t* bytes, size_t length, size_t& at, uint8_t* out) {
+// ASCII a block at a time, two- and three-byte characters inline. Stops at the tail or at
+// the first sequence the general decoder must see (four bytes, malformed). Advances at and
+// returns the bytes written. A block is stored whole before its ASCII start is known,
+// which out must leave room for and may not share with bytes.
+template <class Block>
+[[gnu::always_inline]] inline size_t convertFastWith(const uint8_t* bytes, size_t length, size_t& at,
+                                                     uint8_t* out) {
     const auto& cells = cellTable().cells;
     const uint8_t* p = bytes + at;
     const uint8_t* const end = bytes + length;
@@ -197,19 +214,19 @@ size_t convertFast(const uint8_t* bytes, size_t length, size_t& at, uint8_t* out
     while (p < safeEnd) {
         const uint8_t b = *p;
         if (b < 0x80) {
-            if (end - p < 16) {
+            if (size_t(end - p) < Block::SIZE) {
                 *o++ = b;
                 ++p;
                 continue;
             }
             // Whole blocks of ASCII first: their step is no wait for the bytes looked at.
-            uint32_t high = copySixteen(p, o);
-            while (high == 0 && end - p >= 32) {
-                p += 16;
-                o += 16;
-                high = copySixteen(p, o);
+            uint32_t high = Block::copy(p, o);
+            while (high == 0 && size_t(end - p) >= 2 * Block::SIZE) {
+                p += Block::SIZE;
+                o += Block::SIZE;
+                high = Block::copy(p, o);
             }
-            const size_t ascii = high == 0 ? 16 : size_t(__builtin_ctz(high));
+            const size_t ascii = high == 0 ? Block::SIZE : size_t(__builtin_ctz(high));
             p += ascii;
             o += ascii;
             continue;
@@ -232,6 +249,23 @@ size_t convertFast(const uint8_t* bytes, size_t length, size_t& at, uint8_t* out
     // An ASCII run may have been taken into the tail.
     at = static_cast<size_t>(p - bytes);
     return static_cast<size_t>(o - out);
+}
+
+size_t convertFast16(const uint8_t* bytes, size_t length, size_t& at, uint8_t* out) {
+    return convertFastWith<Block16>(bytes, length, at, out);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] size_t convertFast32(const uint8_t* bytes, size_t length, size_t& at, uint8_t* out) {
+    return convertFastWith<Block32>(bytes, length, at, out);
+}
+#endif
+
+size_t convertFast(const uint8_t* bytes, size_t length, size_t& at, uint8_t* out) {
+#if defined(__x86_64__)
+    if (processorHasAvx2()) return convertFast32(bytes, length, at, out);
+#endif
+    return convertFast16(bytes, length, at, out);
 }
 
 }  // namespace

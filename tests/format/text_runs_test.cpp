@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "format/text_runs.h"
+#include "platform/processor.h"
 
 namespace kd::test {
 namespace {
@@ -46,7 +47,7 @@ TEST(TextRuns, ShortRunsFindTheFirstStopWithoutALoop) {
                 ASSERT_EQ(out, bytes);
                 ASSERT_EQ(runs::Scan16::stops64(bytes.data()), low) << value << " at " << at;
 #if KD_AVX2_RUNS
-                if (__builtin_cpu_supports("avx2")) {
+                if (processorHasAvx2()) {
                     ASSERT_EQ(runs::Scan32::stops64(bytes.data()), low) << value << " at " << at;
                     std::vector<uint8_t> copied(SHORT_RUN_BYTES, 0);
                     runs::Scan32::copy96(bytes.data(), copied.data());
