@@ -723,6 +723,13 @@ bool fastPathOpen() {
            f.writePosition <= SPILL_THRESHOLD;
 }
 
+// The count of lines at which a line end ends the page (with printLines not 0): print mode
+// 0 goes on to the page's length.
+uint32_t pageEndCount() {
+    const uint16_t printLines = settings.printLines;
+    return layout.mode == 0 ? std::max<uint32_t>(printLines, settings.pageLength) : printLines;
+}
+
 // The bytes that start an output line when no page ends with it: carriage return, line
 // feed, the left margin and the line number. Returns the write position after them.
 size_t putLineStart(uint8_t* out, size_t write, uint32_t& lineNumber) {
@@ -777,7 +784,7 @@ public:
 private:
     void load();
     void store() const;
-    bool pageEndDue() const { return settings.printLines != 0 && pageLineCount_ + 1 >= settings.printLines; }
+    bool pageEndDue() const { return settings.printLines != 0 && pageLineCount_ + 1 >= pageEndCount(); }
     // endLine without a page end: the next line's start, and its count.
     void startLine();
 

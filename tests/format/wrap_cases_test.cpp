@@ -145,5 +145,29 @@ TEST_P(WrapCases, PrintTheBytesTheRulesGive) {
 INSTANTIATE_TEST_SUITE_P(Table, WrapCases, ::testing::ValuesIn(wrapCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// In print mode 0 a page ends at the page's length, which wrapped lines reach like any
+// other: its end is counted, though only a marker that is never written stands for it.
+class WrapPages : public PrintTest {};
+
+TEST_F(WrapPages, ModeZeroPagesEndAtThePageLengthInsideAParagraph) {
+    for (size_t chunk : {size_t(CHUNK_SIZE), size_t(1)}) {
+        resetSettings();
+        resetPrintState();
+        setOutputSink(&sink);
+        setPrintHost(&host);
+        host = ScriptedHost{};
+        settings.printMode = 0;
+        settings.rightMargin = 20;
+        settings.printLines = 3;
+        settings.pageLength = 5;
+        std::string paragraph;
+        for (int i = 0; i < 13; ++i) paragraph += "aaaa bbbb cccc dddd ";
+        formatCopy("x\n" + paragraph + "\n", CopyOptions{.chunkSize = chunk});
+        // Fourteen line ends, the first page's count starting at 1: pages end at the 4th, 9th
+        // and 14th.
+        EXPECT_EQ(host.pagesShown, (std::vector<uint32_t>{2, 3, 4})) << "chunks of " << chunk;
+    }
+}
+
 }  // namespace
 }  // namespace kd::test
