@@ -268,6 +268,8 @@ std::string spreadName(std::string_view name) {
 }
 
 bool matchesSpreadPattern(std::string_view name, std::string_view spreadPattern) {
+    // "*.*" spreads to "?" alone, which every name matches: the names need no spreading.
+    if (spreadPattern.find_first_not_of('?') == std::string_view::npos) return true;
     std::string spreadTarget = spreadName(name);
     for (size_t i = 0; i < spreadPattern.size() && i < spreadTarget.size(); ++i)
         if (spreadPattern[i] != '?' && spreadPattern[i] != spreadTarget[i]) return false;
