@@ -732,7 +732,7 @@ uint32_t pageEndCount() {
 
 // The bytes that start an output line when no page ends with it: carriage return, line
 // feed, the left margin and the line number. Returns the write position after them.
-size_t putLineStart(uint8_t* out, size_t write, uint32_t& lineNumber) {
+[[gnu::always_inline]] inline size_t putLineStart(uint8_t* out, size_t write, uint32_t& lineNumber) {
     out[write++] = CARRIAGE_RETURN;
     out[write++] = LINE_FEED;
     std::memset(out + write, BLANK, layout.left);
@@ -767,7 +767,7 @@ public:
     bool joins() const { return layout.strip ? !afterLineFeed_ : layout.smart && wrappedLine_; }
 
     // Each step returns false, having changed nothing, where the full steps must take it.
-    bool placeText(const uint8_t* chunk, size_t& at, size_t length, bool& stopped);
+    bool placeText(const uint8_t* chunk, size_t& at, size_t length, size_t readable, bool& stopped);
     bool breakLine();
     bool wrapAtBlank();
     bool joinLine();
@@ -814,7 +814,7 @@ void WrapCursor::store() const {
     f_.afterLineFeed = afterLineFeed_, f_.wrappedLine = wrappedLine_, f_.pageJustEnded = pageJustEnded_;
 }
 
-void WrapCursor::startLine() {
+[[gnu::always_inline]] inline void WrapCursor::startLine() {
     if (settings.printLines != 0) ++pageLineCount_;
     lineStart_ = write_ + 2;
     write_ = textStart_ = putLineStart(out_, write_, lineNumber_);
@@ -823,14 +823,14 @@ void WrapCursor::startLine() {
 }
 
 // placeRun's run up to the margin or the first byte that needs more, read sixteen bytes at
-// a time up to the chunk's end.
-bool WrapCursor::placeText(const uint8_t* chunk, size_t& at, size_t length, bool& stopped) {
+// a time as far as they can be read.
+bool WrapCursor::placeText(const uint8_t* chunk, size_t& at, size_t length, size_t readable, bool& stopped) {
     if (!quick_ || column_ > layout.wrapColumn) return false;
     const size_t most = std::min<size_t>({layout.wrapColumn - column_ + 1, escCountdown_, length - at});
     const uint8_t* const run = chunk + at;
-    const size_t count = copyPlainRunWithin(run, most, length - at, out_ + write_);
+    const size_t count = copyPlainRunWithin(run, most, readable - at, out_ + write_);
     if (count == 0) return false;
-    const ptrdiff_t last = lastBreakByte(run, count);
+    const ptrdiff_t last = lastBreakByte(run, count, readable - at);
     if (last >= 0) {
         const size_t breakAt = write_ + size_t(last);
         lastBreak_ = BreakPoint{true, run[last] == BLANK, breakAt, breakAt + 1};
@@ -858,7 +858,15 @@ bool WrapCursor::breakLine() {
     if (!quick_ || pageEndDue() || escCountdown_ <= tailLength + 1 ||
         cut.lineEnd + lineStartBytes > SPILL_THRESHOLD)
         return false;
-    std::memmove(out_ + cut.lineEnd + lineStartBytes, out_ + cut.tailStart, tailLength);
+    uint8_t* const to = out_ + cut.lineEnd + lineStartBytes;
+    const uint8_t* const from = out_ + cut.tailStart;
+    // Most tails are a few letters: moved through a register, with what follows them.
+    if (tailLength <= 16) {
+        const runs::Bytes16 bytes = runs::load16(from);
+        std::memcpy(to, &bytes, sizeof bytes);
+    } else {
+        std::memmove(to, from, tailLength);
+    }
     write_ = cut.lineEnd;
     startLine();
     wrappedLine_ = true;
@@ -909,9 +917,9 @@ bool WrapCursor::joinLine() {
 
 // Plain text that reaches the right margin, wrapped there and, in smart mode or with
 // line-feed strip, joined with the lines that follow, until a line ends or a byte needs
-// the full steps. Returns where it stopped; stopped is set when the Esc check stopped the
-// chunk.
-size_t placeWrappedText(const uint8_t* chunk, size_t at, size_t length, bool& stopped) {
+// the full steps. The readable bytes from chunk may be read. Returns where it stopped;
+// stopped is set when the Esc check stopped the chunk.
+size_t placeWrappedText(const uint8_t* chunk, size_t at, size_t length, size_t readable, bool& stopped) {
     WrapCursor cursor;
     while (at < length && !stopped && cursor.open()) {
         const uint8_t byte = chunk[at];
@@ -929,7 +937,7 @@ size_t placeWrappedText(const uint8_t* chunk, size_t at, size_t length, bool& st
             if (!cursor.wrapAtBlank())
                 stopped = cursor.full([byte] { return processByte(byte); }) == Step::stop;
             ++at;
-        } else if (!cursor.placeText(chunk, at, length, stopped)) {
+        } else if (!cursor.placeText(chunk, at, length, readable, stopped)) {
             const size_t placed = cursor.full([&] { return placeRun(chunk, at, length, stopped); });
             if (placed == at) break;
             at = placed;
@@ -1111,7 +1119,7 @@ bool formatStep(const uint8_t* chunk, size_t length, size_t readable) {
             i = placeRun(chunk, i, length, stopped);
             if (stopped || i == length) break;
             if (atMargin() && KINDS[chunk[i]] != KIND_OTHER) {
-                i = placeWrappedText(chunk, i, length, stopped);
+                i = placeWrappedText(chunk, i, length, readable, stopped);
                 continue;
             }
             // With the checks before a byte's steps all clear, a line feed goes straight to

@@ -173,17 +173,25 @@ inline size_t copyPlainRunWithin(const uint8_t* p, size_t count, size_t readable
     return n + copyPlainRun(p + n, count - n, out + n);
 }
 
-// The index of the last blank or break byte of run[0..count), or -1.
-inline ptrdiff_t lastBreakByte(const uint8_t* run, size_t count) {
+// The index of the last blank or break byte of run[0..count), or -1. The readable bytes
+// from run (at least count) may be read: the first bytes of the run are looked at sixteen
+// at a time too, when as many can be read.
+inline ptrdiff_t lastBreakByte(const uint8_t* run, size_t count, size_t readable) {
     size_t end = count;
     for (; end >= 16; end -= 16) {
         const runs::Lanes found = runs::breaks(runs::load16(run + end - 16));
         if (found.any()) return ptrdiff_t(end - 16 + found.last());
     }
+    if (end != 0 && readable >= 16) {
+        const runs::Lanes found{runs::breaks(runs::load16(run)).bits & ((1u << end) - 1)};
+        return found.any() ? ptrdiff_t(found.last()) : -1;
+    }
     while (end-- > 0)
         if (KINDS[run[end]] != KIND_TEXT) return ptrdiff_t(end);
     return -1;
 }
+
+inline ptrdiff_t lastBreakByte(const uint8_t* run, size_t count) { return lastBreakByte(run, count, count); }
 
 // The length of the run at p (at most count bytes) before the first byte of KIND_OTHER.
 inline size_t plainRunLength(const uint8_t* p, size_t count) {

@@ -73,6 +73,20 @@ TEST(TextRuns, LastBreakByteIsTheLastBlankOrBreakByte) {
     }
 }
 
+// A run shorter than sixteen bytes, with more bytes readable after it: those bytes, blanks
+// and break bytes among them, are not the run's.
+TEST(TextRuns, LastBreakByteOfAShortRunLooksOnlyAtTheRun) {
+    std::vector<uint8_t> bytes(32, ' ');
+    for (size_t count = 0; count < 16; ++count) {
+        for (size_t at = 0; at <= count; ++at) {
+            std::fill(bytes.begin(), bytes.begin() + long(count), 'q');
+            if (at < count) bytes[at] = ',';
+            const ptrdiff_t expected = at < count ? ptrdiff_t(at) : -1;
+            EXPECT_EQ(lastBreakByte(bytes.data(), count, bytes.size()), expected) << count << " at " << at;
+        }
+    }
+}
+
 TEST(TextRuns, KindsOfTheBreakBytes) {
     for (int byte : std::initializer_list<int>{',', '.', '-', '_', '{', '|', '}', '~', 127, 200, 254})
         EXPECT_EQ(KINDS[byte], KIND_BREAK_AFTER) << int(byte);
