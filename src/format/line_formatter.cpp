@@ -1114,8 +1114,9 @@ bool formatStep(const uint8_t* chunk, size_t length, size_t readable) {
             const size_t linesFrom = i;
             i = placePlainLines(chunk, i, length, readable, stopped);
             if (stopped || i == length) break;
-            // The lines' last line end may have set a skip of blanks: the checks again.
-            if (i != linesFrom) continue;
+            // The lines' last line end may have set a skip of blanks: the checks again. A line
+            // the lines stopped before with the checks still clear is one they do not take.
+            if (i != linesFrom && !fastPathOpen()) continue;
             i = placeRun(chunk, i, length, stopped);
             if (stopped || i == length) break;
             if (atMargin() && KINDS[chunk[i]] != KIND_OTHER) {
