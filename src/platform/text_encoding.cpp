@@ -86,9 +86,10 @@ constexpr StandIn STAND_INS[] = {
     {0x00F5, 'o'},  {0x00F8, 'o'},  {0x00FD, 'y'},
 };
 
+// Worked out with no branch: the decoder takes it for every character it writes.
 bool takesNoCell(char32_t ch) {
-    return ch == BYTE_ORDER_MARK || (ch >= 0x200B && ch <= 0x200D) || ch == 0x2060 ||
-           (ch >= 0x0300 && ch <= 0x036F);
+    return (ch == BYTE_ORDER_MARK) | (ch >= 0x200B && ch <= 0x200D) | (ch == 0x2060) |
+           (ch - 0x0300 <= 0x036F - 0x0300);
 }
 
 // The cell of every character of the Basic Multilingual Plane, worked out once: code
@@ -231,20 +232,21 @@ template <class Block>
             o += ascii;
             continue;
         }
-        int cell;
+        char32_t ch;
         if (b >= 0xC2 && b <= 0xDF && (p[1] & 0xC0) == 0x80) {
-            cell = cells[((b & 0x1F) << 6) | (p[1] & 0x3F)];
+            ch = ((b & 0x1F) << 6) | (p[1] & 0x3F);
             p += 2;
         } else if ((b & 0xF0) == 0xE0 && p[1] >= (b == 0xE0 ? 0xA0 : 0x80) &&
                    p[1] <= (b == 0xED ? 0x9F : 0xBF) && (p[2] & 0xC0) == 0x80) {
-            cell = cells[((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)];
+            ch = ((b & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
             p += 3;
         } else {
             break;
         }
-        // A character that takes no cell (-1) writes nothing.
-        *o = static_cast<uint8_t>(cell);
-        o += cell >= 0;
+        // A character that takes no cell writes nothing. That comes from the character, not
+        // from the table, so that the next one's place does not wait for the table.
+        *o = static_cast<uint8_t>(cells[ch]);
+        o += !takesNoCell(ch);
     }
     // An ASCII run may have been taken into the tail.
     at = static_cast<size_t>(p - bytes);
