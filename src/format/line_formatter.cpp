@@ -297,7 +297,8 @@ struct LineBreak {
     size_t tailStart;  // the first byte of the text that goes on the next line
 };
 
-LineBreak lineBreakAt(const BreakPoint& point, size_t textStart, size_t writePosition) {
+[[gnu::always_inline]] inline LineBreak lineBreakAt(const BreakPoint& point, size_t textStart,
+                                                    size_t writePosition) {
     const int64_t reach = int64_t(layout.right) - int64_t(layout.left) - 1;
     const bool found = point.valid && reach > 0 && point.end > point.start && point.start >= textStart &&
                        point.end <= writePosition && int64_t(writePosition - (point.end - 1)) <= reach &&
@@ -735,7 +736,7 @@ uint32_t pageEndCount() {
 [[gnu::always_inline]] inline size_t putLineStart(uint8_t* out, size_t write, uint32_t& lineNumber) {
     out[write++] = CARRIAGE_RETURN;
     out[write++] = LINE_FEED;
-    std::memset(out + write, BLANK, layout.left);
+    if (layout.left != 0) std::memset(out + write, BLANK, layout.left);
     write += layout.left;
     if (layout.numbers) {
         lineNumberText(lineNumber++, out + write);
@@ -754,15 +755,13 @@ public:
         // Plain bytes print as they are, and a line end skips nothing of the next line.
         quick_ = settings.boxGraphics != 1 && !layout.strip && layout.left <= PLAIN_LINE_MARGIN_MAX &&
                  skipAfterLineEnd() == 0;
+        if (settings.printLines != 0) pageEnd_ = pageEndCount();
         load();
     }
     ~WrapCursor() { store(); }
 
     // The full steps' checks before a byte all clear, as they are at the start.
-    bool open() const {
-        return write_ <= SPILL_THRESHOLD && f_.blanksToSkip == 0 && !job().pastLastPage &&
-               !f_.firstLinePending;
-    }
+    bool open() const { return write_ <= SPILL_THRESHOLD && checksClear_; }
     bool atMargin() const { return column_ > layout.wrapColumn && write_ > textStart_; }
     bool joins() const { return layout.strip ? !afterLineFeed_ : layout.smart && wrappedLine_; }
 
@@ -784,13 +783,17 @@ public:
 private:
     void load();
     void store() const;
-    bool pageEndDue() const { return settings.printLines != 0 && pageLineCount_ + 1 >= pageEndCount(); }
+    bool pageEndDue() const { return pageLineCount_ + 1 >= pageEnd_; }
     // endLine without a page end: the next line's start, and its count.
     void startLine();
 
     FormatterState& f_;
     uint8_t* const out_;
     bool quick_ = false;
+    uint32_t pageEnd_ = NO_LIMIT;  // the count at which a line end ends the page
+    // No blanks to skip, no page range's end, no file's first line: only the full steps
+    // change them.
+    bool checksClear_ = false;
     size_t write_ = 0, lineStart_ = 0, textStart_ = 0;
     uint32_t column_ = 0, escCountdown_ = 0, pageLineCount_ = 0, lineNumber_ = 0, lineEndsInRow_ = 0;
     BreakPoint lastBreak_;
@@ -804,6 +807,7 @@ void WrapCursor::load() {
     lineNumber_ = f_.lineNumber, lineEndsInRow_ = f_.lineEndsInRow;
     lastBreak_ = f_.lastBreak, lastChar_ = f_.lastChar;
     afterLineFeed_ = f_.afterLineFeed, wrappedLine_ = f_.wrappedLine, pageJustEnded_ = f_.pageJustEnded;
+    checksClear_ = f_.blanksToSkip == 0 && !job().pastLastPage && !f_.firstLinePending;
 }
 
 void WrapCursor::store() const {
