@@ -1206,7 +1206,9 @@ void endPage(FormFeed kind) {
         dropText(f.writePosition);
         f.lineStart = f.textStart = 0;
         if (settings.headerOff == 0) f.pageLineCount = 5;
-    } else if (!run.skippingPages) {
+    } else if (!run.skippingPages && (kind == FormFeed::code || settings.singleSheet == 1)) {
+        // Only the single-sheet writer asks for a sheet at a page marker; writing in bulk
+        // would take it out of the text again.
         appendThroughStaging([kind] { sendFormFeed(kind); });
     }
     f.lastChar = FORM_FEED;
