@@ -770,6 +770,7 @@ public:
     bool breakLine();
     bool wrapAtBlank();
     bool joinLine();
+    bool endLineAtLineFeed();
 
     // A full step on the stored state.
     template <class FullStep>
@@ -801,7 +802,7 @@ private:
     bool afterLineFeed_ = false, wrappedLine_ = false, pageJustEnded_ = false;
 };
 
-void WrapCursor::load() {
+[[gnu::always_inline]] inline void WrapCursor::load() {
     write_ = f_.writePosition, lineStart_ = f_.lineStart, textStart_ = f_.textStart;
     column_ = f_.column, escCountdown_ = f_.escCountdown, pageLineCount_ = f_.pageLineCount;
     lineNumber_ = f_.lineNumber, lineEndsInRow_ = f_.lineEndsInRow;
@@ -810,7 +811,7 @@ void WrapCursor::load() {
     checksClear_ = f_.blanksToSkip == 0 && !job().pastLastPage && !f_.firstLinePending;
 }
 
-void WrapCursor::store() const {
+[[gnu::always_inline]] inline void WrapCursor::store() const {
     f_.writePosition = write_, f_.lineStart = lineStart_, f_.textStart = textStart_;
     f_.column = column_, f_.escCountdown = escCountdown_, f_.pageLineCount = pageLineCount_;
     f_.lineNumber = lineNumber_, f_.lineEndsInRow = lineEndsInRow_;
@@ -919,6 +920,19 @@ bool WrapCursor::joinLine() {
     return true;
 }
 
+// A line feed that ends the line, the line holding no trailing blank to remove. No line end
+// has come since the last character placed, so every print mode keeps it.
+bool WrapCursor::endLineAtLineFeed() {
+    if (!quick_ || pageEndDue() || escCountdown_ <= 1) return false;
+    if (layout.left == 0 && write_ > lineStart_ && out_[write_ - 1] == BLANK) return false;
+    afterLineFeed_ = true;
+    startLine();
+    if (lineEndsInRow_ != NO_LIMIT) ++lineEndsInRow_;
+    ++column_;
+    --escCountdown_;
+    return true;
+}
+
 // Plain text that reaches the right margin, wrapped there and, in smart mode or with
 // line-feed strip, joined with the lines that follow, until a line ends or a byte needs
 // the full steps. The readable bytes from chunk may be read. Returns where it stopped;
@@ -929,7 +943,8 @@ size_t placeWrappedText(const uint8_t* chunk, size_t at, size_t length, size_t r
         const uint8_t byte = chunk[at];
         if (byte == LINE_FEED) {
             const bool joins = cursor.joins();
-            if (!joins || !cursor.joinLine()) stopped = cursor.full(lineFeed) == Step::stop;
+            const bool quick = joins ? cursor.joinLine() : cursor.endLineAtLineFeed();
+            if (!quick) stopped = cursor.full(lineFeed) == Step::stop;
             ++at;
             if (!joins) break;
         } else if (KINDS[byte] == KIND_OTHER) {

@@ -89,6 +89,15 @@ std::vector<WrapCase> wrapCases() {
         // Trailing blanks go before the join; a line end made by a wrap keeps them.
         {"trailing_blanks_before_the_join", margin20, "x\naaaa bbbb cccc dddd eeee   \nnext\n",
          "x\r\naaaa bbbb cccc dddd\r\neeee next\r\n"},
+        // The line feed after a wrapped line ends it by the print mode's rule and counts.
+        {"empty_lines_after_a_wrapped_line_mode_2",
+         [] { margin20(), settings.printMode = 2, settings.smartMode = 0; },
+         "x\naaaa bbbb cccc dddd eeee\n\n\n\nend\n", "x\r\naaaa bbbb cccc dddd\r\neeee\r\n\r\nend\r\n"},
+        {"empty_line_after_a_blank_past_the_margin_mode_3",
+         [] { margin20(), settings.printMode = 3, settings.smartMode = 0; },
+         "x\n" + run(20, 'a') + " \nend\n", "x\r\n" + run(20, 'a') + "\r\n\r\nend\r\n"},
+        {"trailing_blanks_before_the_line_end", [] { margin20(), settings.smartMode = 0; },
+         "x\naaaa bbbb cccc dddd eeee   \nnext\n", "x\r\naaaa bbbb cccc dddd\r\neeee\r\nnext\r\n"},
         // A tab's blanks stop at the margin and its last one ends the line.
         {"tab_reaching_the_margin", margin20, "x\n" + run(16, 'a') + "\tbb\nend\n",
          "x\r\n" + run(16, 'a') + "    \r\nbb end\r\n"},
