@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/cp437.h"
 #include "platform/processor.h"
@@ -94,16 +95,19 @@ bool takesNoCell(char32_t ch) {
 
 // The cell of every character of the Basic Multilingual Plane, worked out once: code
 // page 437 lookups and stand-in scans are too slow for every character of a large file.
+// A character that takes no cell comes first, then its stand-in, then the code page's
+// byte; the stand-ins are laid over the code page's bytes last to first, so that the
+// first one listed for a character counts.
 struct CellTable {
     std::array<int16_t, 0x10000> cells{};
     CellTable() {
-        for (char32_t ch = 0; ch < 0x10000; ++ch) cells[ch] = static_cast<int16_t>(slowCellFor(ch));
+        for (char32_t ch = 0; ch < 0x10000; ++ch) cells[ch] = static_cast<int16_t>(codePageCellFor(ch));
+        for (size_t i = std::size(STAND_INS); i-- > 0;)
+            if (!takesNoCell(STAND_INS[i].ch)) cells[STAND_INS[i].ch] = STAND_INS[i].byte;
     }
-    static int slowCellFor(char32_t ch) {
+    static int codePageCellFor(char32_t ch) {
         if (ch < 0x80) return static_cast<int>(ch);
         if (takesNoCell(ch)) return -1;
-        for (const StandIn& s : STAND_INS)
-            if (s.ch == ch) return s.byte;
         const int byte = unicodeToCp437(ch);
         // A glyph the code page keeps among its control bytes would reach the printer as one.
         if (byte < 0x20 || byte == 0x7F || byte == 0xFF) return UNKNOWN_CHARACTER;
