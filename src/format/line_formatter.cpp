@@ -1136,11 +1136,16 @@ bool formatStep(const uint8_t* chunk, size_t length, size_t readable) {
             // The lines' last line end may have set a skip of blanks: the checks again. A line
             // the lines stopped before with the checks still clear is one they do not take.
             if (i != linesFrom && !fastPathOpen()) continue;
-            i = placeRun(chunk, i, length, stopped);
-            if (stopped || i == length) break;
-            if (atMargin() && KINDS[chunk[i]] != KIND_OTHER) {
+            // Where lines may wrap, the wrapping pass takes the runs; one that places nothing
+            // leaves the byte to the steps below.
+            if (layout.wrapColumn != NO_WRAP && KINDS[chunk[i]] != KIND_OTHER) {
+                const size_t runFrom = i;
                 i = placeWrappedText(chunk, i, length, readable, stopped);
-                continue;
+                if (stopped || i == length) break;
+                if (i != runFrom) continue;
+            } else {
+                i = placeRun(chunk, i, length, stopped);
+                if (stopped || i == length) break;
             }
             // With the checks before a byte's steps all clear, a line feed goes straight to
             // its rules and most tabs need no more than their blanks.
