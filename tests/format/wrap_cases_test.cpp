@@ -154,10 +154,95 @@ TEST_P(WrapCases, PrintTheBytesTheRulesGive) {
 INSTANTIATE_TEST_SUITE_P(Table, WrapCases, ::testing::ValuesIn(wrapCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class WrapPages : public PrintTest {
+protected:
+    // The print state afresh, margin 20, and Esc found at the given check.
+    void restartWithEscAtCheck(int check) {
+        resetSettings();
+        resetPrintState();
+        setOutputSink(&sink);
+        setPrintHost(&host);
+        sink = MemorySink{};
+        host = ScriptedHost{};
+        host.escAtCheck = check;
+        margin20();
+    }
+};
+
+// Esc is looked for after the first byte of a chunk and then after every 512 bytes taken;
+// a wrap takes the character at the margin once more, and the bytes after the break point
+// again. In lines "aaaa bbbb cccc dddd eeee" at margin 20 each line takes 26: its 24
+// characters, the wrap before "eeee" and its line feed. A stop leaves the bytes up to the
+// byte of the check; the second check falls on the 513th byte taken.
+TEST_F(WrapPages, EscChecksCountTheBytesAWrapTakesAgain) {
+    const std::string line = "aaaa bbbb cccc dddd eeee\n", printed = "aaaa bbbb cccc dddd\r\neeee\r\n";
+    const struct {
+        const char* name;
+        std::string before;  // what comes before the lines, and how it prints
+        std::string beforePrinted;
+        std::string expected;  // after that and the whole lines before the check's line
+        size_t wholeLines;
+    } cases[] = {
+        // 2 + 19 * 26 = 496: the check's byte is the 17th of the 20th line, a "d".
+        {"on_a_character", "x\n", "x\r\n", "aaaa bbbb cccc dd", 19},
+        // 24 + 18 * 26 = 492: the 21st is the wrap itself.
+        {"on_the_wrap", "xxxxxxxxxx\nyyyyyyyyyyyy\n", "xxxxxxxxxx\r\nyyyyyyyyyyyy\r\n",
+         "aaaa bbbb cccc dddd\r\n", 18},
+        // 1 + 19 * 26 = 495: the 18th, the next "d" after the one above.
+        {"one_later", "\n", "\r\n", "aaaa bbbb cccc ddd", 19},
+    };
+    for (const auto& c : cases) {
+        restartWithEscAtCheck(2);
+        settings.smartMode = 0;
+        std::string text = c.before;
+        for (int i = 0; i < 40; ++i) text += line;
+        std::string expected = c.beforePrinted;
+        for (size_t i = 0; i < c.wholeLines; ++i) expected += printed;
+        EXPECT_EQ(visible(formatCopy(text)), visible(expected + c.expected)) << c.name;
+        EXPECT_EQ(host.escChecks, 2) << c.name;
+    }
+}
+
+// A tail of text after the break point is taken again: "aaaa bbbb cccc ddddddd" breaks
+// before "ddddddd" and takes its first five, those before the margin, once more. Per line:
+// 22 characters, the wrap, the 5 of the tail again, the line feed: 29.
+TEST_F(WrapPages, EscChecksCountTheTailTakenAgain) {
+    const struct {
+        std::string before, beforePrinted;
+        const char* tail;  // the part of the tail taken again when the check comes
+    } cases[] = {
+        // 26 + 16 * 29 = 490: the 513th byte is the 23rd of the 17th line.
+        {"xxxxxxxxxxxx\nyyyyyyyyyyyy\n", "xxxxxxxxxxxx\r\nyyyyyyyyyyyy\r\n", "dd"},
+        // 23 + 16 * 29 = 487: the 26th, the tail's last byte.
+        {"xxxxxxxxxxx\nyyyyyyyyyy\n", "xxxxxxxxxxx\r\nyyyyyyyyyy\r\n", "ddddd"},
+    };
+    for (const auto& c : cases) {
+        restartWithEscAtCheck(2);
+        settings.smartMode = 0;
+        std::string text = c.before;
+        for (int i = 0; i < 30; ++i) text += "aaaa bbbb cccc ddddddd\n";
+        std::string expected = c.beforePrinted;
+        for (int i = 0; i < 16; ++i) expected += "aaaa bbbb cccc\r\nddddddd\r\n";
+        expected += "aaaa bbbb cccc\r\n" + std::string(c.tail);
+        EXPECT_EQ(visible(formatCopy(text)), visible(expected)) << c.tail;
+        EXPECT_EQ(host.escChecks, 2) << c.tail;
+    }
+}
+
+// The same in smart mode, where nothing but the runs takes the line after its wrap: the
+// check on the tail's last byte is made there, not lost. 487 bytes before the line.
+TEST_F(WrapPages, EscCheckOnTheTailsLastByteInSmartMode) {
+    restartWithEscAtCheck(2);
+    settings.printLines = 0;
+    std::string text = "\n", expected = "\r\n";
+    for (int i = 0; i < 243; ++i) text += "x\n", expected += "x\r\n";
+    EXPECT_EQ(visible(formatCopy(text + "aaaa bbbb cccc ddddddd\nend\n")),
+              visible(expected + "aaaa bbbb cccc\r\nddddd"));
+    EXPECT_EQ(host.escChecks, 2);
+}
+
 // In print mode 0 a page ends at the page's length, which wrapped lines reach like any
 // other: its end is counted, though only a marker that is never written stands for it.
-class WrapPages : public PrintTest {};
-
 TEST_F(WrapPages, ModeZeroPagesEndAtThePageLengthInsideAParagraph) {
     for (size_t chunk : {size_t(CHUNK_SIZE), size_t(1)}) {
         resetSettings();
