@@ -91,9 +91,9 @@ inline void applyJob(const uint8_t* d) {
     }
 }
 
-// Formats text as one file copy in chunks of chunkSize into sink.
-inline void formatOnce(const uint8_t* d, const uint8_t* text, size_t size, size_t chunkSize,
-                       CheckingSink& sink, FuzzHost& host) {
+// Formats the source's bytes as one file copy in chunks of chunkSize into sink.
+inline void formatSourceOnce(const uint8_t* d, ByteSource& source, size_t chunkSize, OutputSink& sink,
+                             FuzzHost& host) {
     resetPrintState();
     applySettings(d);
     applyJob(d);
@@ -103,9 +103,15 @@ inline void formatOnce(const uint8_t* d, const uint8_t* text, size_t size, size_
     if (settings.headerOff == 0)
         copy.header = FileCopyHeader{"fuzz.txt", HeaderStamp{2026, 1, 2, 3, 4},
                                      HeaderStamp{1999, uint8_t(d[22] % 16), 9, uint8_t(d[23] % 32), 5}};
-    MemorySource source(text, size);
     printFileCopy(source, copy, sink, host);
     resetPrintState();
+}
+
+// Formats text as one file copy in chunks of chunkSize into sink.
+inline void formatOnce(const uint8_t* d, const uint8_t* text, size_t size, size_t chunkSize,
+                       CheckingSink& sink, FuzzHost& host) {
+    MemorySource source(text, size);
+    formatSourceOnce(d, source, chunkSize, sink, host);
 }
 
 // Runs one input; returns what went wrong, or "" when nothing did.
