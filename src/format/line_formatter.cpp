@@ -333,6 +333,18 @@ Step breakAtMargin() {
     return Step::next;
 }
 
+// breakAtMargin for a character that is yet to be placed, after the steps it takes before
+// its place: it is the line's last character, so a page end the break makes is no empty
+// page's (the form feed code).
+Step breakAtMarginFor(uint8_t character) {
+    FormatterState& f = state();
+    f.lastChar = character;
+    if (character > BLANK) f.pageJustEnded = false;
+    f.lineEndsInRow = 0;
+    f.afterLineFeed = false;
+    return breakAtMargin();
+}
+
 // Wraps the full line (breakAtMargin), then formats the character on the next line.
 Step wrapAtBreakPoint(uint8_t input) {
     if (breakAtMargin() == Step::stop) return Step::stop;
@@ -951,7 +963,8 @@ size_t placeWrappedText(const uint8_t* chunk, size_t at, size_t length, size_t r
             break;
         } else if (cursor.atMargin() && layout.placed[byte] != BLANK) {
             // The character itself goes on the next line with the run that follows.
-            if (!cursor.breakLine()) stopped = cursor.full(breakAtMargin) == Step::stop;
+            if (!cursor.breakLine())
+                stopped = cursor.full([byte] { return breakAtMarginFor(byte); }) == Step::stop;
         } else if (cursor.atMargin()) {
             if (!cursor.wrapAtBlank())
                 stopped = cursor.full([byte] { return processByte(byte); }) == Step::stop;

@@ -125,6 +125,15 @@ std::vector<WrapCase> wrapCases() {
         {"line_feed_strip", [] { margin20(), settings.linefeedStrip = 1; },
          "x\n\naaaa bbbb\ncccc dddd eeee\nffff\n\nend\n",
          "x\r\n\r\naaaa bbbb cccc dddd\r\neeee ffff\r\n\r\nend "},
+        // A page end made by a wrap follows the character that wraps: it is no empty page's
+        // (which gets the form feed code), even when the page held only the blank of a join.
+        {"page_end_at_a_wrap_after_a_join",
+         [] {
+             settings.printMode = 0, settings.linefeedStrip = 1, settings.leftMargin = 20;
+             settings.rightMargin = 20, settings.printLines = 1, settings.pageLength = 1;
+         },
+         "\nab\n",
+         "\r\n" + run(21, ' ') + "\r\n" + run(20, ' ') + "a\r\n" + run(20, ' ') + "b\r\n" + run(20, ' ')},
         // The margin falls on the first byte of a later chunk and of a later block of chunks.
         marginAt("margin_at_a_chunk_start", 2560),
         marginAt("margin_after_a_chunk_start", 2561),
