@@ -7,7 +7,7 @@
 #   kordane --format FILE          (default settings)     beside  wc -l FILE
 #   kordane --format FILE          (UTF-8 text)           beside  the same on its code page
 #                                                                 437 twin (each character
-#                                                                 as the one byte it reads as)
+#                                                                 as one code page 437 byte)
 # --format writes the bytes a print redirected into a file writes: the print's own byte path.
 # The jobs run in turn, RUNS rounds of all of them; each line gives the median, the spread
 # and every run, and the verdicts come from the medians alone. Peak memory is the maximum
@@ -55,8 +55,10 @@ def make_inputs():
     with open(text, "wb") as out:
         for _ in range(copies):
             out.write(one)
-    # Each character as the one code page 437 byte kordane reads it as ('?' where the code
-    # page has none), so the twin holds the same characters, one byte each.
+    # Each character as its one code page 437 byte, '?' where the code page has none. The
+    # twin is close to what kordane reads, not the same: kordane prints its own stand-ins
+    # for some characters the code page lacks and no cell for a few (joining marks), so the
+    # two outputs differ by well under 1 % of their bytes.
     cells = bytearray()
     for ch in one.decode("utf-8", errors="replace"):
         try:

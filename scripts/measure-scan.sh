@@ -73,6 +73,6 @@ m_ls=$(python3 "$here/runstats.py" median $ls_ms)
 m_first=$(python3 "$here/runstats.py" median $first_ms)
 m_rescan=$(python3 "$here/runstats.py" median $rescan_ms)
 awk -v l="$m_ls" -v f="$m_first" -v r="$m_rescan" 'BEGIN {
-    printf "medians: first page %.1f ms (%s), rescan %.1f ms (%s); ls -l takes %.2f x the first page\n",
+    printf "medians: first page %.1f ms (%s), rescan %.1f ms (%s); the whole ls -l process takes %.2f x the first page (timed inside the process, no start-up)\n",
         f, (f < 150 ? "under 150 ms" : "NOT under 150 ms"), r, (r < 80 ? "under 80 ms" : "NOT under 80 ms"), l / f
 }'
