@@ -1,7 +1,8 @@
 #!/bin/sh
 # The formatter's speed beside pr and wc -l, like for like, on 200 MB of the corpus's texts
-# (its UTF-8 and ASCII files, one after the other, repeated), page cache warm, output to
-# /dev/null for every program, whole processes timed:
+# (its UTF-8 and ASCII files, one after the other, repeated), page cache warm (each file
+# dropped from it and read back first), output to /dev/null for every program, whole
+# processes timed:
 #   kordane --format FILE          (default settings)     beside  pr -l 66 -F FILE
 #   kordane --format FILE          (line numbers on)      beside  pr -l 66 -n -F FILE
 #   kordane --format FILE          (default settings)     beside  wc -l FILE
@@ -142,6 +143,20 @@ jobs = [
     ("kordane --format (code page 437 twin)", [program, "--format", twin], default_env),
     ("kordane --format (empty file: start-up)", [program, "--format", empty], default_env),
 ]
+def read_afresh(path):
+    """The file dropped from the page cache and read back whole in large reads: how long
+    the cache has held a file, and how it was written or read in, changes how fast every
+    program reads it (wc -l by 2 x), so every run here reads both files in one known state."""
+    fd = os.open(path, os.O_RDONLY)
+    try:
+        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+        while os.read(fd, 1 << 20):
+            pass
+    finally:
+        os.close(fd)
+
+read_afresh(text)
+read_afresh(twin)
 for _, argv, env in jobs[:6]:  # the same warm page cache for all
     run(argv, env)
 times = {label: [] for label, _, _ in jobs}
