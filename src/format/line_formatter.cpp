@@ -102,6 +102,23 @@ constexpr uint64_t nextLineNumberWord(uint64_t word, uint32_t number) {
     std::memcpy(out, &word, LINE_NUMBER_BYTES);
 }
 
+// The bytes that start an output line when no page ends with it: carriage return, line
+// feed, the left margin and the line number. Returns the write position after them. The
+// margin and the numbers switch come from the caller's locals: stores into the text may
+// alias the layout, which would be read again for every line.
+[[gnu::always_inline]] inline size_t putLineStart(uint8_t* out, size_t write, uint16_t left, bool numbers,
+                                                  uint32_t& lineNumber) {
+    out[write++] = CARRIAGE_RETURN;
+    out[write++] = LINE_FEED;
+    if (left != 0) std::memset(out + write, BLANK, left);
+    write += left;
+    if (numbers) {
+        lineNumberText(lineNumber++, out + write);
+        write += LINE_NUMBER_BYTES;
+    }
+    return write;
+}
+
 // The settings of the chunk being formatted, read once per chunk.
 struct Layout {
     uint16_t left = 0;              // L
@@ -694,15 +711,7 @@ template <class Scan>
         s.textPlaced |= !empty;
         s.lineEndsInRow = empty ? s.lineEndsInRow : 0;
         s.write = write - (empty ? numberBlank : 0);
-        out[s.write] = CARRIAGE_RETURN;
-        out[s.write + 1] = LINE_FEED;
-        s.write += 2;
-        if (left != 0) std::memset(out + s.write, BLANK, left);
-        s.write += left;
-        if (numbers) {
-            lineNumberText(s.lineNumber++, out + s.write);
-            s.write += LINE_NUMBER_BYTES;
-        }
+        s.write = putLineStart(out, s.write, left, numbers, s.lineNumber);
         s.pageLineCount += linesCounted;
         if (s.lineEndsInRow != NO_LIMIT) ++s.lineEndsInRow;
         ++s.ended;
@@ -741,20 +750,6 @@ bool fastPathOpen() {
 uint32_t pageEndCount() {
     const uint16_t printLines = settings.printLines;
     return layout.mode == 0 ? std::max<uint32_t>(printLines, settings.pageLength) : printLines;
-}
-
-// The bytes that start an output line when no page ends with it: carriage return, line
-// feed, the left margin and the line number. Returns the write position after them.
-[[gnu::always_inline]] inline size_t putLineStart(uint8_t* out, size_t write, uint32_t& lineNumber) {
-    out[write++] = CARRIAGE_RETURN;
-    out[write++] = LINE_FEED;
-    if (layout.left != 0) std::memset(out + write, BLANK, layout.left);
-    write += layout.left;
-    if (layout.numbers) {
-        lineNumberText(lineNumber++, out + write);
-        write += LINE_NUMBER_BYTES;
-    }
-    return write;
 }
 
 // The formatter's state while placeWrappedText works, held in locals that the text it
@@ -834,7 +829,7 @@ private:
 [[gnu::always_inline]] inline void WrapCursor::startLine() {
     if (settings.printLines != 0) ++pageLineCount_;
     lineStart_ = write_ + 2;
-    write_ = textStart_ = putLineStart(out_, write_, lineNumber_);
+    write_ = textStart_ = putLineStart(out_, write_, layout.left, layout.numbers, lineNumber_);
     column_ = layout.left;
     lastBreak_.valid = false;
 }
@@ -996,9 +991,7 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t 
     const uint32_t wrapColumn = layout.wrapColumn;
     const uint8_t mode = layout.mode;
     const bool numbers = layout.numbers;
-    // The count at which a line end ends a page: print mode 0 goes on to the page's length.
-    const uint32_t pageEnd = mode == 0 ? std::max<uint32_t>(printLines, settings.pageLength) : printLines;
-    const uint32_t pageLineLimit = printLines == 0 ? NO_LIMIT : pageEnd - 1u;
+    const uint32_t pageLineLimit = printLines == 0 ? NO_LIMIT : pageEndCount() - 1u;
     const bool skipsBlanks = skipAfterLineEnd() != 0;
     // The state is worked on in locals, which the bytes written to the buffer cannot alias.
     size_t write = f.writePosition, textStart = f.textStart, lineStart = f.lineStart;
@@ -1082,16 +1075,8 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t 
             ++at;
         }
         if (printLines != 0) ++pageLineCount;
-        out[write++] = CARRIAGE_RETURN;
-        out[write++] = LINE_FEED;
-        lineStart = write;
-        if (left != 0) std::memset(out + write, BLANK, left);
-        write += left;
-        if (numbers) {
-            lineNumberText(lineNumber++, out + write);
-            write += LINE_NUMBER_BYTES;
-        }
-        textStart = write;
+        lineStart = write + 2;
+        write = textStart = putLineStart(out, write, left, numbers, lineNumber);
         column = left + 1u;
         if (lineEndsInRow != NO_LIMIT) ++lineEndsInRow;
         lineEnded = true;
