@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "core/settings.h"
@@ -619,20 +620,35 @@ struct FreshLineRules {
     bool keepsEmptyLines = false;  // the print mode keeps every empty line
 };
 
+#if KD_AVX2_RUNS
+const bool haveAvx2 = processorHasAvx2();
+const bool haveAvx512 = processorHasAvx512Vbmi2();
+#endif
+
+// Lists the stops with the scan's own looks, or packed with AVX-512 where the processor
+// has it beside the AVX2 of runs::Scan32.
+template <class Scan>
+[[gnu::always_inline]] inline void listStops(StopPlaces& stops, const uint8_t* chunk, size_t from,
+                                             size_t limit) {
+#if KD_AVX2_RUNS
+    if (std::is_same_v<Scan, runs::Scan32> && haveAvx512) return stops.listPacked(chunk, from, limit);
+#endif
+    stops.list<Scan>(chunk, from, limit);
+}
+
 // The common case of placePlainLines and of lines with tabs: lines from the start of their
 // text to their line feed, of text, tabs within the margin and carriage returns, ending in
 // a character above a blank (or empty), placed and ended with nothing carried from one to
 // the next but the counters, and the Esc checks that fall on their bytes. Stops before a
 // line that needs more, at a page end, when the text buffer is full, or at a check that
-// stops the chunk. The bytes that end runs
-// of text are found 64 at a time, ahead of the lines, so that no line waits for the one
-// before it to be looked at.
+// stops the chunk. The bytes that end runs of text come from a list made ahead of the
+// lines (StopPlaces), so that no line waits for the one before it to be looked at.
 template <class Scan>
 [[gnu::always_inline]] inline void placeFreshLinesWith(FreshLines& fresh, const FreshLineRules& rules,
-                                                       const uint8_t* chunk, uint8_t* out) {
-    // The rules in locals, which the bytes written to the buffer cannot alias.
+                                                       StopPlaces& stops, const uint8_t* chunk,
+                                                       uint8_t* out) {
+    // The rules and the state in locals, which the bytes written to the buffer cannot alias.
     const size_t end = rules.end, length = rules.length, room = rules.room;
-    const uint32_t pageLineLimit = rules.pageLineLimit, linesCounted = rules.linesCounted;
     const uint16_t left = rules.left, tabBase = rules.tabBase;
     const bool numbers = rules.numbers, keepsEmptyLines = rules.keepsEmptyLines;
     // Only a line number's own blank can stand at the end of an empty line.
@@ -640,103 +656,128 @@ template <class Scan>
     // A tab's blanks, up to nine, stored whole.
     static constexpr uint8_t TAB_BLANKS[16] = {BLANK, BLANK, BLANK, BLANK, BLANK, BLANK, BLANK, BLANK,
                                                BLANK, BLANK, BLANK, BLANK, BLANK, BLANK, BLANK, BLANK};
-    FreshLines s = fresh;
-    if (s.at >= end) return;
-    size_t window = s.at;
-    uint64_t stops = Scan::stops64(chunk + window);
-    while (s.at < end && s.write <= SPILL_THRESHOLD && s.pageLineCount < pageLineLimit) {
+    size_t at = fresh.at, lineWrite = fresh.write;
+    if (at >= end) return;
+    uint32_t escCountdown = fresh.escCountdown, lineEndsInRow = fresh.lineEndsInRow;
+    uint32_t lineNumber = fresh.lineNumber;
+    uint8_t lastChar = fresh.lastChar;
+    bool textPlaced = false, stopped = false;
+    uint32_t stopAfter = 0;
+    // The lines that may end before the page's end.
+    uint32_t linesLeft = 0;
+    if (fresh.pageLineCount < rules.pageLineLimit)
+        linesLeft = rules.linesCounted != 0 ? rules.pageLineLimit - fresh.pageLineCount : NO_LIMIT;
+    uint32_t ended = 0;
+    if (!stops.listed || at < stops.from || at >= stops.scanned) listStops<Scan>(stops, chunk, at, end);
+    // The place of the line's first stop: the list ends in one past the bytes looked at.
+    size_t first = stops.next;
+    while (stops.at[first] < at) ++first;
+    // A stop at or past this is the end of the list or of the chunk.
+    size_t known = std::min(stops.scanned, length);
+    while (at < end && lineWrite <= SPILL_THRESHOLD && ended < linesLeft) {
         // The line's runs of text and the tabs and carriage returns between them.
-        size_t runStart = s.at;
-        size_t write = s.write;
-        uint32_t counted = 1;  // the bytes an Esc check counts: all but carriage returns
+        size_t runStart = at, write = lineWrite, taken = first, stop = 0;
+        uint32_t carriageReturns = 0;
+        uint8_t lastBefore = LINE_FEED;  // the last byte of text before the last run
+        bool fits = true;                // the line's bytes are all of the kinds taken here
         for (;;) {
-            while (stops == 0) {
-                window += 64;
-                if (window >= end || window > s.at + room) {
-                    fresh = s;
-                    return;
-                }
-                stops = Scan::stops64(chunk + window);
-            }
-            const size_t stop = window + size_t(__builtin_ctzll(stops));
-            stops &= stops - 1;
-            if (stop >= length) {
-                fresh = s;
-                return;
-            }
-            // Carriage returns make no bytes: a run may start at the end of the chunk.
-            if (runStart >= end) {
-                fresh = s;
-                return;
+            stop = stops.at[taken++];
+            if (stop >= known) {
+                // Past the chunk, the bytes that may be read or the room; else the list
+                // goes on from the line's start, and the line is taken again.
+                fits = stop < length && stops.scanned < end && stop - at <= room;
+                if (!fits) break;
+                listStops<Scan>(stops, chunk, at, end);
+                known = std::min(stops.scanned, length);
+                first = taken = 0;
+                runStart = at, write = lineWrite, carriageReturns = 0, lastBefore = LINE_FEED;
+                continue;
             }
             Scan::copy96(chunk + runStart, out + write);
             write += stop - runStart;
-            counted += uint32_t(stop - runStart);
-            runStart = stop + 1;
-            if (write - s.write > room) {
-                fresh = s;
-                return;
-            }
             const uint8_t byte = chunk[stop];
             if (byte == LINE_FEED) break;
+            fits = write - lineWrite <= room && (byte == TAB || byte == CARRIAGE_RETURN);
+            if (!fits) break;
             if (byte == TAB) {
-                const uint32_t column = left + 1u + uint32_t(write - s.write);
+                const uint32_t column = left + 1u + uint32_t(write - lineWrite);
                 const uint32_t blanks = 8 - ((column - tabBase) & 7u);
                 std::memcpy(out + write, TAB_BLANKS, sizeof TAB_BLANKS);
                 write += blanks + 1;
-                ++counted;
-            } else if (byte != CARRIAGE_RETURN) {
-                fresh = s;
-                return;
+                lastBefore = BLANK;
+            } else {
+                ++carriageReturns;
+                if (stop != runStart) lastBefore = chunk[stop - 1];
             }
+            runStart = stop + 1;
+            // Carriage returns make no bytes: a run may start at the end of the chunk.
+            fits = runStart < end;
+            if (!fits) break;
         }
+        if (!fits) break;
         // Worked out without branches: empty lines and lines of text come in no order to
-        // guess. An empty line's last byte is taken to be the line feed copied after it.
-        const bool empty = write == s.write;
-        const uint8_t last = out[write - !empty];
-        if ((write - s.write > room) | (empty & !keepsEmptyLines) | (last == BLANK)) break;
-        uint32_t checked = 0;
-        while (s.escCountdown <= counted - checked && !s.stopped) {
-            checked += s.escCountdown;
-            s.stopped = pollForEsc();
-            s.escCountdown = state().escCountdown;
+        // guess.
+        const bool empty = write == lineWrite;
+        const uint8_t runLast = chunk[stop - (stop != runStart)];
+        const uint8_t last = stop != runStart ? runLast : lastBefore;
+        if ((write - lineWrite > room) | (empty & !keepsEmptyLines) | (last == BLANK)) break;
+        // The bytes an Esc check counts: all but carriage returns.
+        const uint32_t counted = uint32_t(stop + 1 - at) - carriageReturns;
+        if (escCountdown <= counted) {
+            uint32_t checked = 0;
+            while (escCountdown <= counted - checked && !stopped) {
+                checked += escCountdown;
+                stopped = pollForEsc();
+                escCountdown = state().escCountdown;
+            }
+            if (stopped && checked < counted) {
+                stopAfter = checked;
+                break;
+            }
+            escCountdown += checked;
+            // The line is the last one placed.
+            if (stopped) linesLeft = ended + 1;
         }
-        if (s.stopped && checked < counted) {
-            s.stopAfter = checked;
-            break;
-        }
-        s.escCountdown -= counted - checked;
-        s.at = runStart;
-        s.lastChar = empty ? s.lastChar : last;
-        s.textPlaced |= !empty;
-        s.lineEndsInRow = empty ? s.lineEndsInRow : 0;
-        s.write = write - (empty ? numberBlank : 0);
-        s.write = putLineStart(out, s.write, left, numbers, s.lineNumber);
-        s.pageLineCount += linesCounted;
-        if (s.lineEndsInRow != NO_LIMIT) ++s.lineEndsInRow;
-        ++s.ended;
-        if (s.stopped) break;
+        escCountdown -= counted;
+        at = stop + 1;
+        first = taken;
+        lastChar = empty ? lastChar : last;
+        textPlaced |= !empty;
+        lineEndsInRow = empty ? lineEndsInRow + (lineEndsInRow != NO_LIMIT) : 1;
+        lineWrite = putLineStart(out, write - (empty ? numberBlank : 0), left, numbers, lineNumber);
+        ++ended;
     }
-    fresh = s;
+    stops.next = first;
+    fresh.at = at, fresh.write = lineWrite;
+    fresh.pageLineCount += ended * rules.linesCounted;
+    fresh.escCountdown = escCountdown, fresh.lineEndsInRow = lineEndsInRow, fresh.lineNumber = lineNumber;
+    fresh.lastChar = lastChar;
+    fresh.textPlaced = textPlaced;
+    fresh.ended = ended;
+    fresh.stopped = stopped;
+    fresh.stopAfter = stopAfter;
 }
 
-void placeFreshLinesSse2(FreshLines& fresh, const FreshLineRules& rules, const uint8_t* chunk, uint8_t* out) {
-    placeFreshLinesWith<runs::Scan16>(fresh, rules, chunk, out);
+void placeFreshLinesSse2(FreshLines& fresh, const FreshLineRules& rules, StopPlaces& stops,
+                         const uint8_t* chunk, uint8_t* out) {
+    placeFreshLinesWith<runs::Scan16>(fresh, rules, stops, chunk, out);
 }
 
 #if KD_AVX2_RUNS
-[[gnu::target("avx2")]] void placeFreshLinesAvx2(FreshLines& fresh, const FreshLineRules& rules,
-                                                 const uint8_t* chunk, uint8_t* out) {
-    placeFreshLinesWith<runs::Scan32>(fresh, rules, chunk, out);
+[[gnu::target("avx2,bmi,bmi2,popcnt")]] void placeFreshLinesAvx2(FreshLines& fresh,
+                                                                 const FreshLineRules& rules,
+                                                                 StopPlaces& stops, const uint8_t* chunk,
+                                                                 uint8_t* out) {
+    placeFreshLinesWith<runs::Scan32>(fresh, rules, stops, chunk, out);
 }
-const bool haveAvx2 = processorHasAvx2();
 #endif
 
-void placeFreshLines(FreshLines& fresh, const FreshLineRules& rules, const uint8_t* chunk, uint8_t* out) {
+void placeFreshLines(FreshLines& fresh, const FreshLineRules& rules, StopPlaces& stops, const uint8_t* chunk,
+                     uint8_t* out) {
 #if KD_AVX2_RUNS
-    if (haveAvx2) return placeFreshLinesAvx2(fresh, rules, chunk, out);
+    if (haveAvx2) return placeFreshLinesAvx2(fresh, rules, stops, chunk, out);
 #endif
-    placeFreshLinesSse2(fresh, rules, chunk, out);
+    placeFreshLinesSse2(fresh, rules, stops, chunk, out);
 }
 
 bool fastPathOpen() {
@@ -982,7 +1023,8 @@ size_t placeWrappedText(const uint8_t* chunk, size_t at, size_t length, size_t r
 // tabs and carriage returns. Returns where it stopped: before the first line that needs
 // the full steps, after the first line end that schedules a skip of blanks, or after the
 // byte whose Esc check stopped the chunk (stopped is then set).
-size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t readable, bool& stopped) {
+size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t readable, StopPlaces& stops,
+                       bool& stopped) {
     FormatterState& f = state();
     if (!layout.plainLines || (layout.smart && f.wrappedLine)) return from;
     uint8_t* const out = text();
@@ -1001,7 +1043,9 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t 
     bool pageJustEnded = f.pageJustEnded, afterLineFeed = f.afterLineFeed;
     bool lineEnded = false;
     FreshLineRules rules;
-    rules.end = std::min(length, readable > SHORT_RUN_BYTES ? readable - SHORT_RUN_BYTES : 0);
+    // The places of stops are listed as 32-bit numbers.
+    rules.end = std::min({length, readable > SHORT_RUN_BYTES ? readable - SHORT_RUN_BYTES : 0,
+                          size_t(std::numeric_limits<uint32_t>::max()) - 2 * StopPlaces::MOST});
     rules.length = length;
     rules.room = wrapColumn == NO_WRAP
                      ? SHORT_RUN_BYTES - 1
@@ -1019,7 +1063,7 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t 
         if (write == textStart && column == left + 1u && !skipsBlanks) {
             FreshLines fresh{at,    write, pageLineCount, escCountdown, lineEndsInRow, lineNumber, lastChar,
                              false, 0};
-            placeFreshLines(fresh, rules, chunk, out);
+            placeFreshLines(fresh, rules, stops, chunk, out);
             escCountdown = fresh.escCountdown;
             if (fresh.ended != 0) {
                 at = fresh.at, write = fresh.write, pageLineCount = fresh.pageLineCount;
@@ -1125,11 +1169,12 @@ bool formatStep(const uint8_t* chunk, size_t length, size_t readable) {
     if (device.stagedCount != 0) flushCodeBuffer();
     if (f.firstLinePending) beginFileText();
     bool stopped = false;
+    StopPlaces stops;
     size_t i = 0;
     while (i < length && !stopped) {
         if (fastPathOpen()) {
             const size_t linesFrom = i;
-            i = placePlainLines(chunk, i, length, readable, stopped);
+            i = placePlainLines(chunk, i, length, readable, stops, stopped);
             if (stopped || i == length) break;
             // The lines' last line end may have set a skip of blanks: the checks again. A line
             // the lines stopped before with the checks still clear is one they do not take.

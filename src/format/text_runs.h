@@ -138,13 +138,105 @@ struct Scan32 {
     [[gnu::target("avx2")]] static uint64_t stops64(const uint8_t* p) {
         return stops32(p) | stops32(p + 32) << 32;
     }
+    // In three moves of 32 bytes: memcpy takes six of 16.
     [[gnu::target("avx2")]] static void copy96(const uint8_t* p, uint8_t* out) {
-        std::memcpy(out, p, SHORT_RUN_BYTES);
+        static_assert(SHORT_RUN_BYTES == 96);
+#pragma GCC unroll 3
+        for (size_t i = 0; i < SHORT_RUN_BYTES; i += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
     }
 };
 #endif
 
 }  // namespace runs
+
+// The places of the bytes that end runs of plain text (runs::stops), listed in order ahead
+// of the lines that hold them, so that a loop over lines takes the next one with no window
+// of bits to refill at places it cannot guess. They are found 64 bytes at a time, a batch
+// of windows at once, and the first place not looked at follows the last one listed.
+struct StopPlaces {
+    static constexpr size_t WINDOWS = 40;  // a batch: 2,560 bytes
+    static constexpr size_t MOST = WINDOWS * 64;
+    bool listed = false;
+    size_t from = 0;     // the first byte looked at
+    size_t next = 0;     // the first place not yet taken
+    size_t scanned = 0;  // one past the last byte looked at, the value after the last place
+    uint32_t at[MOST + 1];
+
+    // Lists the places of the bytes from `from` in windows that start before limit (bytes
+    // from each may be read for 64), then scanned after them. Places past limit are listed
+    // too, up to the end of the last window.
+    template <class Scan>
+    [[gnu::always_inline]] void list(const uint8_t* bytes, size_t from, size_t limit) {
+        size_t count = 0;
+        size_t window = from;
+        for (size_t i = 0; i < WINDOWS && window < limit; ++i, window += 64) {
+            uint64_t bits = Scan::stops64(bytes + window);
+            // Four places are written whatever the window holds, more only when it holds
+            // more: most hold one or two, and their count is no branch to guess.
+            uint32_t* const out = at + count;
+            const size_t found = size_t(__builtin_popcountll(bits));
+#pragma GCC unroll 4
+            for (size_t j = 0; j < 4; ++j) {
+                out[j] = uint32_t(window + size_t(__builtin_ctzll(bits | uint64_t(1) << 63)));
+                bits &= bits - 1;
+            }
+            if (found > 4) {
+                for (size_t j = 4; bits != 0; bits &= bits - 1)
+                    out[j++] = uint32_t(window + size_t(__builtin_ctzll(bits)));
+            }
+            count += found;
+        }
+        close(from, window, count);
+    }
+
+#if KD_AVX2_RUNS
+    // list with AVX-512, whose compress packs a window's places in one step; only for a
+    // processor with AVX-512 VBMI2.
+    [[gnu::target("avx512f,avx512bw,avx512vbmi2,popcnt")]] void listPacked(const uint8_t* bytes, size_t from,
+                                                                           size_t limit) {
+        alignas(64) static constexpr std::array<uint8_t, 64> INDEXES = [] {
+            std::array<uint8_t, 64> indexes{};
+            for (size_t i = 0; i < 64; ++i) indexes[i] = uint8_t(i);
+            return indexes;
+        }();
+        const __m512i indexes = _mm512_load_si512(INDEXES.data());
+        const __m512i one = _mm512_set1_epi8(1), blank = _mm512_set1_epi8(char(BLANK));
+        size_t count = 0;
+        size_t window = from;
+        for (size_t i = 0; i < WINDOWS && window < limit; ++i, window += 64) {
+            // Below a blank or 255: 255 wraps round to 0 when one is added.
+            const __mmask64 stop =
+                _mm512_cmple_epu8_mask(_mm512_add_epi8(_mm512_loadu_si512(bytes + window), one), blank);
+            const __m512i packed = _mm512_maskz_compress_epi8(stop, indexes);
+            // Sixteen places are written whatever the window holds, more only when it holds more.
+            // (The masked forms: the plain ones start from an undefined register.)
+            const __m128i first = _mm512_maskz_extracti32x4_epi32(0xF, packed, 0);
+            const __m512i places =
+                _mm512_add_epi32(_mm512_maskz_cvtepu8_epi32(0xFFFF, first), _mm512_set1_epi32(int(window)));
+            _mm512_storeu_si512(at + count, places);
+            const size_t found = size_t(__builtin_popcountll(_cvtmask64_u64(stop)));
+            if (found > 16) {
+                alignas(64) uint8_t more[64];
+                _mm512_store_si512(more, packed);
+                for (size_t j = 16; j < found; ++j) at[count + j] = uint32_t(window + more[j]);
+            }
+            count += found;
+        }
+        close(from, window, count);
+    }
+#endif
+
+private:
+    void close(size_t first, size_t end, size_t count) {
+        at[count] = uint32_t(end);
+        from = first;
+        scanned = end;
+        next = 0;
+        listed = true;
+    }
+};
 
 // Copies the SHORT_RUN_BYTES bytes at p to out and returns the length of the run at p up to
 // its first byte of KIND_OTHER, or SHORT_RUN_BYTES when they hold none. All of them are

@@ -1,6 +1,7 @@
 // Runs of plain text found sixteen bytes at a time against the byte-by-byte rule.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "format/text_runs.h"
@@ -56,6 +57,71 @@ TEST(TextRuns, ShortRunsFindTheFirstStopWithoutALoop) {
 #endif
             }
         }
+    }
+}
+
+// The stops of a batch listed by each way the processor offers, against the bytes looked
+// at one by one: windows with no stop, one at each place, four and five (the places
+// written whatever a window holds, and one more), sixteen and seventeen (AVX-512's), every
+// byte; each kind of stop byte; lists that start off a window's bounds, stop at the limit
+// or at the batch's end.
+TEST(TextRuns, StopPlacesListEveryStopInOrder) {
+    constexpr size_t SIZE = 3 * StopPlaces::MOST;
+    struct Case {
+        const char* name;
+        std::vector<size_t> stops;  // where the stop bytes stand
+        size_t from;
+        size_t limit;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"none", {}, 0, SIZE});
+    std::vector<size_t> eachPlace;
+    for (size_t i = 0; i < 64; ++i) eachPlace.push_back(65 * i + 64 * (i / 64));
+    cases.push_back({"one a window at each place", eachPlace, 0, SIZE});
+    for (size_t inWindow : {size_t(4), size_t(5), size_t(16), size_t(17), size_t(63), size_t(64)}) {
+        std::vector<size_t> stops;
+        for (size_t window = 0; window < 50; ++window)
+            for (size_t i = 0; i < inWindow; ++i)
+                stops.push_back(64 * window + (i * 64) / inWindow + window % 3);
+        cases.push_back({"several a window", stops, 0, SIZE});
+        cases.push_back({"several a window, from off a window's start", stops, 37, SIZE});
+        cases.push_back({"several a window, to a limit", stops, 5, 700});
+    }
+    cases.push_back({"limit inside the first window", {3, 10, 70}, 2, 4});
+    const std::vector<uint8_t> stopBytes = {0, 9, 10, 12, 13, 27, 31, 255};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(SIZE + 64, 'k');
+        // The bytes beside the stops that are none: a blank, the highest byte below 255.
+        for (size_t i = 0; i < bytes.size(); i += 7) bytes[i] = i % 2 ? BLANK : 254;
+        for (size_t n = 0; n < c.stops.size(); ++n) bytes[c.stops[n]] = stopBytes[n % stopBytes.size()];
+        const size_t windows = std::min(StopPlaces::WINDOWS, (c.limit - c.from + 63) / 64);
+        const size_t scanned = c.from + 64 * windows;
+        std::vector<uint32_t> expected;
+        for (size_t i = c.from; i < scanned; ++i)
+            if (KINDS[bytes[i]] == KIND_OTHER) expected.push_back(uint32_t(i));
+        auto check = [&](const StopPlaces& places, const char* how) {
+            ASSERT_EQ(places.from, c.from) << c.name << " " << how;
+            ASSERT_EQ(places.scanned, scanned) << c.name << " " << how;
+            std::vector<uint32_t> listed;
+            for (size_t k = 0; places.at[k] < places.scanned; ++k) listed.push_back(places.at[k]);
+            EXPECT_EQ(listed, expected) << c.name << " " << how;
+            EXPECT_EQ(places.at[listed.size()], scanned) << c.name << " " << how;
+        };
+        auto places = std::make_unique<StopPlaces>();
+        places->list<runs::Scan16>(bytes.data(), c.from, c.limit);
+        check(*places, "sixteen at a time");
+#if KD_AVX2_RUNS
+        if (processorHasAvx2()) {
+            places = std::make_unique<StopPlaces>();
+            places->list<runs::Scan32>(bytes.data(), c.from, c.limit);
+            check(*places, "thirty-two at a time");
+        }
+        if (processorHasAvx512Vbmi2()) {
+            places = std::make_unique<StopPlaces>();
+            places->listPacked(bytes.data(), c.from, c.limit);
+            check(*places, "packed");
+        }
+#endif
     }
 }
 
