@@ -65,24 +65,36 @@ dos::DosResult<size_t> TextSource::read(uint8_t* buffer, size_t capacity) {
         // Room for what a read converts to: straight into the caller's buffer, or through
         // the held bytes when it is too small for that.
         const bool direct = capacity > Utf8ToCp437::PENDING_MAX;
-        const size_t rawCapacity = direct ? capacity - Utf8ToCp437::PENDING_MAX : capacity;
-        // Grown only: a read that asks for more after a short one finds its bytes kept.
-        if (rawChunk_.size() < rawCapacity) rawChunk_.resize(rawCapacity);
         converted_.resize(direct ? 0 : capacity + Utf8ToCp437::PENDING_MAX);
         convertedAt_ = 0;
         uint8_t* const out = direct ? buffer : converted_.data();
-        const dos::DosResult<size_t> read = readRaw(rawChunk_.data(), rawCapacity);
-        if (!read.ok()) {
-            converted_.clear();
-            return read;
+        if (rawAt_ == rawLength_) {
+            // Raw bytes are read ahead, more than a read converts: the bytes a read is short
+            // of, as characters take fewer cells than bytes, come without another read.
+            rawChunk_.resize(std::max(RAW_READ, capacity));
+            const dos::DosResult<size_t> read = readRaw(rawChunk_.data(), rawChunk_.size());
+            if (!read.ok()) {
+                converted_.clear();
+                return read;
+            }
+            rawAt_ = 0;
+            rawLength_ = read.value;
+            // At the end a sequence left unfinished is one character more; then nothing.
+            if (read.value == 0) {
+                const size_t count = decoder_.finish(out);
+                if (count == 0) {
+                    converted_.clear();
+                    return dos::DosResult<size_t>{0};
+                }
+                if (direct) return dos::DosResult<size_t>{count};
+                converted_.resize(count);
+                continue;
+            }
         }
-        // At the end a sequence left unfinished is one character more; then nothing.
-        const size_t count =
-            read.value == 0 ? decoder_.finish(out) : decoder_.convert(rawChunk_.data(), read.value, out);
-        if (read.value == 0 && count == 0) {
-            converted_.clear();
-            return dos::DosResult<size_t>{0};
-        }
+        const size_t taken =
+            std::min(rawLength_ - rawAt_, direct ? capacity - Utf8ToCp437::PENDING_MAX : capacity);
+        const size_t count = decoder_.convert(rawChunk_.data() + rawAt_, taken, out);
+        rawAt_ += taken;
         if (direct) {
             if (count > 0) return dos::DosResult<size_t>{count};
             continue;

@@ -63,7 +63,12 @@ private:
     uint16_t sampleError_ = dos::DOS_OK;  // a read error met while sampling, given after the sample
     bool rawEnded_ = false;
     Utf8ToCp437 decoder_;
+    // Raw bytes read ahead of the conversion, of which rawAt_ up to rawLength_ are not yet
+    // converted.
+    static constexpr size_t RAW_READ = 128 * 1024;
     std::vector<uint8_t> rawChunk_;
+    size_t rawAt_ = 0;
+    size_t rawLength_ = 0;
     // Converted bytes not yet handed out, when a read takes fewer than a conversion gives.
     std::vector<uint8_t> converted_;
     size_t convertedAt_ = 0;
