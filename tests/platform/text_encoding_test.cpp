@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,121 @@ TEST(TextEncoding, CharactersAtEveryPlaceOfABlockOfAscii) {
             EXPECT_EQ(std::string(out.begin(), out.begin() + long(written)), expected)
                 << length << " bytes around " << int(uint8_t(character.utf8[0]));
             EXPECT_EQ(convertInChunks(text, 7), expected) << length << " bytes, in chunks of 7";
+        }
+    }
+}
+
+// The whole stream one character at a time through the one-character decoder.
+std::string convertOneByOne(const std::string& text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        int cell = 0;
+        at += static_cast<size_t>(decodeUtf8Cell(bytes + at, text.size() - at, cell));
+        if (cell >= 0) out += static_cast<char>(cell);
+    }
+    return out;
+}
+
+// Text built to stand on the seams of the block steps: runs of ASCII of every length
+// between pieces of every kind, so that each lands on every place of a block, at its
+// last bytes and across its end, cut by a read or by the stream's end.
+std::string seamText(std::mt19937& random, size_t pieces) {
+    static const char* const kinds[] = {
+        "\xC3\xA9",
+        "\xC2\xA0",
+        "\xC2\x80",
+        "\xDF\xBF",  // two bytes
+        "\xE2\x94\x80",
+        "\xE2\x80\x9C",
+        "\xE0\xA0\x80",
+        "\xED\x9F\xBF",
+        "\xEF\xBF\xBF",
+        "\xE6\x97\xA5",
+        "\xE2\x80\xA6",  // three bytes
+        "\xEF\xBB\xBF",
+        "\xE2\x80\x8B",
+        "\xE2\x81\xA0",
+        "\xCC\x81",  // no cell
+        "\xCD\xAF",
+        "\xCD\xB0",  // no cell, and past
+        "\xF0\x9F\x98\x80",
+        "\xF4\x8F\xBF\xBF",  // four bytes
+        "\x80",
+        "\xBF",
+        "\xC0\xAF",
+        "\xC1\xBF",  // malformed
+        "\xE0\x80\x80",
+        "\xE0\x9F\xBF",
+        "\xED\xA0\x80",
+        "\xF4\x90\x80\x80",
+        "\xF5\x80",
+        "\xFF",
+        "\xFE",
+        "\xE2\x94",  // cut
+        "\xE2",
+        "\xC3",
+        "\xF0\x9F\x98",
+        "\xC3\xC3\xA9",
+        "\xE2\xE2\x94\x80",
+        "\r\n",
+        "\t",
+        "\f",
+    };
+    std::string text;
+    for (size_t i = 0; i < pieces; ++i) {
+        const unsigned roll = random() % 100;
+        // Mostly short runs between pieces, now and then a long one or none at all.
+        const size_t run = roll < 30 ? 0 : roll < 80 ? random() % 8 : random() % 70;
+        for (size_t j = 0; j < run; ++j) text += static_cast<char>('a' + random() % 26);
+        text += kinds[random() % std::size(kinds)];
+    }
+    return text;
+}
+
+// The block steps against the one-character decoder: whole, in reads of every size from 1
+// to past two blocks, and in reads of random sizes.
+TEST(TextEncoding, BlockStepsMatchTheOneCharacterDecoderAtEverySeam) {
+    std::mt19937 random(20270103);
+    for (int round = 0; round < 60; ++round) {
+        const std::string text = seamText(random, 40 + random() % 160);
+        const std::string expected = convertOneByOne(text);
+        ASSERT_EQ(convert(text), expected) << "round " << round << ", whole";
+        for (size_t chunk = 1; chunk <= 80; ++chunk)
+            ASSERT_EQ(convertInChunks(text, chunk), expected) << "round " << round << ", reads of " << chunk;
+        Utf8ToCp437 decoder;
+        std::string out;
+        std::vector<uint8_t> buffer(text.size() + Utf8ToCp437::PENDING_MAX);
+        for (size_t at = 0; at < text.size();) {
+            const size_t n = std::min<size_t>(1 + random() % 100, text.size() - at);
+            const size_t written =
+                decoder.convert(reinterpret_cast<const uint8_t*>(text.data()) + at, n, buffer.data());
+            out.append(reinterpret_cast<const char*>(buffer.data()), written);
+            at += n;
+        }
+        out.append(reinterpret_cast<const char*>(buffer.data()), decoder.finish(buffer.data()));
+        ASSERT_EQ(out, expected) << "round " << round << ", reads of random sizes";
+    }
+}
+
+// Dense runs of one kind of character (box lines, kana, accents) with one odd piece at
+// every place of the two blocks around it.
+TEST(TextEncoding, OneOddPieceInADenseRunAtEveryPlace) {
+    const std::string runs[] = {"\xE2\x94\x80", "\xE3\x81\x82", "\xC3\xBC", "a\xC3\xA4"};
+    const std::string odd[] = {"\xF0\x9F\x98\x80", "\x80", "\xE2\x94", "\xEF\xBB\xBF",
+                               "\xCC\x81",         "z",    "\xC3"};
+    for (const std::string& unit : runs) {
+        for (const std::string& piece : odd) {
+            for (size_t place = 0; place < 70; ++place) {
+                std::string text;
+                while (text.size() < place) text += unit;
+                text += piece;
+                while (text.size() < place + 100) text += unit;
+                const std::string expected = convertOneByOne(text);
+                EXPECT_EQ(convert(text), expected) << "piece " << int(uint8_t(piece[0])) << " at " << place;
+                EXPECT_EQ(convertInChunks(text, 37), expected)
+                    << "piece " << int(uint8_t(piece[0])) << " at " << place << ", reads of 37";
+            }
         }
     }
 }
