@@ -643,14 +643,16 @@ template <class Scan>
 // line that needs more, at a page end, when the text buffer is full, or at a check that
 // stops the chunk. The bytes that end runs of text come from a list made ahead of the
 // lines (StopPlaces), so that no line waits for the one before it to be looked at.
-template <class Scan>
+// With bare, the lines start with no margin and no number, as they do by default: the
+// loop is made once more without them.
+template <class Scan, bool bare>
 [[gnu::always_inline]] inline void placeFreshLinesWith(FreshLines& fresh, const FreshLineRules& rules,
                                                        StopPlaces& stops, const uint8_t* chunk,
                                                        uint8_t* out) {
     // The rules and the state in locals, which the bytes written to the buffer cannot alias.
     const size_t end = rules.end, length = rules.length, room = rules.room;
-    const uint16_t left = rules.left, tabBase = rules.tabBase;
-    const bool numbers = rules.numbers, keepsEmptyLines = rules.keepsEmptyLines;
+    const uint16_t left = bare ? 0 : rules.left, tabBase = rules.tabBase;
+    const bool numbers = !bare && rules.numbers, keepsEmptyLines = rules.keepsEmptyLines;
     // Only a line number's own blank can stand at the end of an empty line.
     const size_t numberBlank = left == 0 && numbers ? 1 : 0;
     // A tab's blanks, up to nine, stored whole.
@@ -760,7 +762,9 @@ template <class Scan>
 
 void placeFreshLinesSse2(FreshLines& fresh, const FreshLineRules& rules, StopPlaces& stops,
                          const uint8_t* chunk, uint8_t* out) {
-    placeFreshLinesWith<runs::Scan16>(fresh, rules, stops, chunk, out);
+    if (rules.left == 0 && !rules.numbers)
+        return placeFreshLinesWith<runs::Scan16, true>(fresh, rules, stops, chunk, out);
+    placeFreshLinesWith<runs::Scan16, false>(fresh, rules, stops, chunk, out);
 }
 
 #if KD_AVX2_RUNS
@@ -768,7 +772,9 @@ void placeFreshLinesSse2(FreshLines& fresh, const FreshLineRules& rules, StopPla
                                                                  const FreshLineRules& rules,
                                                                  StopPlaces& stops, const uint8_t* chunk,
                                                                  uint8_t* out) {
-    placeFreshLinesWith<runs::Scan32>(fresh, rules, stops, chunk, out);
+    if (rules.left == 0 && !rules.numbers)
+        return placeFreshLinesWith<runs::Scan32, true>(fresh, rules, stops, chunk, out);
+    placeFreshLinesWith<runs::Scan32, false>(fresh, rules, stops, chunk, out);
 }
 #endif
 
@@ -1057,9 +1063,23 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t 
     rules.numbers = numbers;
     rules.keepsEmptyLines = mode < 2;
     const size_t lineMargin = left + (numbers ? LINE_NUMBER_BYTES : 0);
+    auto store = [&] {
+        f.writePosition = write, f.textStart = textStart, f.lineStart = lineStart;
+        f.column = column, f.escCountdown = escCountdown, f.pageLineCount = pageLineCount;
+        f.lineNumber = lineNumber, f.lineEndsInRow = lineEndsInRow;
+        f.lastChar = lastChar;
+        f.pageJustEnded = pageJustEnded, f.afterLineFeed = afterLineFeed;
+    };
+    auto load = [&] {
+        write = f.writePosition, textStart = f.textStart, lineStart = f.lineStart;
+        column = f.column, escCountdown = f.escCountdown, pageLineCount = f.pageLineCount;
+        lineNumber = f.lineNumber, lineEndsInRow = f.lineEndsInRow;
+        lastChar = f.lastChar;
+        pageJustEnded = f.pageJustEnded, afterLineFeed = f.afterLineFeed;
+    };
     uint32_t stopAfter = 0;
     size_t at = from;
-    while (at < length && write <= SPILL_THRESHOLD && pageLineCount < pageLineLimit) {
+    while (at < length && write <= SPILL_THRESHOLD) {
         if (write == textStart && column == left + 1u && !skipsBlanks) {
             FreshLines fresh{at,    write, pageLineCount, escCountdown, lineEndsInRow, lineNumber, lastChar,
                              false, 0};
@@ -1079,7 +1099,7 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t 
             }
             stopped = fresh.stopped;
             stopAfter = fresh.stopAfter;
-            if (stopped || at >= length || write > SPILL_THRESHOLD || pageLineCount >= pageLineLimit) break;
+            if (stopped || at >= length || write > SPILL_THRESHOLD) break;
         }
         const uint8_t* const line = chunk + at;
         size_t most = std::min<size_t>(length - at - 1, PLAIN_LINE_MAX);
@@ -1118,9 +1138,17 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t 
             escCountdown -= uint32_t(count - placed);
             ++at;
         }
-        if (printLines != 0) ++pageLineCount;
-        lineStart = write + 2;
-        write = textStart = putLineStart(out, write, left, numbers, lineNumber);
+        const bool pageEnds = pageLineCount >= pageLineLimit;
+        if (pageEnds) {
+            // The line feed ends the page: endLine's own steps, on the state stored back.
+            store();
+            endLine();
+            load();
+        } else {
+            if (printLines != 0) ++pageLineCount;
+            lineStart = write + 2;
+            write = textStart = putLineStart(out, write, left, numbers, lineNumber);
+        }
         column = left + 1u;
         if (lineEndsInRow != NO_LIMIT) ++lineEndsInRow;
         lineEnded = true;
@@ -1128,13 +1156,9 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t 
             stopped = pollForEsc();
             escCountdown = f.escCountdown;
         }
-        if (stopped || skipsBlanks) break;
+        if (stopped || skipsBlanks || (pageEnds && job().pastLastPage)) break;
     }
-    f.writePosition = write, f.textStart = textStart, f.lineStart = lineStart;
-    f.column = column, f.escCountdown = escCountdown, f.pageLineCount = pageLineCount;
-    f.lineNumber = lineNumber, f.lineEndsInRow = lineEndsInRow;
-    f.lastChar = lastChar;
-    f.pageJustEnded = pageJustEnded, f.afterLineFeed = afterLineFeed;
+    store();
     if (lineEnded) {
         f.lastBreak.valid = false;
         scheduleSkip();

@@ -49,9 +49,16 @@ const Layout LAYOUTS[] = {
     {"print_lines_past_page_length", [] { settings.pageLength = 10, settings.printLines = 14; }},
 };
 
+// The pages printed, first to last; none: every page.
+struct PageRange {
+    uint16_t first = 1;
+    uint16_t last = 0;
+};
+
 class PlainLines : public PrintTest {
 protected:
-    std::string format(const Layout& layout, int mode, const std::string& text, size_t chunk) {
+    std::string format(const Layout& layout, int mode, const std::string& text, size_t chunk,
+                       PageRange range = {}) {
         resetSettings();
         resetPrintState();
         setOutputSink(&sink);
@@ -59,6 +66,13 @@ protected:
         sink.bytes.clear();
         settings.printMode = uint8_t(mode);
         layout.apply();
+        if (range.last != 0) {
+            PrintJob& job = printJobState();
+            job.pageRangeSet = true;
+            job.firstPage = range.first;
+            job.lastPage = range.last;
+            job.skippingPages = range.first > 1;
+        }
         host.pagesShown.clear();
         // The job's end: its final form feed is due only where the last page holds lines.
         std::string out = visible(formatCopy(text, CopyOptions{.chunkSize = chunk, .jobEnd = true}));
@@ -79,6 +93,41 @@ TEST_F(PlainLines, WholeLinesGiveTheBytesOfTheStepsOneByteAtATime) {
             for (size_t chunk : {size_t(CHUNK_SIZE), size_t(97), size_t(1000000)})
                 ASSERT_EQ(format(layout, mode, text, chunk), bytewise)
                     << layout.name << " mode " << mode << " in chunks of " << chunk;
+        }
+    }
+}
+
+// Page ends that fall on lines placed whole, in every layout and print mode, with and
+// without a page range (pages skipped before it, the run ending after it): the bytes, the
+// pages shown and where the run ends are those of the steps one byte at a time.
+TEST_F(PlainLines, PageEndsAndRangesGiveTheBytesOfTheStepsOneByteAtATime) {
+    // Lines shorter than every margin, empty ones, tabs, carriage returns, a form feed.
+    std::string text;
+    for (int i = 0; i < 700; ++i) {
+        text += std::string(size_t(i * 7 % 45), char('a' + i % 26));
+        if (i % 9 == 0) text += "\tt";
+        if (i % 17 == 0) text += "\r";
+        text += i % 5 == 0 ? "\n\n" : "\n";
+        if (i == 350) text += "\f\n";
+        // A page or two of nothing but empty lines: each page end follows the one before.
+        if (i == 500) text += std::string(150, '\n');
+    }
+    // The bytes, then where the run ended (read once the run is over).
+    auto run = [&](const Layout& layout, int mode, size_t chunk, PageRange range) {
+        std::string out = format(layout, mode, text, chunk, range);
+        return out + " past last page " + std::to_string(printJobState().pastLastPage);
+    };
+    for (const PageRange range :
+         {PageRange{}, PageRange{2, 3}, PageRange{3, 3}, PageRange{1, 1}, PageRange{4, 40}}) {
+        for (const Layout& layout : LAYOUTS) {
+            for (int mode = 0; mode <= 3; ++mode) {
+                const std::string bytewise = run(layout, mode, 1, range);
+                ASSERT_GT(bytewise.size(), 100u) << layout.name;
+                for (size_t chunk : {size_t(CHUNK_SIZE), size_t(1000000)})
+                    ASSERT_EQ(run(layout, mode, chunk, range), bytewise)
+                        << layout.name << " mode " << mode << " pages " << range.first << "-" << range.last
+                        << " in chunks of " << chunk;
+            }
         }
     }
 }
