@@ -80,6 +80,20 @@ constexpr uint64_t lineNumberWord(uint32_t number) {
 // The text of the number after the one word holds, counted on like an odometer; a
 // number that runs past five digits starts again.
 constexpr uint64_t nextLineNumberWord(uint64_t word, uint32_t number) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // The five positions as one number, the last in its lowest byte, each digit raised
+        // so that a '9' is 0xFF: adding one carries through the nines at once.
+        constexpr uint64_t RAISE = 0xC6C6C6C6C6, LOW7 = 0x7F7F7F7F7F;
+        const uint64_t raised = (__builtin_bswap64(word) >> 24) + RAISE;
+        uint64_t next = raised + 1;
+        // The bytes the carry went through are 0 and stand for '0'.
+        const uint64_t zeros = ~(((next & LOW7) + LOW7) | next) & ~LOW7 & 0xFFFFFFFFFF;
+        next |= (zeros >> 7) * 0xF6;
+        // A carry into a blank, or out of five digits: the number has a new length.
+        const int top = (63 - __builtin_clzll(next ^ raised)) >> 3;
+        if (top > 4 || uint8_t(raised >> (8 * top)) == uint8_t(BLANK + 0xC6)) return lineNumberWord(number);
+        return __builtin_bswap64((next - RAISE) << 24) | (word & 0xFFFFFF0000000000);
+    }
     int position = 4;
     for (; position >= 0 && lineNumberByte(word, position) == '9'; --position)
         word = withLineNumberByte(word, position, '0');
@@ -100,7 +114,8 @@ constexpr uint64_t nextLineNumberWord(uint64_t word, uint32_t number) {
         word = lineNumberWord(number);
     last = word;
     lastNumber = number;
-    std::memcpy(out, &word, LINE_NUMBER_BYTES);
+    // The whole word, stored at once: its last two blanks stand where the line's text goes.
+    std::memcpy(out, &word, sizeof word);
 }
 
 // The bytes that start an output line when no page ends with it: carriage return, line
@@ -919,15 +934,13 @@ bool WrapCursor::breakLine() {
         return false;
     uint8_t* const to = out_ + cut.lineEnd + lineStartBytes;
     const uint8_t* const from = out_ + cut.tailStart;
-    // Most tails are a few letters: moved through a register, with what follows them.
-    if (tailLength <= 16) {
-        const runs::Bytes16 bytes = runs::load16(from);
-        std::memcpy(to, &bytes, sizeof bytes);
-    } else {
-        std::memmove(to, from, tailLength);
-    }
+    // Most tails are a few letters: moved through a register, with what follows them, and
+    // stored after the line's start, whose number may stand over their first bytes.
+    const runs::Bytes16 head = runs::load16(from);
+    if (tailLength > 16) std::memmove(to, from, tailLength);
     write_ = cut.lineEnd;
     startLine();
+    std::memcpy(to, &head, sizeof head);
     wrappedLine_ = true;
     column_ += uint32_t(1 + tailLength);
     escCountdown_ -= uint32_t(1 + tailLength);
