@@ -1,4 +1,6 @@
 // Byte-exact cases of the line formatter: input bytes and settings in, printed bytes out.
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -220,6 +222,31 @@ TEST_F(LineNumbers, CountWrappedLinesAndStayFivePositionsWide) {
     const std::string out = formatCopy(text + std::string(80, 'y') + "\n");
     EXPECT_NE(out.find("\r\n   13 " + std::string(74, 'y') + "\r\n   14 yyyyyy\r\n   15 "), std::string::npos)
         << visible(out);
+}
+
+// Every line's number is the one after the line before's, in all three line passes (whole
+// lines, wrapped ones, empty ones), through each carry from 9 on and past five digits,
+// where the count starts again at 0.
+TEST_F(LineNumbers, CountOnThroughEveryCarryAndPastFiveDigits) {
+    settings.printMode = 0;
+    settings.printLines = 0;
+    settings.lineNumbers = 1;
+    settings.smartMode = 0;
+    // A short line, an empty one, and one that wraps once at the margin (74 with numbers).
+    const std::string kinds[] = {"short\n", "\n", std::string(60, 'w') + " " + std::string(30, 'v') + "\n"};
+    std::string text;
+    for (int i = 0; i < 100020; ++i) text += kinds[i % 3];
+    const std::string out = formatCopy(text);
+    uint32_t expected = 1;
+    size_t lines = 0;
+    for (size_t from = 2, end; from < out.size(); from = end + 2, ++expected, ++lines) {
+        end = std::min(out.find("\r\n", from), out.size());
+        char number[8];
+        std::snprintf(number, sizeof number, "%5u ", expected % 100000);
+        const size_t shown = std::min<size_t>(6, end - from);
+        ASSERT_EQ(out.substr(from, shown), std::string(number, shown)) << "line " << lines;
+    }
+    EXPECT_EQ(lines, 100020u + 100020u / 3 + 1);
 }
 
 }  // namespace
