@@ -1,6 +1,7 @@
 #include "platform/text_encoding.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -98,8 +99,9 @@ bool takesNoCell(char32_t ch) {
 // A character that takes no cell comes first, then its stand-in, then the code page's
 // byte; the stand-ins are laid over the code page's bytes last to first, so that the
 // first one listed for a character counts.
+using CellArray = std::array<int16_t, 0x10000>;
 struct CellTable {
-    std::array<int16_t, 0x10000> cells{};
+    CellArray cells{};
     CellTable() {
         for (char32_t ch = 0; ch < 0x10000; ++ch) cells[ch] = static_cast<int16_t>(codePageCellFor(ch));
         for (size_t i = std::size(STAND_INS); i-- > 0;)
@@ -193,6 +195,28 @@ struct Block16 {
 };
 
 #if defined(__x86_64__)
+// The bytes of a mixed block left out of the cells: for each pattern of eight bytes kept,
+// the pshufb places that gather them at the front, and their count.
+struct CompactionTable {
+    std::array<uint64_t, 256> order{};
+    std::array<uint8_t, 256> counts{};
+    constexpr CompactionTable() {
+        for (unsigned keep = 0; keep < 256; ++keep) {
+            uint64_t places = ~uint64_t(0);  // 0xFF gives a zero byte
+            unsigned count = 0;
+            for (unsigned i = 0; i < 8; ++i) {
+                if ((keep >> i & 1) == 0) continue;
+                places &= ~(uint64_t(0xFF) << (8 * count));
+                places |= uint64_t(i) << (8 * count);
+                ++count;
+            }
+            order[keep] = places;
+            counts[keep] = static_cast<uint8_t>(count);
+        }
+    }
+};
+constexpr CompactionTable COMPACTION;
+
 struct Block32 {
     static constexpr size_t SIZE = 32;
     [[gnu::target("avx2")]] static uint32_t copy(const uint8_t* p, uint8_t* out) {
@@ -200,11 +224,122 @@ struct Block32 {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
         return uint32_t(_mm256_movemask_epi8(bytes));
     }
+
+    // Whether the block at p holds enough characters past ASCII that the block steps beat
+    // taking them one at a time.
+    [[gnu::target("avx2,popcnt")]] static bool dense(const uint8_t* p) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const uint32_t leads = uint32_t(_mm256_movemask_epi8(bytes)) & ~below(bytes, -64);
+        return __builtin_popcount(leads) >= 3;
+    }
+
+    // A bit for each byte below limit, taken as signed.
+    [[gnu::target("avx2")]] static uint32_t below(__m256i bytes, int8_t limit) {
+        return uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(limit), bytes)));
+    }
+    [[gnu::target("avx2")]] static uint32_t equal(__m256i bytes, uint8_t byte) {
+        return uint32_t(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(static_cast<char>(byte)))));
+    }
+
+    // Writes the bytes of half (its first eight, or from byte 8 on) that keep marks, at
+    // out; returns their count.
+    [[gnu::target("avx2")]] static size_t compact8(__m128i half, unsigned keep, int from, uint8_t* out) {
+        const __m128i order =
+            _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&COMPACTION.order[keep])),
+                         _mm_set1_epi8(static_cast<char>(from)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(half, order));
+        return COMPACTION.counts[keep];
+    }
+
+    // The code point of a two- or three-byte sequence led from each byte of the block, given
+    // the block and the block one and two bytes on.
+    [[gnu::target("avx2")]] static void storePoints(__m256i first, __m256i second, __m256i third,
+                                                    uint16_t* points) {
+        const __m128i halves[3][2] = {
+            {_mm256_castsi256_si128(first), _mm256_extracti128_si256(first, 1)},
+            {_mm256_castsi256_si128(second), _mm256_extracti128_si256(second, 1)},
+            {_mm256_castsi256_si128(third), _mm256_extracti128_si256(third, 1)},
+        };
+        const __m256i six = _mm256_set1_epi16(0x3F);
+        for (int half = 0; half < 2; ++half) {
+            const __m256i b0 = _mm256_cvtepu8_epi16(halves[0][half]);
+            const __m256i b1 = _mm256_and_si256(_mm256_cvtepu8_epi16(halves[1][half]), six);
+            const __m256i b2 = _mm256_and_si256(_mm256_cvtepu8_epi16(halves[2][half]), six);
+            // Three bytes: the lead's low four bits fall out at the top on their own.
+            const __m256i three =
+                _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(b0, 12), _mm256_slli_epi16(b1, 6)), b2);
+            const __m256i two =
+                _mm256_or_si256(_mm256_slli_epi16(_mm256_and_si256(b0, _mm256_set1_epi16(0x1F)), 6), b1);
+            const __m256i isThree = _mm256_cmpgt_epi16(b0, _mm256_set1_epi16(0xDF));
+            _mm256_store_si256(reinterpret_cast<__m256i*>(points + 16 * half),
+                               _mm256_blendv_epi8(two, three, isThree));
+        }
+    }
+
+    // Converts a block of ASCII, two- and three-byte characters with no branch for each
+    // of them; a character begun in its last two bytes is taken whole, and the block after
+    // it starts with carried, its bytes. False, with nothing taken, when the block holds
+    // anything else: a four-byte or malformed sequence, a character that takes no cell.
+    [[gnu::target("avx2,popcnt")]] static bool convertMixed(const uint8_t*& p, uint8_t*& o, uint32_t& carried,
+                                                            const CellArray& cells) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
+        // Signed bytes: 0x80-0xBF are -128..-65, 0xC0-0xDF -64..-33, 0xE0-0xEF -32..-17.
+        const uint32_t high = uint32_t(_mm256_movemask_epi8(bytes));
+        const uint32_t continuation = below(bytes, -64);
+        const uint32_t lead2 = below(bytes, -32) & ~below(bytes, -62);  // 0xC2-0xDF
+        const uint32_t lead3 = below(bytes, -16) & ~below(bytes, -32);  // 0xE0-0xEF
+        const uint32_t leads = lead2 | lead3;
+        // Each bit i: the byte at i + 1 or i + 2 is a continuation, at i + 1 one of 0x80-0x9F.
+        const uint32_t next = below(second, -64);
+        const uint32_t nextLow = below(second, -96);
+        const uint32_t afterNext = below(third, -64);
+        const uint64_t wanted = uint64_t(leads) << 1 | uint64_t(lead3) << 2;
+        const uint32_t bad = (leads & ~next) | (lead3 & ~afterNext) |
+                             (continuation & ~(uint32_t(wanted) | carried)) |
+                             (high & ~continuation & ~leads) | (equal(bytes, 0xE0) & nextLow) |
+                             (equal(bytes, 0xED) & next & ~nextLow);
+        const uint32_t kept = ~continuation;
+
+        // Every byte's code point as a lead (garbage elsewhere); the kept bytes moved
+        // together, then each lead's cell over it.
+        alignas(32) uint16_t points[32];
+        storePoints(bytes, second, third, points);
+        const __m128i low = _mm256_castsi256_si128(bytes);
+        const __m128i upper = _mm256_extracti128_si256(bytes, 1);
+        uint8_t* w = o;
+        w += compact8(low, kept & 0xFF, 0, w);
+        w += compact8(low, kept >> 8 & 0xFF, 8, w);
+        w += compact8(upper, kept >> 16 & 0xFF, 0, w);
+        w += compact8(upper, kept >> 24, 8, w);
+        int noCell = 0;
+        for (uint32_t rest = leads; rest != 0; rest &= rest - 1) {
+            const int i = __builtin_ctz(rest);
+            const int cell = cells[points[i]];
+            noCell |= cell;
+            o[__builtin_popcount(kept & ((1u << i) - 1))] = static_cast<uint8_t>(cell);
+        }
+        if ((bad | uint32_t(noCell < 0)) != 0) return false;
+        p += SIZE;
+        o = w;
+        carried = uint32_t(wanted >> 32);
+        return true;
+    }
 };
 #endif
 
+// A block kind that converts mixed blocks, not only ASCII ones.
+template <class Block>
+concept ConvertsMixedBlocks = requires(const uint8_t*& p, uint8_t*& o, uint32_t& carried,
+                                       const CellArray& cells) {
+    Block::convertMixed(p, o, carried, cells);
+};
+
 // The bulk of a chunk, up to its last three bytes, where every sequence has all its bytes:
-// ASCII a block at a time, two- and three-byte characters inline. Stops at the tail or at
+// ASCII a block at a time, two- and three-byte characters inline, or dense runs of them a
+// block at a time where Block converts mixed blocks. Stops at the tail or at
 // the first sequence the general decoder must see (four bytes, malformed). Advances at and
 // returns the bytes written. A block is stored whole before its ASCII start is known,
 // which out must leave room for and may not share with bytes.
@@ -216,6 +351,7 @@ template <class Block>
     const uint8_t* const end = bytes + length;
     const uint8_t* const safeEnd = length > 3 ? end - 3 : bytes;
     uint8_t* o = out;
+    [[maybe_unused]] const uint8_t* mixedFrom = p;
     while (p < safeEnd) {
         const uint8_t b = *p;
         if (b < 0x80) {
@@ -235,6 +371,21 @@ template <class Block>
             p += ascii;
             o += ascii;
             continue;
+        }
+        if constexpr (ConvertsMixedBlocks<Block>) {
+            // A dense run of characters, such as box lines or kana, a block at a time; after
+            // a block the steps cannot take, its characters go one at a time.
+            uint32_t carried = 0;
+            bool tookBlocks = false;
+            while (p >= mixedFrom && size_t(end - p) >= Block::SIZE + 2 && Block::dense(p)) {
+                if (!Block::convertMixed(p, o, carried, cells)) {
+                    mixedFrom = p + Block::SIZE;
+                    break;
+                }
+                tookBlocks = true;
+            }
+            p += std::bit_width(carried);
+            if (tookBlocks) continue;
         }
         char32_t ch;
         if (b >= 0xC2 && b <= 0xDF && (p[1] & 0xC0) == 0x80) {
@@ -262,7 +413,8 @@ size_t convertFast16(const uint8_t* bytes, size_t length, size_t& at, uint8_t* o
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] size_t convertFast32(const uint8_t* bytes, size_t length, size_t& at, uint8_t* out) {
+[[gnu::target("avx2,popcnt")]] size_t convertFast32(const uint8_t* bytes, size_t length, size_t& at,
+                                                    uint8_t* out) {
     return convertFastWith<Block32>(bytes, length, at, out);
 }
 #endif
