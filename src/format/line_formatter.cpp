@@ -108,7 +108,11 @@ constexpr uint64_t nextLineNumberWord(uint64_t word, uint32_t number) {
     static uint32_t lastNumber = 0;
     static constinit uint64_t last = lineNumberWord(0);
     uint64_t word = last;
-    if (number == lastNumber + 1)
+    // Nine lines in ten only count on their last digit.
+    constexpr int units = lineNumberShift(4);
+    if (number == lastNumber + 1 && uint8_t(word >> units) != '9')
+        word += uint64_t(1) << units;
+    else if (number == lastNumber + 1)
         word = nextLineNumberWord(word, number);
     else if (number != lastNumber)
         word = lineNumberWord(number);
