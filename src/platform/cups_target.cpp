@@ -54,7 +54,9 @@ constexpr const char* FAILED_COMPLETION_REASONS[] = {"job-completed-with-errors"
 
 void fail(std::string cause) { setPrinterReport({true, false, std::move(cause)}); }
 
-std::string noScheduler() { return std::string("no print scheduler is running (") + cupsServer() + ")"; }
+std::string noScheduler() {
+    return std::string("no print scheduler is running (") + cups().cupsServer() + ")";
+}
 
 std::string silentScheduler(const SchedulerConnection& connection) {
     return "the print scheduler (" + connection.server() + ") did not answer within " +
@@ -67,7 +69,7 @@ std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 cups_dest_t* lookUpQueue(SchedulerConnection& connection, const std::string& queue) {
     cups_dest_t* dest = findDestination(connection, queue);
     if (dest) return dest;
-    const ipp_status_t status = cupsLastError();
+    const ipp_status_t status = cups().cupsLastError();
     if (connection.timedOut())
         fail(silentScheduler(connection));
     else if (!connection.connected() || status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
@@ -78,19 +80,19 @@ cups_dest_t* lookUpQueue(SchedulerConnection& connection, const std::string& que
     else if (status == IPP_STATUS_ERROR_NOT_FOUND || status == IPP_STATUS_OK)
         fail("there is no printer queue " + quoted(queue));
     else
-        fail("printer queue " + quoted(queue) + ": " + cupsLastErrorString());
+        fail("printer queue " + quoted(queue) + ": " + cups().cupsLastErrorString());
     return nullptr;
 }
 
 const char* destOption(const cups_dest_t* dest, const char* name) {
-    return cupsGetOption(name, dest->num_options, dest->options);
+    return cups().cupsGetOption(name, dest->num_options, dest->options);
 }
 
 // The keywords of an attribute, comma-separated, without "none".
 std::string keywords(ipp_attribute_t* attribute) {
     std::string text;
-    for (int i = 0; attribute && i < ippGetCount(attribute); ++i) {
-        const char* word = ippGetString(attribute, i, nullptr);
+    for (int i = 0; attribute && i < cups().ippGetCount(attribute); ++i) {
+        const char* word = cups().ippGetString(attribute, i, nullptr);
         if (!word || std::strcmp(word, "none") == 0) continue;
         text += (text.empty() ? "" : ", ") + std::string(word);
     }
@@ -98,7 +100,7 @@ std::string keywords(ipp_attribute_t* attribute) {
 }
 
 bool hasKeyword(ipp_attribute_t* attribute, const char* word) {
-    return attribute && ippContainsString(attribute, word);
+    return attribute && cups().ippContainsString(attribute, word);
 }
 
 // What the scheduler says of a job now.
@@ -110,35 +112,38 @@ struct JobState {
 };
 
 JobState askJob(SchedulerConnection& connection, int jobId) {
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ipp_t* request = cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     const std::string uri = "ipp://localhost/jobs/" + std::to_string(jobId);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                        cups().cupsUser());
     static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message",
                                          "job-impressions-completed"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
-    ipp_t* response = cupsDoRequest(connection.forCall(), request, "/jobs/");
+    cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr,
+                         wanted);
+    ipp_t* response = cups().cupsDoRequest(connection.forCall(), request, "/jobs/");
     JobState job;
-    if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
-        ipp_attribute_t* state = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
-        ipp_attribute_t* reasons = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD);
-        ipp_attribute_t* message = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT);
+    if (response && cups().ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+        ipp_attribute_t* state = cups().ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
+        ipp_attribute_t* reasons = cups().ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD);
+        ipp_attribute_t* message =
+            cups().ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT);
         job.known = state != nullptr;
-        if (state) job.state = ipp_jstate_t(ippGetInteger(state, 0));
+        if (state) job.state = ipp_jstate_t(cups().ippGetInteger(state, 0));
         for (const char* reason : FAILED_COMPLETION_REASONS)
             job.failedCompletion = job.failedCompletion || hasKeyword(reasons, reason);
-        const char* text = message ? ippGetString(message, 0, nullptr) : nullptr;
+        const char* text = message ? cups().ippGetString(message, 0, nullptr) : nullptr;
         job.why = text && *text ? text : "";
         // A printer that refused the document leaves its message on a job the scheduler
         // still calls completed, with nothing printed.
         ipp_attribute_t* impressions =
-            ippFindAttribute(response, "job-impressions-completed", IPP_TAG_INTEGER);
-        if (!job.why.empty() && (!impressions || ippGetInteger(impressions, 0) == 0))
+            cups().ippFindAttribute(response, "job-impressions-completed", IPP_TAG_INTEGER);
+        if (!job.why.empty() && (!impressions || cups().ippGetInteger(impressions, 0) == 0))
             job.failedCompletion = true;
         const std::string words = keywords(reasons);
         if (!words.empty()) job.why += (job.why.empty() ? "" : " ") + ("(" + words + ")");
     }
-    ippDelete(response);
+    cups().ippDelete(response);
     return job;
 }
 
@@ -148,7 +153,7 @@ bool queueStopped(SchedulerConnection& connection, const char* queue) {
     if (!dest) return false;
     const char* state = destOption(dest, "printer-state");
     const bool stopped = state && std::atoi(state) == IPP_PSTATE_STOPPED;
-    cupsFreeDests(1, dest);
+    cups().cupsFreeDests(1, dest);
     return stopped;
 }
 
@@ -158,17 +163,17 @@ public:
         : connection_(std::move(connection)), dest_(dest), format_(format) {}
     ~CupsStream() override {
         finish();
-        cupsFreeDests(1, dest_);
+        cups().cupsFreeDests(1, dest_);
     }
 
     DosResult<size_t> write(const void* buffer, size_t count) override {
         if (failed_ || (jobId_ == 0 && !startJob())) return {0, GENERAL_FAILURE};
-        if (cupsWriteRequestData(connection_->forCall(), static_cast<const char*>(buffer), count) !=
+        if (cups().cupsWriteRequestData(connection_->forCall(), static_cast<const char*>(buffer), count) !=
             HTTP_STATUS_CONTINUE) {
             failed_ = true;
             fail(connection_->timedOut()
                      ? silentScheduler(*connection_)
-                     : "the scheduler stopped taking the job: " + std::string(cupsLastErrorString()));
+                     : "the scheduler stopped taking the job: " + std::string(cups().cupsLastErrorString()));
             return {0, GENERAL_FAILURE};
         }
         return {count, DOS_OK};
@@ -179,11 +184,12 @@ public:
             // Taken first: the wait below may be unwound, and the job is finished only once.
             const int jobId = std::exchange(jobId_, 0);
             // A job that did not get all its bytes is cancelled, never left behind.
-            if (failed_ || cupsFinishDestDocument(connection_->forCall(), dest_, info_) != IPP_STATUS_OK) {
+            if (failed_ ||
+                cups().cupsFinishDestDocument(connection_->forCall(), dest_, info_) != IPP_STATUS_OK) {
                 if (!failed_) failSubmission();
                 failed_ = true;
                 // A scheduler that stopped answering cannot be told either.
-                if (!connection_->timedOut()) cupsCancelDestJob(connection_->forCall(), dest_, jobId);
+                if (!connection_->timedOut()) cups().cupsCancelDestJob(connection_->forCall(), dest_, jobId);
             } else {
                 failed_ = !awaitAcceptance(jobId);
             }
@@ -198,11 +204,11 @@ public:
 
 private:
     bool startJob() {
-        info_ = cupsCopyDestInfo(connection_->forCall(), dest_);
+        info_ = cups().cupsCopyDestInfo(connection_->forCall(), dest_);
         int jobId = 0;
         if (!info_ ||
-            cupsCreateDestJob(connection_->forCall(), dest_, info_, &jobId, title_.c_str(), 0, nullptr) !=
-                IPP_STATUS_OK ||
+            cups().cupsCreateDestJob(connection_->forCall(), dest_, info_, &jobId, title_.c_str(), 0,
+                                     nullptr) != IPP_STATUS_OK ||
             jobId == 0) {
             failSubmission();
             failed_ = true;
@@ -210,8 +216,8 @@ private:
             return false;
         }
         jobId_ = jobId;
-        if (cupsStartDestDocument(connection_->forCall(), dest_, info_, jobId_, title_.c_str(), format_, 0,
-                                  nullptr, 1) != HTTP_STATUS_CONTINUE) {
+        if (cups().cupsStartDestDocument(connection_->forCall(), dest_, info_, jobId_, title_.c_str(),
+                                         format_, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
             failSubmission();
             failed_ = true;
             return false;
@@ -223,7 +229,7 @@ private:
     void failSubmission() {
         const std::string queue = quoted(dest_->name);
         if (connection_->timedOut()) return fail(silentScheduler(*connection_));
-        switch (cupsLastError()) {
+        switch (cups().cupsLastError()) {
             case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
                 fail("the printer queue " + queue + " is not accepting jobs");
                 break;
@@ -231,7 +237,7 @@ private:
                 fail("the printer queue " + queue + " refused the document format " + format_);
                 break;
             case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: fail(noScheduler()); break;
-            default: fail("the printer queue " + queue + " refused the job: " + cupsLastErrorString());
+            default: fail("the printer queue " + queue + " refused the job: " + cups().cupsLastErrorString());
         }
     }
 
@@ -283,7 +289,7 @@ private:
     }
 
     void release() {
-        if (info_) cupsFreeDestInfo(info_);
+        if (info_) cups().cupsFreeDestInfo(info_);
         info_ = nullptr;
     }
 
@@ -300,6 +306,10 @@ private:
 
 DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue, DocumentFormat format) {
     clearPrinterReport();
+    if (!cups().usable()) {
+        fail(cups().whyNot);
+        return {nullptr, ACCESS_DENIED};
+    }
     auto connection = std::make_unique<SchedulerConnection>();
     cups_dest_t* dest = lookUpQueue(*connection, queue);
     if (!dest) return {nullptr, ACCESS_DENIED};
@@ -309,7 +319,7 @@ DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue
         const char* message = destOption(dest, "printer-state-message");
         fail("the printer queue " + quoted(dest->name) + " is not accepting jobs" +
              (message && *message ? std::string(": ") + message : std::string()));
-        cupsFreeDests(1, dest);
+        cups().cupsFreeDests(1, dest);
         return {nullptr, ACCESS_DENIED};
     }
     const char* type = format == DocumentFormat::pdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_RAW;
@@ -317,22 +327,24 @@ DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue
 }
 
 QueueKind cupsQueueKind(const std::string& queue) {
+    if (!cups().usable()) return QueueKind::unknown;
     SchedulerConnection connection;
     cups_dest_t* dest = findDestination(connection, queue);
     if (!dest) return QueueKind::unknown;
     const char* model = destOption(dest, "printer-make-and-model");
     const QueueKind kind =
         model && std::strcmp(model, RAW_QUEUE_MODEL) == 0 ? QueueKind::raw : QueueKind::pages;
-    cupsFreeDests(1, dest);
+    cups().cupsFreeDests(1, dest);
     return kind;
 }
 
 std::string defaultCupsDestination() {
+    if (!cups().usable()) return {};
     SchedulerConnection connection;
     cups_dest_t* dest = findDestination(connection, "");
     if (!dest) return {};
     std::string name = dest->name ? dest->name : "";
-    cupsFreeDests(1, dest);
+    cups().cupsFreeDests(1, dest);
     return name;
 }
 
@@ -347,18 +359,18 @@ constexpr double POINTS_PER_HUNDREDTH_MM = 72.0 / 2540;
 
 // The integer member of a collection, 0 when it has none.
 int memberOf(ipp_t* collection, const char* name) {
-    ipp_attribute_t* member = ippFindAttribute(collection, name, IPP_TAG_INTEGER);
-    return member ? ippGetInteger(member, 0) : 0;
+    ipp_attribute_t* member = dos::cups().ippFindAttribute(collection, name, IPP_TAG_INTEGER);
+    return member ? dos::cups().ippGetInteger(member, 0) : 0;
 }
 
 // The queue's default media-col: the sheet and the margins its printer cannot print in.
 bool defaultMediaCol(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, PaperSize& paper,
                      SheetMargins& margins) {
-    ipp_attribute_t* col = cupsFindDestDefault(http, dest, info, "media-col");
-    ipp_t* media = col ? ippGetCollection(col, 0) : nullptr;
+    ipp_attribute_t* col = dos::cups().cupsFindDestDefault(http, dest, info, "media-col");
+    ipp_t* media = col ? dos::cups().ippGetCollection(col, 0) : nullptr;
     ipp_attribute_t* sizeAttribute =
-        media ? ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
-    ipp_t* size = sizeAttribute ? ippGetCollection(sizeAttribute, 0) : nullptr;
+        media ? dos::cups().ippFindAttribute(media, "media-size", IPP_TAG_BEGIN_COLLECTION) : nullptr;
+    ipp_t* size = sizeAttribute ? dos::cups().ippGetCollection(sizeAttribute, 0) : nullptr;
     if (!size || memberOf(size, "x-dimension") <= 0 || memberOf(size, "y-dimension") <= 0) return false;
     const double scale = POINTS_PER_HUNDREDTH_MM;
     paper = {memberOf(size, "x-dimension") * scale, memberOf(size, "y-dimension") * scale};
@@ -368,15 +380,17 @@ bool defaultMediaCol(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, PaperS
 }
 
 bool cupsDefaultMedia(const std::string& queue, PaperSize& paper, SheetMargins& margins) {
+    if (!dos::cups().usable()) return false;
     dos::SchedulerConnection connection;
     cups_dest_t* dest = dos::findDestination(connection, queue);
     bool found = false;
     if (dest) {
-        const char* media = cupsGetOption("media", dest->num_options, dest->options);
-        if (cups_dinfo_t* info = cupsCopyDestInfo(connection.forCall(), dest)) {
+        const char* media = dos::cups().cupsGetOption("media", dest->num_options, dest->options);
+        if (cups_dinfo_t* info = dos::cups().cupsCopyDestInfo(connection.forCall(), dest)) {
             // The media the user chose for the queue, else its default, with the printer's margins.
             cups_size_t size{};
-            if (media && cupsGetDestMediaByName(connection.forCall(), dest, info, media, 0, &size) == 1 &&
+            if (media &&
+                dos::cups().cupsGetDestMediaByName(connection.forCall(), dest, info, media, 0, &size) == 1 &&
                 size.width > 0 && size.length > 0) {
                 paper = {size.width * POINTS_PER_HUNDREDTH_MM, size.length * POINTS_PER_HUNDREDTH_MM};
                 margins = {size.left * POINTS_PER_HUNDREDTH_MM, size.right * POINTS_PER_HUNDREDTH_MM,
@@ -384,17 +398,17 @@ bool cupsDefaultMedia(const std::string& queue, PaperSize& paper, SheetMargins& 
                 found = true;
             }
             if (!found) found = defaultMediaCol(connection.forCall(), dest, info, paper, margins);
-            cupsFreeDestInfo(info);
+            dos::cups().cupsFreeDestInfo(info);
         }
         // A queue without a driver knows only the media named in its options.
-        pwg_media_t* size = !found && media ? pwgMediaForPWG(media) : nullptr;
-        if (!found && media && !size) size = pwgMediaForLegacy(media);
+        pwg_media_t* size = !found && media ? dos::cups().pwgMediaForPWG(media) : nullptr;
+        if (!found && media && !size) size = dos::cups().pwgMediaForLegacy(media);
         if (size && size->width > 0 && size->length > 0) {
             paper = {size->width * POINTS_PER_HUNDREDTH_MM, size->length * POINTS_PER_HUNDREDTH_MM};
             margins = QUARTER_INCH_MARGINS;
             found = true;
         }
-        cupsFreeDests(1, dest);
+        dos::cups().cupsFreeDests(1, dest);
     }
     return found;
 }

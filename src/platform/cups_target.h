@@ -11,7 +11,8 @@
 namespace kd::dos {
 
 // A CUPS queue ("" for the default destination), through libcups when the program was
-// built with it and otherwise through `lp -d NAME` (with `-o raw` for raw jobs).
+// built with it and otherwise through `lp -d NAME` (with `-o raw` for raw jobs). A libcups
+// that cannot be loaded fails the opening, with the reason in printerReport.
 DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue,
                                                         DocumentFormat format = DocumentFormat::raw);
 
@@ -42,7 +43,7 @@ namespace kd::pdf {
 
 // The default media of a CUPS destination ("" for the default destination) and the
 // margins its printer cannot print in; false when the destination names none (a raw
-// queue, no scheduler, or the program was built without libcups).
+// queue, no scheduler, or the program was built without libcups or cannot load it).
 bool cupsDefaultMedia(const std::string& queue, PaperSize& paper, SheetMargins& margins);
 
 }  // namespace kd::pdf

@@ -30,20 +30,25 @@ bool leftAlone(const std::string& server) {
 
 }  // namespace
 
+const CupsLibrary& cups() {
+    static const CupsLibrary library(KORDANE_LIBCUPS_SONAME);
+    return library;
+}
+
 SchedulerConnection::SchedulerConnection() {
-    cupsSetServer(nullptr);
-    server_ = cupsServer();
+    cups().cupsSetServer(nullptr);
+    server_ = cups().cupsServer();
     if (leftAlone(server_)) {
         timedOut_ = true;
         return;
     }
-    http_ = httpConnect2(server_.c_str(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         SCHEDULER_WAIT_MS, nullptr);
-    if (http_) httpSetTimeout(http_, WAIT_SLICE_SECONDS, keepWaiting, this);
+    http_ = cups().httpConnect2(server_.c_str(), cups().ippPort(), nullptr, AF_UNSPEC,
+                                cups().cupsEncryption(), 1, SCHEDULER_WAIT_MS, nullptr);
+    if (http_) cups().httpSetTimeout(http_, WAIT_SLICE_SECONDS, keepWaiting, this);
 }
 
 SchedulerConnection::~SchedulerConnection() {
-    if (http_) httpClose(http_);
+    if (http_) cups().httpClose(http_);
 }
 
 http_t* SchedulerConnection::forCall() {
@@ -64,11 +69,11 @@ int SchedulerConnection::keepWaiting(http_t*, void* connection) {
 cups_dest_t* findDestination(SchedulerConnection& connection, const std::string& queue) {
     if (!connection.connected()) return nullptr;
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(connection.forCall(), &dests);
-    cups_dest_t* found = cupsGetDest(queue.empty() ? nullptr : queue.c_str(), nullptr, count, dests);
+    const int count = cups().cupsGetDests2(connection.forCall(), &dests);
+    cups_dest_t* found = cups().cupsGetDest(queue.empty() ? nullptr : queue.c_str(), nullptr, count, dests);
     cups_dest_t* copy = nullptr;
-    if (found) cupsCopyDest(found, 0, &copy);
-    cupsFreeDests(count, dests);
+    if (found) cups().cupsCopyDest(found, 0, &copy);
+    cups().cupsFreeDests(count, dests);
     return copy;
 }
 

@@ -1,4 +1,5 @@
-// The one way the program talks to the CUPS scheduler: a connection of its own (never
+// The one way the program talks to the CUPS scheduler: libcups, opened the first time a
+// queue is asked or printed to, and a connection of its own (never
 // libcups' default one, whose waits last a minute and more) on which every call is
 // bounded. A scheduler that takes the connection and never answers costs each call at
 // most SCHEDULER_WAIT_MS, and is then left alone for as long again, so that the calls of
@@ -12,7 +13,27 @@
 #include <chrono>
 #include <string>
 
+#include "platform/shared_library.h"
+
 namespace kd::dos {
+
+// The libcups functions the CUPS targets call.
+// clang-format off
+#define KD_CUPS_FUNCTIONS(F) \
+    F(cupsCancelDestJob) F(cupsCopyDest) F(cupsCopyDestInfo) F(cupsCreateDestJob) F(cupsDoRequest) \
+    F(cupsEncryption) F(cupsFindDestDefault) F(cupsFinishDestDocument) F(cupsFreeDestInfo) \
+    F(cupsFreeDests) F(cupsGetDest) F(cupsGetDestMediaByName) F(cupsGetDests2) F(cupsGetOption) \
+    F(cupsLastError) F(cupsLastErrorString) F(cupsServer) F(cupsSetServer) \
+    F(cupsStartDestDocument) F(cupsUser) F(cupsWriteRequestData) F(httpClose) F(httpConnect2) \
+    F(httpSetTimeout) F(ippAddString) F(ippAddStrings) F(ippContainsString) F(ippDelete) \
+    F(ippFindAttribute) F(ippGetCollection) F(ippGetCount) F(ippGetInteger) F(ippGetStatusCode) \
+    F(ippGetString) F(ippNewRequest) F(ippPort) F(pwgMediaForLegacy) F(pwgMediaForPWG)
+// clang-format on
+KD_LIBRARY_TABLE(CupsLibrary, KD_CUPS_FUNCTIONS);
+
+// libcups, opened by the first call. Whoever asks the scheduler checks usable() first and
+// reports whyNot where the print or the question would have been.
+const CupsLibrary& cups();
 
 // How long a call may wait for the scheduler's answer, and a connection for the
 // scheduler to take it.

@@ -8,6 +8,7 @@
 #include "format/format_run.h"
 #include "format/output_staging.h"
 #include "format/print_job_state.h"
+#include "platform/cups_target.h"
 #include "platform/dos.h"
 #include "shell/quoted_name.h"
 #include "shell/startup_settings.h"
@@ -22,10 +23,7 @@ int runFormatCommand(const CommandLine& line) {
         // The same bytes, rendered to PDF pages behind the handle.
         const dos::DosResult<dos::Handle> pdf = dos::openPdfOnStandardOutput();
         if (!pdf.ok()) {
-            std::fputs(
-                "kordane: cannot render PDF: no monospace font with every code page 437 character "
-                "(DejaVu Sans Mono, package fonts-dejavu-core)\n",
-                stderr);
+            std::fprintf(stderr, "kordane: cannot render PDF: %s\n", dos::printerReport().cause.c_str());
             return 1;
         }
         printerOutput().outputHandle = pdf.value;

@@ -1,8 +1,8 @@
 // The Debian package: built from this build with CPack, it holds the program, the manual
 // page, the bash completion, the README, the copyright and the changelog and nothing else;
-// it depends on the package of every shared library the program needs (as dpkg-shlibdeps
-// found them); lintian finds no error in it; and the program unpacked from it runs without
-// the build tree.
+// it depends on the package of every shared library the program needs, those it links and
+// those it opens when it first prints (as dpkg-shlibdeps found them); lintian finds no
+// error in it; and the program unpacked from it runs without the build tree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "help/title_screen.h"
+#include "support/print_libraries.h"
 #include "support/program_run.h"
 #include "support/test_files.h"
 
@@ -43,9 +44,8 @@ std::set<std::string> dependedOn(const std::string& depends) {
     return names;
 }
 
-// The Debian packages that hold the shared libraries the program names as needed (its
-// NEEDED entries, found where ldd says the loader finds them, owned as dpkg -S says).
-std::set<std::string> packagesOfLibraries(const fs::path& program) {
+// The sonames of the shared libraries the program names as needed (its NEEDED entries).
+std::set<std::string> librariesNeeded(const fs::path& program) {
     std::set<std::string> sonames;
     for (const std::string& line : linesOf(runTool({programOnPath("readelf"), "-d", program.string()}).out)) {
         const size_t open = line.find("(NEEDED)");
@@ -53,13 +53,36 @@ std::set<std::string> packagesOfLibraries(const fs::path& program) {
         const size_t from = line.find('[', open) + 1;
         sonames.insert(line.substr(from, line.find(']', from) - from));
     }
+    return sonames;
+}
+
+// The sonames of the print libraries the program opens itself when it first needs them:
+// those the loader saw it open while it rendered a PDF and asked for a CUPS queue.
+std::set<std::string> librariesOpenedToPrint(const fs::path& program, const fs::path& directory) {
+    const fs::path sample = directory / "opened.txt";
+    writeFile(sample, "one\n");
+    const std::vector<std::string> env = {"LD_DEBUG=files", "KORDDATA=" + directory.string(),
+                                          "CUPS_SERVER=" + (directory / "no-scheduler.sock").string()};
+    std::set<std::string> sonames;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--format", "--pdf", sample.string()},
+          std::vector<std::string>{"--print", "--device", "raw:cups:nosuch", sample.string()}}) {
+        std::vector<std::string> argv = {program.string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const std::set<std::string> opened =
+            librariesOpened(ProgramRun(argv, env).wait().err, program.string());
+        sonames.insert(opened.begin(), opened.end());
+    }
+    return sonames;
+}
+
+// The Debian packages that hold the libraries, where the loader finds them, owned as
+// dpkg -S says.
+std::set<std::string> packagesOf(const std::set<std::string>& sonames) {
     std::set<std::string> packages;
-    for (const std::string& line : linesOf(runTool({programOnPath("ldd"), program.string()}).out)) {
-        const size_t arrow = line.find(" => /");
-        if (arrow == std::string::npos) continue;
-        const size_t start = line.find_first_not_of(" \t");
-        if (!sonames.count(line.substr(start, arrow - start))) continue;
-        const std::string library = line.substr(arrow + 4, line.find(" (", arrow) - arrow - 4);
+    for (const std::string& soname : sonames) {
+        const std::string library = libraryPath(soname);
+        if (library.empty()) continue;
         // dpkg knows a file by the path its package gives, which may go through a link.
         std::string owner = runTool({programOnPath("dpkg"), "-S", library}).out;
         if (owner.empty())
@@ -118,15 +141,26 @@ TEST_F(DebianPackage, DependsOnThePackageOfEverySharedLibraryTheProgramLoads) {
     const std::string depends =
         runTool({programOnPath("dpkg-deb"), "--field", package_.string(), "Depends"}).out;
     const std::set<std::string> named = dependedOn(depends);
-    const std::set<std::string> needed = packagesOfLibraries(KORDANE_BINARY);
-    ASSERT_FALSE(needed.empty()) << "ldd found no library of the program";
-    for (const char* library : {"libc6", "libstdc++6", "libcairo2", "libfontconfig1"})
+    const std::set<std::string> neededSonames = librariesNeeded(KORDANE_BINARY);
+    const std::set<std::string> openedSonames = librariesOpenedToPrint(KORDANE_BINARY, directory_->path());
+    for (const std::string& soname : openedSonames)
+        EXPECT_FALSE(neededSonames.count(soname)) << soname << " is opened when printing, not at start-up";
+    const std::set<std::string> needed = packagesOf(neededSonames);
+    const std::set<std::string> opened = packagesOf(openedSonames);
+    ASSERT_FALSE(needed.empty()) << "no library of the program was found";
+    for (const char* library : {"libc6", "libstdc++6"})
         EXPECT_TRUE(needed.count(library)) << library << " is linked, so the check sees it";
-    EXPECT_FALSE(needed.count("libxcb1")) << "a library of a library is that library's to depend on";
+    for (const char* library : {"libcairo2", "libfontconfig1"})
+        EXPECT_TRUE(opened.count(library)) << library << " is opened to print, so the check sees it";
+    EXPECT_FALSE(needed.count("libxcb1") || opened.count("libxcb1"))
+        << "a library of a library is that library's to depend on";
+    for (const std::string& package : opened)
+        EXPECT_TRUE(named.count(package)) << package << " in " << depends;
     for (const std::string& package : needed)
         EXPECT_TRUE(named.count(package)) << package << " in " << depends;
-    // Versioned where the libraries' symbols say from which version on.
+    // Versioned where the libraries' symbols say from which version on, the opened ones too.
     EXPECT_NE(depends.find("libc6 (>= "), std::string::npos) << depends;
+    EXPECT_NE(depends.find("libcairo2 (>= "), std::string::npos) << depends;
 }
 
 TEST_F(DebianPackage, LintianFindsNoError) {
@@ -149,6 +183,10 @@ TEST_F(DebianPackage, TheUnpackedProgramRunsWithoutTheBuildTree) {
     const ProgramResult preview = runTool({program.string(), "--preview", sample.string()}, "/");
     EXPECT_EQ(preview.status, 0) << preview.err;
     EXPECT_EQ(preview.out, "1 1 1 1 " + sample.string() + "\n");
+    // It opens the print libraries from where the system keeps them.
+    const ProgramResult pdf = runTool({program.string(), "--format", "--pdf", sample.string()}, "/");
+    EXPECT_EQ(pdf.status, 0) << pdf.err;
+    EXPECT_EQ(pdf.out.rfind("%PDF-", 0), 0u) << pdf.err;
     EXPECT_EQ(
         runTool({programOnPath("gzip"), "-dc", (root / "usr/share/man/man1/kordane.1.gz").string()}).out,
         readFile(fs::path(KORDANE_SOURCE_DIR) / "doc/kordane.1"));

@@ -2,25 +2,37 @@
 
 #include <cstdlib>
 
-#ifdef KORDANE_HAVE_LIBPAPER
-#include <paper.h>
-#endif
+#include "platform/pdf/pdf_libraries.h"
 
 namespace kd::pdf {
 
-PaperSize systemPaperSize() {
 #ifdef KORDANE_HAVE_LIBPAPER
+
+bool systemPaperAvailable(std::string& whyNot) {
+    whyNot = libpaper().whyNot;
+    return libpaper().usable();
+}
+
+PaperSize systemPaperSize() {
+    const PaperLibrary& library = libpaper();
     PaperSize size = LETTER;
-    paperinit();
-    if (char* name = systempapername()) {
-        if (const struct paper* info = paperinfo(name)) size = {paperpswidth(info), paperpsheight(info)};
+    if (!library.usable()) return size;
+    library.paperinit();
+    if (char* name = library.systempapername()) {
+        if (const struct paper* info = library.paperinfo(name))
+            size = {library.paperpswidth(info), library.paperpsheight(info)};
         free(name);
     }
-    paperdone();
+    library.paperdone();
     return size;
-#else
-    return LETTER;
-#endif
 }
+
+#else
+
+bool systemPaperAvailable(std::string&) { return true; }
+
+PaperSize systemPaperSize() { return LETTER; }
+
+#endif
 
 }  // namespace kd::pdf

@@ -65,6 +65,15 @@ bool canWriteFile(const std::string& path) {
     return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
+// True when pages can be drawn and laid on the system's paper; otherwise the reason is
+// the printer's report.
+bool pdfReady() {
+    std::string whyNot;
+    if (pdf::pdfFontAvailable(whyNot) && pdf::systemPaperAvailable(whyNot)) return true;
+    setPrinterReport({true, false, whyNot});
+    return false;
+}
+
 // Where the finished document goes.
 enum class PdfOutput { file, standardOutput, cups };
 
@@ -190,8 +199,7 @@ private:
 }  // namespace
 
 DosResult<std::unique_ptr<DeviceStream>> openPdfTarget(const std::string& destination) {
-    std::string whyNot;
-    if (!pdf::pdfFontAvailable(whyNot)) return {nullptr, ACCESS_DENIED};
+    if (!pdfReady()) return {nullptr, ACCESS_DENIED};
     if (destination.rfind(CUPS_DESTINATION, 0) == 0) {
         const std::string queue = destination.substr(CUPS_DESTINATION.size());
         auto job = openCupsTarget(queue, DocumentFormat::pdf);
@@ -204,8 +212,7 @@ DosResult<std::unique_ptr<DeviceStream>> openPdfTarget(const std::string& destin
 }
 
 DosResult<std::unique_ptr<DeviceStream>> openPdfOnStandardOutputStream() {
-    std::string whyNot;
-    if (!pdf::pdfFontAvailable(whyNot)) return {nullptr, ACCESS_DENIED};
+    if (!pdfReady()) return {nullptr, ACCESS_DENIED};
     return {std::make_unique<PdfStream>(PdfOutput::standardOutput, ""), DOS_OK};
 }
 

@@ -1,15 +1,11 @@
 #include "platform/pdf/pdf_pages.h"
 
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <array>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/pdf/pdf_libraries.h"
 
 namespace kd::pdf {
 namespace {
@@ -36,63 +32,71 @@ struct PdfFonts {
 
 // Finds the font in one weight and checks that it holds every character the code page has.
 bool loadWeight(int weight, FontWeight& font, std::string& whyNot) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FONT_FAMILY));
-    FcPatternAddInteger(pattern, FC_WEIGHT, weight);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    const FontconfigLibrary& fc = fontconfig();
+    FcPattern* pattern = fc.FcPatternCreate();
+    fc.FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(FONT_FAMILY));
+    fc.FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+    fc.FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    fc.FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    fc.FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = fc.FcFontMatch(nullptr, pattern, &result);
+    fc.FcPatternDestroy(pattern);
     FcCharSet* charset = nullptr;
     int spacing = 0;
-    bool usable = match && FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
-                  FcPatternGetInteger(match, FC_SPACING, 0, &spacing) == FcResultMatch && spacing == FC_MONO;
+    bool usable = match && fc.FcPatternGetCharSet(match, FC_CHARSET, 0, &charset) == FcResultMatch &&
+                  fc.FcPatternGetInteger(match, FC_SPACING, 0, &spacing) == FcResultMatch &&
+                  spacing == FC_MONO;
     for (int code = 1; usable && code < 255; ++code)
-        usable = FcCharSetHasChar(charset, cp437ToUnicode(uint8_t(code)));
+        usable = fc.FcCharSetHasChar(charset, cp437ToUnicode(uint8_t(code)));
     if (!usable) {
-        if (match) FcPatternDestroy(match);
+        if (match) fc.FcPatternDestroy(match);
         whyNot = std::string("no monospace font with every code page 437 character (") + FONT_FAMILY +
                  ", package fonts-dejavu-core)";
         return false;
     }
-    font.face = cairo_ft_font_face_create_for_pattern(match);
-    FcPatternDestroy(match);
+    font.face = cairo().cairo_ft_font_face_create_for_pattern(match);
+    fc.FcPatternDestroy(match);
     cairo_matrix_t identity, size;
-    cairo_matrix_init_identity(&identity);
-    cairo_matrix_init_identity(&size);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);  // the true advance, not 1 em
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_scaled_font_t* scaled = cairo_scaled_font_create(font.face, &size, &identity, options);
-    cairo_font_options_destroy(options);
+    cairo().cairo_matrix_init_identity(&identity);
+    cairo().cairo_matrix_init_identity(&size);
+    cairo_font_options_t* options = cairo().cairo_font_options_create();
+    // The true advance, not 1 em.
+    cairo().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_scaled_font_t* scaled = cairo().cairo_scaled_font_create(font.face, &size, &identity, options);
+    cairo().cairo_font_options_destroy(options);
     for (int code = 1; code < 256; ++code) {
         std::string text;
         appendUtf8(text, cp437ToUnicode(uint8_t(code)));
         cairo_glyph_t* glyphs = nullptr;
         int count = 0;
-        if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, text.c_str(), int(text.size()), &glyphs, &count,
-                                             nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+        if (cairo().cairo_scaled_font_text_to_glyphs(scaled, 0, 0, text.c_str(), int(text.size()), &glyphs,
+                                                     &count, nullptr, nullptr,
+                                                     nullptr) == CAIRO_STATUS_SUCCESS &&
             count == 1)
             font.glyphs[size_t(code)] = glyphs[0].index;
-        cairo_glyph_free(glyphs);
+        cairo().cairo_glyph_free(glyphs);
     }
     cairo_text_extents_t extents;
     cairo_glyph_t m = {font.glyphs['M'], 0, 0};
-    cairo_scaled_font_glyph_extents(scaled, &m, 1, &extents);
+    cairo().cairo_scaled_font_glyph_extents(scaled, &m, 1, &extents);
     if (extents.x_advance > 0) font.advance = extents.x_advance;
-    const bool fine = cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS;
-    cairo_scaled_font_destroy(scaled);
+    const bool fine = cairo().cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS;
+    cairo().cairo_scaled_font_destroy(scaled);
     if (!fine) whyNot = "cairo cannot use the font " + std::string(FONT_FAMILY);
     return fine;
 }
 
-// The fonts, loaded once for the program's life.
+// The fonts, loaded once for the program's life, with the libraries that draw them.
 const PdfFonts& pdfFonts() {
     static const PdfFonts fonts = [] {
         PdfFonts loaded;
-        if (loadWeight(FC_WEIGHT_REGULAR, loaded.regular, loaded.whyNot))
+        if (!fontconfig().usable())
+            loaded.whyNot = fontconfig().whyNot;
+        else if (!cairo().usable())
+            loaded.whyNot = cairo().whyNot;
+        else if (loadWeight(FC_WEIGHT_REGULAR, loaded.regular, loaded.whyNot))
             loadWeight(FC_WEIGHT_BOLD, loaded.bold, loaded.whyNot);
         return loaded;
     }();
@@ -139,19 +143,19 @@ struct PdfPages::Impl {
         const double areaHeight = std::max(1.0, paper.height - margins.top - margins.bottom);
         const double scale = std::min({1.0, areaWidth / formWidth, areaHeight / formHeight});
         // The form sits at the top of the printable area, centred across it.
-        cairo_identity_matrix(cr);
-        cairo_translate(cr, margins.left + (areaWidth - formWidth * scale) / 2, margins.top);
-        cairo_scale(cr, scale * POINTS_PER_UNIT, scale * POINTS_PER_UNIT);
+        cairo().cairo_identity_matrix(cr);
+        cairo().cairo_translate(cr, margins.left + (areaWidth - formWidth * scale) / 2, margins.top);
+        cairo().cairo_scale(cr, scale * POINTS_PER_UNIT, scale * POINTS_PER_UNIT);
         pageStarted = true;
     }
 
     void flushRun() {
         if (run.empty()) return;
-        cairo_set_font_face(cr, runFont->face);
+        cairo().cairo_set_font_face(cr, runFont->face);
         cairo_matrix_t size;
-        cairo_matrix_init_scale(&size, runWidth / runFont->advance, GLYPH_HEIGHT * runStretch);
-        cairo_set_font_matrix(cr, &size);
-        cairo_show_glyphs(cr, run.data(), int(run.size()));
+        cairo().cairo_matrix_init_scale(&size, runWidth / runFont->advance, GLYPH_HEIGHT * runStretch);
+        cairo().cairo_set_font_matrix(cr, &size);
+        cairo().cairo_show_glyphs(cr, run.data(), int(run.size()));
         run.clear();
     }
 };
@@ -159,8 +163,8 @@ struct PdfPages::Impl {
 PdfPages::PdfPages(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 PdfPages::~PdfPages() {
-    if (impl_->cr) cairo_destroy(impl_->cr);
-    if (impl_->surface) cairo_surface_destroy(impl_->surface);
+    if (impl_->cr) cairo().cairo_destroy(impl_->cr);
+    if (impl_->surface) cairo().cairo_surface_destroy(impl_->surface);
 }
 
 std::unique_ptr<PdfPages> PdfPages::open(PdfWriter writer, PaperSize paper, SheetMargins margins,
@@ -170,14 +174,15 @@ std::unique_ptr<PdfPages> PdfPages::open(PdfWriter writer, PaperSize paper, Shee
     impl->writer = std::move(writer);
     impl->paper = paper;
     impl->margins = margins;
-    impl->surface = cairo_pdf_surface_create_for_stream(writeOut, &impl->writer, paper.width, paper.height);
-    impl->cr = cairo_create(impl->surface);
-    if (cairo_status(impl->cr) != CAIRO_STATUS_SUCCESS) {
-        whyNot = std::string("cairo: ") + cairo_status_to_string(cairo_status(impl->cr));
+    impl->surface =
+        cairo().cairo_pdf_surface_create_for_stream(writeOut, &impl->writer, paper.width, paper.height);
+    impl->cr = cairo().cairo_create(impl->surface);
+    if (cairo().cairo_status(impl->cr) != CAIRO_STATUS_SUCCESS) {
+        whyNot = std::string("cairo: ") + cairo().cairo_status_to_string(cairo().cairo_status(impl->cr));
         return nullptr;
     }
-    cairo_pdf_surface_set_metadata(impl->surface, CAIRO_PDF_METADATA_CREATOR, "Kordane");
-    cairo_set_source_rgb(impl->cr, 0, 0, 0);
+    cairo().cairo_pdf_surface_set_metadata(impl->surface, CAIRO_PDF_METADATA_CREATOR, "Kordane");
+    cairo().cairo_set_source_rgb(impl->cr, 0, 0, 0);
     return std::unique_ptr<PdfPages>(new PdfPages(std::move(impl)));
 }
 
@@ -200,19 +205,19 @@ void PdfPages::glyph(const PrintedGlyph& g) {
 void PdfPages::endPage() {
     Impl& p = *impl_;
     p.flushRun();
-    cairo_show_page(p.cr);
+    cairo().cairo_show_page(p.cr);
     p.pageStarted = false;
 }
 
 bool PdfPages::finish() {
     impl_->flushRun();
-    cairo_surface_finish(impl_->surface);
+    cairo().cairo_surface_finish(impl_->surface);
     return !failed();
 }
 
 bool PdfPages::failed() const {
-    return cairo_status(impl_->cr) != CAIRO_STATUS_SUCCESS ||
-           cairo_surface_status(impl_->surface) != CAIRO_STATUS_SUCCESS;
+    return cairo().cairo_status(impl_->cr) != CAIRO_STATUS_SUCCESS ||
+           cairo().cairo_surface_status(impl_->surface) != CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace kd::pdf

@@ -34,7 +34,8 @@ constexpr SheetMargins QUARTER_INCH_MARGINS = {18, 18, 18, 18};
 // Takes the bytes of the document as they are made; false when they could not be written.
 using PdfWriter = std::function<bool(const unsigned char* bytes, size_t count)>;
 
-// True when the monospace font can be loaded; otherwise false with the reason.
+// True when the monospace font can be loaded, and cairo and fontconfig to draw it with;
+// otherwise false with the reason.
 bool pdfFontAvailable(std::string& whyNot);
 
 class PdfPages : public PageSink {
