@@ -1,6 +1,8 @@
 #include "print_libraries.h"
 
+#include <filesystem>
 #include <sstream>
+#include <string_view>
 
 #include "program_run.h"
 
@@ -31,14 +33,20 @@ std::string libraryPath(const std::string& soname) {
     return {};
 }
 
-// "     28924:	file=libcairo.so.2 [0];  dynamically loaded by /path/kordane [0]"
+// "     28924:	file=libcairo.so.2 [0];  dynamically loaded by /path/kordane [0]". Under
+// AddressSanitizer the program's dlopen is its interceptor's, so the caller is libasan.
 std::set<std::string> librariesOpened(const std::string& loaderAccount, const std::string& program) {
+    constexpr std::string_view LOADED_BY = "dynamically loaded by ";
     std::set<std::string> opened;
     std::istringstream lines(loaderAccount);
-    const std::string byProgram = "dynamically loaded by " + program + " ";
     for (std::string line; std::getline(lines, line);) {
-        const size_t file = line.find("file=");
-        if (file == std::string::npos || line.find(byProgram) == std::string::npos) continue;
+        const size_t file = line.find("file="), by = line.find(LOADED_BY);
+        if (file == std::string::npos || by == std::string::npos) continue;
+        const size_t from = by + LOADED_BY.size();
+        const std::string caller = line.substr(from, line.find(' ', from) - from);
+        if (caller != program &&
+            std::filesystem::path(caller).filename().string().rfind("libasan.so", 0) != 0)
+            continue;
         opened.insert(line.substr(file + 5, line.find(' ', file) - file - 5));
     }
     return opened;
