@@ -1058,6 +1058,9 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t 
     const bool numbers = layout.numbers;
     const uint32_t pageLineLimit = printLines == 0 ? NO_LIMIT : pageEndCount() - 1u;
     const bool skipsBlanks = skipAfterLineEnd() != 0;
+    // A line may run on into the next step where the block holds one (its steps are all of
+    // this one's length but the last).
+    const size_t nextStepEnd = readable > length ? length + std::min(length, readable - length) : length;
     // The state is worked on in locals, which the bytes written to the buffer cannot alias.
     size_t write = f.writePosition, textStart = f.textStart, lineStart = f.lineStart;
     uint32_t column = f.column, escCountdown = f.escCountdown, pageLineCount = f.pageLineCount;
@@ -1119,12 +1122,16 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t 
             if (stopped || at >= length || write > SPILL_THRESHOLD) break;
         }
         const uint8_t* const line = chunk + at;
-        size_t most = std::min<size_t>(length - at - 1, PLAIN_LINE_MAX);
-        if (wrapColumn != NO_WRAP)
-            most = column > wrapColumn ? 0 : std::min<size_t>(most, wrapColumn - column + 1);
+        // The most text the line may hold, in this step and in one that runs on into the next.
+        const size_t room = wrapColumn == NO_WRAP ? PLAIN_LINE_MAX
+                            : column > wrapColumn ? 0
+                                                  : std::min<size_t>(PLAIN_LINE_MAX, wrapColumn - column + 1);
+        const size_t most = std::min(length - at - 1, room);
+        const size_t mostOn = std::min(nextStepEnd - at - 1, room);
         // The line's text, found at once where enough bytes follow, else with a loop.
-        size_t count = length - at > SHORT_RUN_BYTES ? copyShortPlainRun(line, out + write) : SHORT_RUN_BYTES;
-        if (count == SHORT_RUN_BYTES) count = copyPlainRun(line, most + 1, out + write);
+        size_t count =
+            readable - at > SHORT_RUN_BYTES ? copyShortPlainRun(line, out + write) : SHORT_RUN_BYTES;
+        if (count == SHORT_RUN_BYTES) count = copyPlainRun(line, mostOn + 1, out + write);
         if (count == 0 && line[0] == LINE_FEED && write == textStart) {
             afterLineFeed = true;
             ++at;
@@ -1133,14 +1140,33 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t 
             // Only a line number's own blank can stand at the end of an empty line.
             if (left == 0 && numbers && write > lineStart && out[write - 1] == BLANK) --write;
         } else {
-            if (count == 0 || count > most || line[count] != LINE_FEED || line[count - 1] == BLANK) break;
+            // A line whose line feed stands in the next step of the block is taken whole.
+            const bool runsOn = count >= length - at;
+            if (count == 0 || count > (runsOn ? mostOn : most) || line[count] != LINE_FEED ||
+                line[count - 1] == BLANK)
+                break;
             // The checks that fall on the line's text; a stop leaves the bytes up to it.
             size_t placed = 0;
-            while (escCountdown <= count - placed && !stopped) {
-                placed += escCountdown;
-                stopped = pollForEsc();
-                escCountdown = f.escCountdown;
+            auto checksUpTo = [&](size_t bytes) {
+                while (escCountdown <= bytes - placed && !stopped) {
+                    placed += escCountdown;
+                    stopped = pollForEsc();
+                    escCountdown = f.escCountdown;
+                }
+                if (stopped) return;
+                escCountdown -= uint32_t(bytes - placed);
+                placed = bytes;
+            };
+            if (runsOn) {
+                // This step ends where formatBlock would end it: its progress, then the next
+                // step's first check after its first byte.
+                checksUpTo(length - at);
+                if (!stopped) {
+                    printHost().advanceProgress(length);
+                    escCountdown = 1;
+                }
             }
+            checksUpTo(count);
             const size_t taken = stopped ? placed : count;
             if (pageJustEnded &&
                 (!stopped || std::any_of(line, line + taken, [](uint8_t b) { return b > BLANK; })))
@@ -1152,7 +1178,6 @@ size_t placePlainLines(const uint8_t* chunk, size_t from, size_t length, size_t 
             afterLineFeed = !stopped;
             at += taken;
             if (stopped) break;
-            escCountdown -= uint32_t(count - placed);
             ++at;
         }
         const bool pageEnds = pageLineCount >= pageLineLimit;
@@ -1197,26 +1222,35 @@ void beginFileText() {
 
 namespace {
 
+// How a step ended: whether it stopped the copy, and how many bytes of the next step a line
+// that ran on into it took (the step's progress then came where it ended, in that line).
+struct StepEnd {
+    bool stopped = false;
+    size_t takenOn = 0;
+};
+
 // Formats one step of the input (what one chunk of the file used to be) without writing
-// what is finished; true when the step stopped the copy. The readable bytes from chunk
-// (length or more: the rest of the block) may be looked at, never formatted.
-bool formatStep(const uint8_t* chunk, size_t length, size_t readable) {
+// what is finished, from its byte `from` (past 0 where the step before took its first
+// bytes, its first Esc check among them). The readable bytes from chunk (length or more:
+// the rest of the block) may be looked at; a whole plain line may be formatted on into the
+// next step (placePlainLines).
+StepEnd formatStep(const uint8_t* chunk, size_t length, size_t readable, size_t from) {
     computeLayout();
     FormatterState& f = state();
     PrinterOutput& device = printerOutput();
     f.effectiveLeft = layout.left;
     f.effectiveRight = layout.right;
-    f.escCountdown = 1;
+    if (from == 0) f.escCountdown = 1;
     if (device.stagedCount != 0) flushCodeBuffer();
     if (f.firstLinePending) beginFileText();
     bool stopped = false;
     StopPlaces stops;
-    size_t i = 0;
+    size_t i = from;
     while (i < length && !stopped) {
         if (fastPathOpen()) {
             const size_t linesFrom = i;
             i = placePlainLines(chunk, i, length, readable, stops, stopped);
-            if (stopped || i == length) break;
+            if (stopped || i >= length) break;
             // The lines' last line end may have set a skip of blanks: the checks again. A line
             // the lines stopped before with the checks still clear is one they do not take.
             if (i != linesFrom && !fastPathOpen()) continue;
@@ -1246,22 +1280,30 @@ bool formatStep(const uint8_t* chunk, size_t length, size_t readable) {
         stopped = processByte(chunk[i]) == Step::stop;
         ++i;
     }
-    return stopped || copyStopped();
+    return StepEnd{stopped || copyStopped(), i > length ? i - length : 0};
 }
 
 }  // namespace
 
 void formatChunk(const uint8_t* chunk, size_t length) {
-    const bool stopped = formatStep(chunk, length, length);
+    const bool stopped = formatStep(chunk, length, length, 0).stopped;
     writeFinishedText(length, !stopped);
 }
 
 void formatBlock(const uint8_t* block, size_t length, size_t stepSize) {
     bool stopped = false;
+    size_t from = 0;  // the step's bytes that the step before took
     for (size_t at = 0; at < length && !stopped; at += stepSize) {
         const size_t step = std::min(stepSize, length - at);
-        stopped = formatStep(block + at, step, length - at);
-        printHost().advanceProgress(step);
+        const StepEnd end = formatStep(block + at, step, length - at, from);
+        stopped = end.stopped;
+        from = end.takenOn;
+        if (from == 0) {
+            printHost().advanceProgress(step);
+        } else if (stopped) {
+            // The copy stopped in the next step: that step ends there.
+            printHost().advanceProgress(std::min(stepSize, length - at - step));
+        }
     }
     writeFinishedText(0, !stopped);
 }

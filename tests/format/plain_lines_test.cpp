@@ -1,8 +1,10 @@
 // Whole lines placed at once (text, tabs within the margin, carriage returns) against the
 // formatter's steps one byte at a time: the same bytes in every print mode and layout, and
 // the Esc checks after the same bytes.
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/settings.h"
 #include "format/print_job_state.h"
@@ -156,6 +158,74 @@ TEST_F(PlainLines, EscChecksFallOnTheSameBytes) {
                 host.escAtCheck = -1;
                 ASSERT_EQ(host.escChecks, check) << layout.name;
                 ASSERT_EQ(stopped, prefix)
+                    << layout.name << " shifted by " << shift << ", stopped at check " << check;
+            }
+        }
+    }
+}
+
+// Where each Esc check falls in text formatted in steps of `step` bytes: the bytes taken up
+// to it. A check comes after the first byte of each step and every 512 bytes taken after
+// it; a carriage return is not taken.
+std::vector<size_t> checkEnds(const std::string& text, size_t step) {
+    std::vector<size_t> ends;
+    uint32_t countdown = 1;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i % step == 0) countdown = 1;
+        if (text[i] == '\r') continue;
+        if (--countdown == 0) {
+            ends.push_back(i + 1);
+            countdown = 512;
+        }
+    }
+    return ends;
+}
+
+// Lines placed whole that run on from one step into the next: the checks fall on the same
+// bytes as in steps formatted one by one (a stop at one leaves the bytes up to it), and
+// each step's progress comes after its last check and before the next step's first.
+TEST_F(PlainLines, EscChecksAndProgressKeepToTheStepsOfLinesThatRunOn) {
+    // Lines shorter than every margin: none wraps, which would take bytes again.
+    std::string lines;
+    for (int i = 0; lines.size() < 3 * CHUNK_SIZE; ++i) {
+        std::string line(size_t(i * 37 % 46), char('a' + i % 26));
+        if (i % 7 == 3) line.insert(line.size() / 2, "\t");
+        lines += line + (i % 11 == 4 ? "\r\n" : "\n");
+        if (i % 5 == 0) lines += "\n";
+    }
+    for (size_t shift = 0; shift < 96; ++shift) {
+        std::string text = shift % 2 != 0 ? "\n" : "";
+        for (size_t i = 0; i < shift / 2; ++i) text += "a\n";
+        text += lines;
+        text.resize(3 * CHUNK_SIZE);
+        const std::vector<size_t> ends = checkEnds(text, CHUNK_SIZE);
+        for (const Layout& layout : LAYOUTS) {
+            // The checks before each step's progress: those that fall on its bytes and before.
+            auto progressAfter = [&](size_t steps) {
+                std::vector<int> checks;
+                for (size_t s = 1; s <= steps; ++s)
+                    checks.push_back(int(std::count_if(ends.begin(), ends.end(),
+                                                       [&](size_t end) { return end <= s * CHUNK_SIZE; })));
+                return checks;
+            };
+            host.checksAtProgress.clear();
+            host.escChecks = 0;
+            format(layout, 1, text, CHUNK_SIZE);
+            ASSERT_EQ(host.escChecks, int(ends.size())) << layout.name << " shifted by " << shift;
+            ASSERT_EQ(host.checksAtProgress, progressAfter(3)) << layout.name << " shifted by " << shift;
+            for (size_t check = 5; check <= ends.size(); ++check) {
+                const std::string prefix = format(layout, 1, text.substr(0, ends[check - 1]), CHUNK_SIZE);
+                host.escChecks = 0;
+                host.checksAtProgress.clear();
+                host.escAtCheck = int(check);
+                const std::string stopped = format(layout, 1, text, CHUNK_SIZE);
+                host.escAtCheck = -1;
+                ASSERT_EQ(host.escChecks, int(check)) << layout.name;
+                ASSERT_EQ(stopped, prefix)
+                    << layout.name << " shifted by " << shift << ", stopped at check " << check;
+                std::vector<int> progress = progressAfter((ends[check - 1] - 1) / CHUNK_SIZE + 1);
+                progress.back() = int(check);
+                ASSERT_EQ(host.checksAtProgress, progress)
                     << layout.name << " shifted by " << shift << ", stopped at check " << check;
             }
         }

@@ -32,6 +32,10 @@ bool ScriptedHost::checkForEsc() {
     return false;
 }
 
+void ScriptedHost::advanceProgress(size_t inputBytes) {
+    if (inputBytes != 0) checksAtProgress.push_back(escChecks);
+}
+
 bool ScriptedHost::promptNextSheet() {
     ++prompts;
     PrintJob& job = printJobState();

@@ -24,14 +24,18 @@ public:
     size_t shortWriteLimit = 0;  // when non-zero, at most this many bytes a write
 };
 
-// A host that records the page numbers shown and answers the sheet prompts from a script.
+// A host that records the page numbers shown and the progress, and answers the sheet
+// prompts from a script.
 class ScriptedHost : public PrintHost {
 public:
     bool checkForEsc() override;
     void showPageNumber(uint32_t pageNumber) override { pagesShown.push_back(pageNumber); }
     bool promptNextSheet() override;
+    void advanceProgress(size_t inputBytes) override;
 
     std::vector<uint32_t> pagesShown;
+    // For each advance of the progress by some bytes: the Esc checks made before it.
+    std::vector<int> checksAtProgress;
     int escChecks = 0;
     int escAtCheck = -1;  // the check (1-based) that finds Esc and stops the file
     int prompts = 0;
