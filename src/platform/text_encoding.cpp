@@ -225,14 +225,6 @@ struct Block32 {
         return uint32_t(_mm256_movemask_epi8(bytes));
     }
 
-    // Whether the block at p holds enough characters past ASCII that the block steps beat
-    // taking them one at a time.
-    [[gnu::target("avx2,popcnt")]] static bool dense(const uint8_t* p) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const uint32_t leads = uint32_t(_mm256_movemask_epi8(bytes)) & ~below(bytes, -64);
-        return __builtin_popcount(leads) >= 3;
-    }
-
     // A bit for each byte below limit, taken as signed.
     [[gnu::target("avx2")]] static uint32_t below(__m256i bytes, int8_t limit) {
         return uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(limit), bytes)));
@@ -279,10 +271,11 @@ struct Block32 {
 
     // Converts a block of ASCII, two- and three-byte characters with no branch for each
     // of them; a character begun in its last two bytes is taken whole, and the block after
-    // it starts with carried, its bytes. False, with nothing taken, when the block holds
-    // anything else: a four-byte or malformed sequence, a character that takes no cell.
-    [[gnu::target("avx2,popcnt")]] static bool convertMixed(const uint8_t*& p, uint8_t*& o, uint32_t& carried,
-                                                            const CellArray& cells) {
+    // it starts with carried, its bytes. Returns the characters past ASCII it took, or -1,
+    // with nothing taken, when the block holds anything else: a four-byte or malformed
+    // sequence, a character that takes no cell.
+    [[gnu::target("avx2,popcnt")]] static int convertMixed(const uint8_t*& p, uint8_t*& o, uint32_t& carried,
+                                                           const CellArray& cells) {
         const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
         const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2));
@@ -321,14 +314,20 @@ struct Block32 {
             noCell |= cell;
             o[__builtin_popcount(kept & ((1u << i) - 1))] = static_cast<uint8_t>(cell);
         }
-        if ((bad | uint32_t(noCell < 0)) != 0) return false;
+        if ((bad | uint32_t(noCell < 0)) != 0) return -1;
         p += SIZE;
         o = w;
         carried = uint32_t(wanted >> 32);
-        return true;
+        return __builtin_popcount(leads);
     }
 };
 #endif
+
+// A block past ASCII with this many bytes past ASCII is taken for the start of a dense run,
+// and the run goes on while its blocks hold this many characters past ASCII: below that,
+// characters one at a time cost less.
+constexpr int DENSE_BYTES = 8;
+constexpr int DENSE_CHARACTERS = 3;
 
 // A block kind that converts mixed blocks, not only ASCII ones.
 template <class Block>
@@ -370,22 +369,21 @@ template <class Block>
             const size_t ascii = high == 0 ? Block::SIZE : size_t(__builtin_ctz(high));
             p += ascii;
             o += ascii;
-            continue;
-        }
-        if constexpr (ConvertsMixedBlocks<Block>) {
-            // A dense run of characters, such as box lines or kana, a block at a time; after
-            // a block the steps cannot take, its characters go one at a time.
-            uint32_t carried = 0;
-            bool tookBlocks = false;
-            while (p >= mixedFrom && size_t(end - p) >= Block::SIZE + 2 && Block::dense(p)) {
-                if (!Block::convertMixed(p, o, carried, cells)) {
-                    mixedFrom = p + Block::SIZE;
-                    break;
+            // A dense run of characters, such as box lines or kana, a block at a time until a
+            // block holds few of them; after a block the steps cannot take, its characters
+            // go one at a time.
+            if constexpr (ConvertsMixedBlocks<Block>) {
+                if (std::popcount(high) >= DENSE_BYTES) {
+                    uint32_t carried = 0;
+                    while (p >= mixedFrom && size_t(end - p) >= Block::SIZE + 2) {
+                        const int characters = Block::convertMixed(p, o, carried, cells);
+                        if (characters < 0) mixedFrom = p + Block::SIZE;
+                        if (characters < DENSE_CHARACTERS) break;
+                    }
+                    p += std::bit_width(carried);
                 }
-                tookBlocks = true;
             }
-            p += std::bit_width(carried);
-            if (tookBlocks) continue;
+            continue;
         }
         char32_t ch;
         if (b >= 0xC2 && b <= 0xDF && (p[1] & 0xC0) == 0x80) {
