@@ -912,7 +912,10 @@ bool WrapCursor::placeText(const uint8_t* chunk, size_t& at, size_t length, size
     const uint8_t* const run = chunk + at;
     const size_t count = copyPlainRunWithin(run, most, readable - at, out_ + write_);
     if (count == 0) return false;
-    const ptrdiff_t last = lastBreakByte(run, count, readable - at);
+    // A run that ends at a line feed needs no break point: the line feed's steps end the line
+    // or join the next with a blank that is the line's last break point.
+    const bool endsAtLineFeed = count < most && run[count] == LINE_FEED;
+    const ptrdiff_t last = endsAtLineFeed ? -1 : lastBreakByte(run, count, readable - at);
     if (last >= 0) {
         const size_t breakAt = write_ + size_t(last);
         lastBreak_ = BreakPoint{true, run[last] == BLANK, breakAt, breakAt + 1};
