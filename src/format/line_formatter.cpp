@@ -835,7 +835,7 @@ public:
 
     // The full steps' checks before a byte all clear, as they are at the start.
     bool open() const { return write_ <= SPILL_THRESHOLD && checksClear_; }
-    bool atMargin() const { return column_ > wrapColumn_ && write_ > textStart_; }
+    bool atMargin() const { return column_ > layout.wrapColumn && write_ > textStart_; }
     bool joins() const { return layout.strip ? !afterLineFeed_ : layout.smart && wrappedLine_; }
 
     // Each step returns false, having changed nothing, where the full steps must take it.
@@ -863,10 +863,6 @@ private:
 
     FormatterState& f_;
     uint8_t* const out_;
-    // The layout's figures, which the text written could alias.
-    const uint32_t wrapColumn_ = layout.wrapColumn;
-    const uint16_t left_ = layout.left;
-    const bool numbers_ = layout.numbers;
     bool quick_ = false;
     uint32_t pageEnd_ = NO_LIMIT;  // the count at which a line end ends the page
     // No blanks to skip, no page range's end, no file's first line: only the full steps
@@ -899,23 +895,20 @@ private:
 [[gnu::always_inline]] inline void WrapCursor::startLine() {
     if (settings.printLines != 0) ++pageLineCount_;
     lineStart_ = write_ + 2;
-    write_ = textStart_ = putLineStart(out_, write_, left_, numbers_, lineNumber_);
-    column_ = left_;
+    write_ = textStart_ = putLineStart(out_, write_, layout.left, layout.numbers, lineNumber_);
+    column_ = layout.left;
     lastBreak_.valid = false;
 }
 
 // placeRun's run up to the margin or the first byte that needs more, read sixteen bytes at
 // a time as far as they can be read.
 bool WrapCursor::placeText(const uint8_t* chunk, size_t& at, size_t length, size_t readable, bool& stopped) {
-    if (!quick_ || column_ > wrapColumn_) return false;
-    const size_t most = std::min<size_t>({wrapColumn_ - column_ + 1, escCountdown_, length - at});
+    if (!quick_ || column_ > layout.wrapColumn) return false;
+    const size_t most = std::min<size_t>({layout.wrapColumn - column_ + 1, escCountdown_, length - at});
     const uint8_t* const run = chunk + at;
     const size_t count = copyPlainRunWithin(run, most, readable - at, out_ + write_);
     if (count == 0) return false;
-    // A run that ends at a line feed needs no break point: the line feed's steps end the line
-    // or join the next with a blank that is the line's last break point.
-    const bool endsAtLineFeed = count < most && run[count] == LINE_FEED;
-    const ptrdiff_t last = endsAtLineFeed ? -1 : lastBreakByte(run, count, readable - at);
+    const ptrdiff_t last = lastBreakByte(run, count, readable - at);
     if (last >= 0) {
         const size_t breakAt = write_ + size_t(last);
         lastBreak_ = BreakPoint{true, run[last] == BLANK, breakAt, breakAt + 1};
@@ -939,7 +932,7 @@ bool WrapCursor::placeText(const uint8_t* chunk, size_t& at, size_t length, size
 bool WrapCursor::breakLine() {
     const LineBreak cut = lineBreakAt(lastBreak_, textStart_, write_);
     const size_t tailLength = write_ - cut.tailStart;
-    const size_t lineStartBytes = 2 + left_ + (numbers_ ? LINE_NUMBER_BYTES : 0);
+    const size_t lineStartBytes = 2 + layout.left + (layout.numbers ? LINE_NUMBER_BYTES : 0);
     if (!quick_ || pageEndDue() || escCountdown_ <= tailLength + 1 ||
         cut.lineEnd + lineStartBytes > SPILL_THRESHOLD)
         return false;
@@ -981,7 +974,7 @@ bool WrapCursor::wrapAtBlank() {
 // trailing blank to remove.
 bool WrapCursor::joinLine() {
     if (!quick_ || escCountdown_ <= 1) return false;
-    if (left_ == 0 && write_ > lineStart_ && out_[write_ - 1] == BLANK) return false;
+    if (layout.left == 0 && write_ > lineStart_ && out_[write_ - 1] == BLANK) return false;
     if (atMargin()) {
         if (pageEndDue()) return false;
         startLine();
@@ -1002,7 +995,7 @@ bool WrapCursor::joinLine() {
 // has come since the last character placed, so every print mode keeps it.
 bool WrapCursor::endLineAtLineFeed() {
     if (!quick_ || pageEndDue() || escCountdown_ <= 1) return false;
-    if (left_ == 0 && write_ > lineStart_ && out_[write_ - 1] == BLANK) return false;
+    if (layout.left == 0 && write_ > lineStart_ && out_[write_ - 1] == BLANK) return false;
     afterLineFeed_ = true;
     startLine();
     if (lineEndsInRow_ != NO_LIMIT) ++lineEndsInRow_;
