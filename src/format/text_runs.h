@@ -174,19 +174,17 @@ struct StopPlaces {
         for (size_t i = 0; i < WINDOWS && window < limit; ++i, window += 64) {
             uint64_t bits = Scan::stops64(bytes + window);
             // Four places are written whatever the window holds, more only when it holds
-            // more: most hold one or two, and their count is no branch to guess.
+            // more: most hold one or two, and their count is no branch to guess. (Counted
+            // place by place: the instructions every x86-64 processor has count no bits.)
             uint32_t* const out = at + count;
-            const size_t found = size_t(__builtin_popcountll(bits));
 #pragma GCC unroll 4
             for (size_t j = 0; j < 4; ++j) {
                 out[j] = uint32_t(window + size_t(__builtin_ctzll(bits | uint64_t(1) << 63)));
+                count += bits != 0;
                 bits &= bits - 1;
             }
-            if (found > 4) {
-                for (size_t j = 4; bits != 0; bits &= bits - 1)
-                    out[j++] = uint32_t(window + size_t(__builtin_ctzll(bits)));
-            }
-            count += found;
+            for (; bits != 0; bits &= bits - 1)
+                at[count++] = uint32_t(window + size_t(__builtin_ctzll(bits)));
         }
         close(from, window, count);
     }
