@@ -88,7 +88,7 @@ constexpr StandIn STAND_INS[] = {
     {0x00F5, 'o'},  {0x00F8, 'o'},  {0x00FD, 'y'},
 };
 
-// Worked out with no branch: the decoder takes it for every character it writes.
+// The byte-order mark, zero-width spaces and joiners, the word joiner and combining marks.
 bool takesNoCell(char32_t ch) {
     return (ch == BYTE_ORDER_MARK) | (ch >= 0x200B && ch <= 0x200D) | (ch == 0x2060) |
            (ch - 0x0300 <= 0x036F - 0x0300);
@@ -396,10 +396,10 @@ template <class Block>
         } else {
             break;
         }
-        // A character that takes no cell writes nothing. That comes from the character, not
-        // from the table, so that the next one's place does not wait for the table.
-        *o = static_cast<uint8_t>(cells[ch]);
-        o += !takesNoCell(ch);
+        // A character that takes no cell writes nothing.
+        const int cell = cells[ch];
+        *o = static_cast<uint8_t>(cell);
+        o += cell >= 0;
     }
     // An ASCII run may have been taken into the tail.
     at = static_cast<size_t>(p - bytes);
