@@ -257,10 +257,11 @@ TEST_F(CopyTest, AMovesSourceIsDeletedOnlyWhileItIsTheFileThatWasCopied) {
         c.change();
         const std::string left = readHost("doc.txt");
         EXPECT_EQ(dos::deleteIfUnchanged("doc.txt", identity.value).error, c.error) << c.name;
-        if (c.error == dos::DOS_OK)
+        if (c.error == dos::DOS_OK) {
             EXPECT_FALSE(std::filesystem::exists(host("doc.txt"))) << c.name;
-        else if (c.error != dos::FILE_NOT_FOUND)
+        } else if (c.error != dos::FILE_NOT_FOUND) {
             EXPECT_EQ(readHost("doc.txt"), left) << c.name << ": it stays as it is";
+        }
         chmod(host("doc.txt").c_str(), 0644);
     }
 }
