@@ -195,8 +195,9 @@ struct Block16 {
 };
 
 #if defined(__x86_64__)
-// The bytes of a mixed block left out of the cells: for each pattern of eight bytes kept,
-// the pshufb places that gather them at the front, and their count.
+// How a mixed block's kept bytes (all but its continuation bytes) move together: for each
+// pattern of eight bytes kept, the pshufb places that gather them at the front, and their
+// count.
 struct CompactionTable {
     std::array<uint64_t, 256> order{};
     std::array<uint8_t, 256> counts{};
@@ -338,10 +339,10 @@ concept ConvertsMixedBlocks = requires(const uint8_t*& p, uint8_t*& o, uint32_t&
 
 // The bulk of a chunk, up to its last three bytes, where every sequence has all its bytes:
 // ASCII a block at a time, two- and three-byte characters inline, or dense runs of them a
-// block at a time where Block converts mixed blocks. Stops at the tail or at
-// the first sequence the general decoder must see (four bytes, malformed). Advances at and
-// returns the bytes written. A block is stored whole before its ASCII start is known,
-// which out must leave room for and may not share with bytes.
+// block at a time where Block converts mixed blocks. Stops at the tail or at the first
+// sequence the general decoder must see (four bytes, malformed). Advances at and returns
+// the bytes written. A block is stored whole before its ASCII start is known, which out
+// must leave room for and may not share with bytes.
 template <class Block>
 [[gnu::always_inline]] inline size_t convertFastWith(const uint8_t* bytes, size_t length, size_t& at,
                                                      uint8_t* out) {
