@@ -108,14 +108,19 @@ constexpr uint64_t nextLineNumberWord(uint64_t word, uint32_t number) {
     static uint32_t lastNumber = 0;
     static constinit uint64_t last = lineNumberWord(0);
     uint64_t word = last;
-    // Nine lines in ten only count on their last digit.
-    constexpr int units = lineNumberShift(4);
-    if (number == lastNumber + 1 && uint8_t(word >> units) != '9')
-        word += uint64_t(1) << units;
-    else if (number == lastNumber + 1)
-        word = nextLineNumberWord(word, number);
-    else if (number != lastNumber)
+    // The last digit counts on and a '9' carries into the tens without a branch: which lines
+    // carry, one in ten, is a pattern no branch can guess among a line's own. Only a carry
+    // past the tens, or into the blank before them, takes the odometer's steps.
+    constexpr int units = lineNumberShift(4), tens = lineNumberShift(3);
+    if (number == lastNumber + 1) {
+        uint64_t next = word + (uint64_t(1) << units);
+        const bool carries = lineNumberByte(next, 4) == '9' + 1;
+        next += uint64_t(carries) * ((uint64_t(1) << tens) - (uint64_t(10) << units));
+        word =
+            carries & (uint8_t(lineNumberByte(next, 3) - '0') > 9) ? nextLineNumberWord(word, number) : next;
+    } else if (number != lastNumber) {
         word = lineNumberWord(number);
+    }
     last = word;
     lastNumber = number;
     // The whole word, stored at once: its last two blanks stand where the line's text goes.
