@@ -946,6 +946,8 @@ bool WrapCursor::breakLine() {
     // Most tails are a few letters: moved through a register, with what follows them, and
     // stored after the line's start, whose number may stand over their first bytes.
     const runs::Bytes16 head = runs::load16(from);
+    // Read before the move, which may store over it; with no tail it is not taken.
+    const uint8_t tailLast = from[ptrdiff_t(tailLength) - 1];
     if (tailLength > 16) std::memmove(to, from, tailLength);
     write_ = cut.lineEnd;
     startLine();
@@ -953,12 +955,14 @@ bool WrapCursor::breakLine() {
     wrappedLine_ = true;
     column_ += uint32_t(1 + tailLength);
     escCountdown_ -= uint32_t(1 + tailLength);
-    if (tailLength == 0) return true;
     write_ += tailLength;
-    lastChar_ = out_[write_ - 1];
-    pageJustEnded_ = false;
-    lineEndsInRow_ = 0;
-    afterLineFeed_ = false;
+    // A tail's last character is the line's last; a line broken with no tail keeps its state.
+    // Without a branch: a break point just before the margin comes in no order to guess.
+    const bool moved = tailLength != 0;
+    lastChar_ = moved ? tailLast : lastChar_;
+    pageJustEnded_ &= !moved;
+    lineEndsInRow_ = moved ? 0 : lineEndsInRow_;
+    afterLineFeed_ &= !moved;
     return true;
 }
 
