@@ -7,6 +7,13 @@
 
 #include "platform/lp_pipe.h"
 
+#ifndef KORDANE_HAVE_LIBCUPS
+#include <string_view>
+#include <vector>
+
+#include "platform/cups_clients.h"
+#endif
+
 #ifdef KORDANE_HAVE_LIBCUPS
 #include <cups/cups.h>
 
@@ -418,15 +425,71 @@ bool cupsDefaultMedia(const std::string& queue, PaperSize& paper, SheetMargins& 
 #else
 
 namespace kd::dos {
+namespace {
 
+// The name cupsd gives a queue that has no driver, as lpoptions shows it.
+constexpr std::string_view RAW_QUEUE_MODEL = "'Local Raw Printer'";
+constexpr std::string_view MODEL_OPTION = "printer-make-and-model=";
+constexpr std::string_view DEFAULT_DESTINATION = "system default destination: ";
+constexpr std::string_view NOT_ACCEPTING = " not accepting requests";
+
+// Reports why the print cannot go: false.
+bool refused(std::string cause) {
+    setPrinterReport({true, false, std::move(cause)});
+    return false;
+}
+
+// The first line of a client program's answer.
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The default destination lpstat names, "" when it names none.
+std::string namedDefault(const ClientAnswer& answer) {
+    if (!answer.ok || !answer.text.starts_with(DEFAULT_DESTINATION)) return {};
+    const std::string name = answer.text.substr(DEFAULT_DESTINATION.size());
+    return name.substr(0, name.find_first_of(" \n"));
+}
+
+// Checks, as lpstat tells, that the queue ("" for the default destination) exists and
+// accepts jobs; false with the cause reported.
+bool queueTakesJobs(std::string queue) {
+    if (queue.empty()) {
+        const ClientAnswer answer = askClient({"lpstat", "-d"});
+        if (!answer.answered) return refused(silentSchedulerCause());
+        queue = namedDefault(answer);
+        if (queue.empty())
+            return refused(answer.ok ? "no default printer queue is set" : firstLine(answer.text));
+    }
+    const ClientAnswer answer = askClient({"lpstat", "-a", queue});
+    if (!answer.answered) return refused(silentSchedulerCause());
+    if (!answer.ok) return refused(firstLine(answer.text));
+    if (answer.text.starts_with(queue + std::string(NOT_ACCEPTING)))
+        return refused("the printer queue \"" + queue + "\" is not accepting jobs");
+    return true;
+}
+
+}  // namespace
+
+// The queue is asked through lpstat first, as libcups would be; then lp is told at the
+// first byte, and says what else went wrong.
 DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue, DocumentFormat format) {
     clearPrinterReport();
+    if (!queueTakesJobs(queue)) return {nullptr, ACCESS_DENIED};
     return openLpPipe(queue, format);
 }
 
-// Without libcups the scheduler is not asked.
-std::string defaultCupsDestination() { return {}; }
-QueueKind cupsQueueKind(const std::string&) { return QueueKind::unknown; }
+// Without libcups the scheduler is asked through lpstat and lpoptions.
+std::string defaultCupsDestination() { return namedDefault(askClient({"lpstat", "-d"})); }
+
+QueueKind cupsQueueKind(const std::string& queue) {
+    std::vector<std::string> words{"lpoptions"};
+    if (!queue.empty()) words.insert(words.end(), {"-p", queue});
+    const ClientAnswer answer = askClient(std::move(words));
+    const size_t model = answer.ok ? answer.text.find(MODEL_OPTION) : std::string::npos;
+    if (model == std::string::npos) return QueueKind::unknown;
+    return answer.text.compare(model + MODEL_OPTION.size(), RAW_QUEUE_MODEL.size(), RAW_QUEUE_MODEL) == 0
+               ? QueueKind::raw
+               : QueueKind::pages;
+}
 
 }  // namespace kd::dos
 

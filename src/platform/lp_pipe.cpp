@@ -1,19 +1,23 @@
 // A CUPS queue reached through the lp command, for builds without libcups: the
 // program's bytes go into `lp -d NAME -o raw` (a PDF without -o raw), started without a
-// shell at the first byte written.
+// shell at the first byte written; what went wrong is in printerReport.
 #include <fcntl.h>
-#include <spawn.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
+#include "platform/cups_clients.h"
+#include "platform/cups_target.h"
 #include "platform/lp_pipe.h"
-
-extern char** environ;
 
 namespace kd::dos {
 namespace {
@@ -34,6 +38,14 @@ bool onPath(const std::string& program) {
     }
 }
 
+constexpr int POLL_STEP_MS = 25;
+
+void fail(std::string cause) { setPrinterReport({true, false, std::move(cause)}); }
+
+// The program's bytes go into lp's standard input, which is never waited on: lp reads it
+// only once the scheduler has taken the job, so a stalled scheduler fills the pipe and a
+// write takes what fits (the caller waits for room on roomDescriptor, with its own
+// time-out). lp's error output becomes the cause of a failed print.
 class LpPipeStream : public DeviceStream {
 public:
     LpPipeStream(std::string queue, DocumentFormat format) : queue_(std::move(queue)), format_(format) {}
@@ -45,6 +57,7 @@ public:
         while (done < count) {
             ssize_t put = ::write(pipe_, static_cast<const char*>(buffer) + done, count - done);
             if (put < 0 && errno == EINTR) continue;
+            if (put < 0 && errno == EAGAIN) break;
             if (put <= 0) {
                 failed_ = true;  // lp went away (EPIPE) or the pipe broke
                 return {done, GENERAL_FAILURE};
@@ -54,16 +67,15 @@ public:
         return {done, DOS_OK};
     }
 
+    int roomDescriptor() const override { return pipe_; }
+
     DosStatus finish() override {
-        if (pid_ < 0)
-            return {failed_ ? static_cast<uint16_t>(GENERAL_FAILURE) : static_cast<uint16_t>(DOS_OK)};
-        close(pipe_);
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
-        pid_ = -1;
-        bool printed = !failed_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        failed_ = !printed;
-        return {printed ? static_cast<uint16_t>(DOS_OK) : static_cast<uint16_t>(GENERAL_FAILURE)};
+        if (pid_ >= 0) {
+            close(std::exchange(pipe_, -1));
+            const bool printed = awaitLp() && !failed_;
+            failed_ = !printed;
+        }
+        return {failed_ ? static_cast<uint16_t>(GENERAL_FAILURE) : static_cast<uint16_t>(DOS_OK)};
     }
 
     void setJobName(const std::string& name) override {
@@ -72,32 +84,80 @@ public:
 
 private:
     bool start() {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) != 0) return !(failed_ = true);
+        int input[2], errors[2];
+        if (pipe2(input, O_CLOEXEC) != 0) return !(failed_ = true);
+        if (pipe2(errors, O_CLOEXEC) != 0) {
+            close(input[0]);
+            close(input[1]);
+            return !(failed_ = true);
+        }
         std::vector<std::string> words = {"lp"};
         if (!queue_.empty()) words.insert(words.end(), {"-d", queue_});
         if (!title_.empty()) words.insert(words.end(), {"-t", title_});
         if (format_ == DocumentFormat::raw) words.insert(words.end(), {"-o", "raw"});
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[0], 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = -1;
-        int spawned = posix_spawnp(&pid, "lp", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(ends[0]);
-        if (spawned != 0) {
-            close(ends[1]);
+        const pid_t pid = startClient(std::move(words), input[0], -1, errors[1]);
+        const int why = errno;
+        close(input[0]);
+        close(errors[1]);
+        if (pid < 0) {
+            close(input[1]);
+            close(errors[0]);
+            fail("lp cannot be started: " + std::string(strerror(why)));
             return !(failed_ = true);
         }
+        fcntl(input[1], F_SETFL, O_NONBLOCK);
+        fcntl(errors[0], F_SETFL, O_NONBLOCK);
         pid_ = pid;
-        pipe_ = ends[1];
+        pipe_ = input[1];
+        errors_ = errors[0];
         return true;
+    }
+
+    // Takes what lp wrote on its error output, waiting up to timeoutMs for it to write or
+    // end; true once it has closed it (it ended).
+    bool readErrors(int timeoutMs) {
+        pollfd said{errors_, POLLIN, 0};
+        if (poll(&said, 1, timeoutMs) <= 0) return false;
+        char buffer[512];
+        ssize_t got;
+        while ((got = read(errors_, buffer, sizeof buffer)) > 0)
+            said_.append(buffer, static_cast<size_t>(got));
+        return got == 0;
+    }
+
+    // Waits until lp has handed the job to the scheduler or given up, within CLIENT_WAIT and
+    // for as long as the user keeps waiting (asked between steps of the wait for lp
+    // itself); an lp still waiting then is ended, and its job with it. True when lp ended
+    // well.
+    bool awaitLp() {
+        const auto deadline = std::chrono::steady_clock::now() + CLIENT_WAIT;
+        bool ended = false;
+        bool stopped = false;
+        while (!(ended = readErrors(POLL_STEP_MS))) {
+            if (stopped || std::chrono::steady_clock::now() >= deadline) break;
+            stopped = !waitForJobStep(POLL_STEP_MS);
+        }
+        // lp closes its error output only as it exits.
+        if (!ended) {
+            kill(pid_, SIGKILL);
+            if (!stopped) noteSilentScheduler();
+        }
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
+        pid_ = -1;
+        const std::string said = firstLineOf(said_);
+        close(std::exchange(errors_, -1));
+        if (!ended) {
+            fail(stopped ? "the print was stopped before lp had handed it to the print scheduler"
+                         : silentSchedulerCause());
+            return false;
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+            if (failed_) fail("lp stopped reading the job before its end");
+            return true;
+        }
+        fail(!said.empty() ? said : "lp ended with status " + std::to_string(WEXITSTATUS(status)));
+        return false;
     }
 
     std::string queue_;
@@ -105,6 +165,8 @@ private:
     DocumentFormat format_;
     pid_t pid_ = -1;
     int pipe_ = -1;
+    int errors_ = -1;
+    std::string said_;
     bool failed_ = false;
 };
 

@@ -3,6 +3,8 @@
 #ifdef KORDANE_HAVE_LIBCUPS
 #include <cstdlib>
 
+#include "platform/scheduler_silence.h"
+
 namespace kd::dos {
 namespace {
 
@@ -11,22 +13,6 @@ using Clock = std::chrono::steady_clock;
 // The waits of a call are cut into slices of this many seconds; between them the
 // connection looks at its deadline.
 constexpr double WAIT_SLICE_SECONDS = 0.1;
-
-// The scheduler that last ran out of time, and until when it is left alone.
-struct SilentScheduler {
-    std::string server;
-    Clock::time_point until{};
-};
-
-SilentScheduler& silentScheduler() {
-    static SilentScheduler silent;
-    return silent;
-}
-
-bool leftAlone(const std::string& server) {
-    const SilentScheduler& silent = silentScheduler();
-    return silent.server == server && Clock::now() < silent.until;
-}
 
 }  // namespace
 
@@ -38,7 +24,7 @@ const CupsLibrary& cups() {
 SchedulerConnection::SchedulerConnection() {
     cups().cupsSetServer(nullptr);
     server_ = cups().cupsServer();
-    if (leftAlone(server_)) {
+    if (schedulerLeftAlone(server_)) {
         timedOut_ = true;
         return;
     }
@@ -60,7 +46,7 @@ int SchedulerConnection::keepWaiting(http_t*, void* connection) {
     auto* self = static_cast<SchedulerConnection*>(connection);
     if (Clock::now() < self->deadline_) return 1;
     self->timedOut_ = true;
-    silentScheduler() = {self->server_, Clock::now() + std::chrono::milliseconds(SCHEDULER_WAIT_MS)};
+    leaveSchedulerAlone(self->server_, std::chrono::milliseconds(SCHEDULER_WAIT_MS));
     return 0;
 }
 

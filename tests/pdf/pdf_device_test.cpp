@@ -193,6 +193,7 @@ protected:
 };
 
 TEST_F(PdfCupsTest, TheRenderedPagesGoAsOnePdfJobOnTheQueuesDefaultMedia) {
+    SKIP_WITHOUT_LIBCUPS("the queue's default media is not asked of the scheduler");
     ASSERT_EQ(server->client({"lpadmin", "-p", "office", "-o", "media-default=na_legal_8.5x14in"}), 0);
     ScopedEnv devices("KORDDEVICES", "LPT1=pdf:cups:office;LPT2=pdf:cups:");
     const int before = server->jobCount();
@@ -229,6 +230,7 @@ TextEdges textEdges(const std::string& boxes) {
 }
 
 TEST_F(PdfCupsTest, ThePagesKeepInsideTheMarginsOfTheQueuesMediaOrAQuarterInch) {
+    SKIP_WITHOUT_LIBCUPS("the queue's media and margins are not asked of the scheduler");
     // A queue with a driver names its media's margins: a quarter inch at the sides and
     // half an inch at the top and bottom for this one, on A4.
     ASSERT_TRUE(server->addDriverQueue("laser", (dir / "laser.bin").string(), GENERIC_PDF_PPD));
@@ -266,7 +268,7 @@ TEST_F(PdfCupsTest, WithoutLibcupsTheLpPipeSendsThePdfAsAPdf) {
     const std::string pdf = readFile(dir / "pages.pdf");
     auto pipe = dos::openLpPipe("office", dos::DocumentFormat::pdf);
     ASSERT_TRUE(pipe.ok());
-    ASSERT_TRUE(pipe.value->write(pdf.data(), pdf.size()).ok());
+    ASSERT_TRUE(writeWhole(*pipe.value, pdf));
     ASSERT_TRUE(pipe.value->finish().ok());
     ASSERT_TRUE(server->waitUntilJobsDone());
     EXPECT_EQ(readFile(capture.string() + ".type"), "application/pdf\n");
@@ -280,6 +282,7 @@ TEST_F(PdfCupsTest, OpeningOnlyToCheckSendsNoJobAndAMissingQueueFails) {
     ASSERT_TRUE(check.ok());
     EXPECT_TRUE(dos::closeFile(check.value).ok());
     EXPECT_EQ(server->jobCount(), before);
+    SKIP_WITHOUT_LIBCUPS("the queue is not asked at the open; lp's own cause ends the job");
     EXPECT_EQ(dos::openFile("LPT2", dos::OpenMode::write).error, dos::ACCESS_DENIED);
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "dos_fixture.h"
+#include "platform/cups_clients.h"
 #include "platform/cups_target.h"
 #include "platform/devices.h"
 #include "platform/lp_pipe.h"
@@ -34,17 +35,21 @@ protected:
         DosTest::TearDown();
     }
 
-    // Prints the bytes through a DOS device name, in pieces as the program writes them.
+    // Prints the bytes through a DOS device name, in pieces as the program writes them:
+    // what a busy device does not take now is written again once it has room.
     void printThrough(const char* device, const std::string& bytes) {
         auto h = dos::openFile(device, OpenMode::write);
         ASSERT_TRUE(h.ok()) << device;
-        for (size_t at = 0; at < bytes.size(); at += 2560) {
+        for (size_t at = 0; at < bytes.size();) {
             size_t piece = std::min<size_t>(2560, bytes.size() - at);
             auto put = dos::writeFile(h.value, bytes.data() + at, piece);
             ASSERT_TRUE(put.ok());
-            ASSERT_EQ(put.value, piece);
+            if (put.value == 0) {
+                ASSERT_TRUE(dos::waitForRoom(h.value, 5000)) << "a device that takes nothing";
+            }
+            at += put.value;
         }
-        ASSERT_TRUE(dos::closeFile(h.value).ok());
+        ASSERT_TRUE(dos::closeFile(h.value).ok()) << dos::printerReport().cause;
     }
 
     std::unique_ptr<CupsServer> server_;
@@ -111,7 +116,9 @@ void expectOpenFails(const char* device, const std::string& cause) {
 
 TEST_F(CupsTest, AMissingOrRejectingQueueOrAStoppedServerFailsTheOpenWithTheSchedulersCause) {
     ScopedEnv devices("KORDDEVICES", "LPT1=cups:rawq;LPT2=cups:nosuchqueue;LPT3=cups:");
-    expectOpenFails("LPT2", "there is no printer queue \"nosuchqueue\"");
+    // Without libcups lpstat is asked, in its words where the program has none of its own.
+    expectOpenFails("LPT2", BUILT_WITH_LIBCUPS ? "there is no printer queue \"nosuchqueue\""
+                                               : "lpstat: Invalid destination name in list \"nosuchqueue\".");
     ASSERT_EQ(server_->client({"cupsreject", "rawq"}), 0);
     expectOpenFails("LPT1", "the printer queue \"rawq\" is not accepting jobs");
     ASSERT_EQ(server_->client({"cupsaccept", "rawq"}), 0);
@@ -121,10 +128,11 @@ TEST_F(CupsTest, AMissingOrRejectingQueueOrAStoppedServerFailsTheOpenWithTheSche
     ASSERT_EQ(server_->client({"lpadmin", "-x", "rawq"}), 0);
     expectOpenFails("LPT3", "no default printer queue is set");
     server_->stop();
-    expectOpenFails("LPT1", "no print scheduler is running");
+    expectOpenFails("LPT1", BUILT_WITH_LIBCUPS ? "no print scheduler is running" : "lpstat: ");
 }
 
 TEST_F(CupsTest, AStoppedQueueHoldsTheJobAndSaysSo) {
+    SKIP_WITHOUT_LIBCUPS("lp does not say whether the queue holds the job");
     ScopedEnv devices("KORDDEVICES", "LPT1=cups:rawq");
     ASSERT_EQ(server_->client({"cupsdisable", "rawq"}), 0);
     auto h = dos::openFile("LPT1", OpenMode::write);
@@ -148,19 +156,46 @@ TEST_F(CupsTest, TheLpPipeSendsTheBytesRawToo) {
     auto pipe = dos::openLpPipe("rawq");
     ASSERT_TRUE(pipe.ok());
     std::string bytes = everyByteThenRandomMegabyte();
-    auto put = pipe.value->write(bytes.data(), bytes.size());
-    ASSERT_TRUE(put.ok());
-    EXPECT_EQ(put.value, bytes.size());
-    ASSERT_TRUE(pipe.value->finish().ok());
+    ASSERT_TRUE(writeWhole(*pipe.value, bytes));
+    ASSERT_TRUE(pipe.value->finish().ok()) << dos::printerReport().cause;
     ASSERT_TRUE(server_->waitUntilJobsDone());
     std::string printed = readHost("capture.bin");
     ASSERT_EQ(printed.size(), bytes.size());
     EXPECT_TRUE(printed == bytes);
+}
 
-    auto missing = dos::openLpPipe("nosuchqueue");
-    ASSERT_TRUE(missing.ok());
-    missing.value->write("x", 1);
-    EXPECT_FALSE(missing.value->finish().ok()) << "lp fails for a queue that does not exist";
+// What lp refuses fails the job with lp's own words, and makes no job.
+TEST_F(CupsTest, TheLpPipeFailsWithLpsCause) {
+    ASSERT_EQ(server_->client({"lpadmin", "-p", "closed", "-v", "file:/dev/null", "-E"}), 0);
+    ASSERT_EQ(server_->client({"cupsreject", "closed"}), 0);
+    const int before = server_->jobCount();
+    struct Case {
+        const char* queue;
+        const char* cause;
+    } cases[] = {
+        {"nosuchqueue", "lp: Error - The printer or class does not exist."},
+        {"closed", "lp: Destination \"closed\" is not accepting jobs."},
+    };
+    for (const Case& c : cases) {
+        dos::clearPrinterReport();
+        auto pipe = dos::openLpPipe(c.queue);
+        ASSERT_TRUE(pipe.ok());
+        ASSERT_TRUE(writeWhole(*pipe.value, "x"));
+        EXPECT_FALSE(pipe.value->finish().ok()) << c.queue;
+        EXPECT_TRUE(dos::printerReport().failed) << c.queue;
+        EXPECT_EQ(dos::printerReport().cause, c.cause);
+    }
+    server_->stop();
+    dos::clearPrinterReport();
+    auto pipe = dos::openLpPipe("rawq");
+    ASSERT_TRUE(pipe.ok());
+    ASSERT_TRUE(writeWhole(*pipe.value, "x"));
+    EXPECT_FALSE(pipe.value->finish().ok()) << "no scheduler";
+    EXPECT_EQ(dos::printerReport().cause.substr(0, 4), "lp: ") << dos::printerReport().cause;
+    std::printf("lp without a scheduler: %s\n", dos::printerReport().cause.c_str());
+    std::string whyNot;
+    ASSERT_TRUE(server_->start(whyNot)) << whyNot;
+    EXPECT_EQ(server_->jobCount(), before);
 }
 
 TEST_F(CupsTest, AJobIsNamedAsTheHandleWasToldBeforeItsFirstByte) {
@@ -186,6 +221,7 @@ TEST_F(CupsTest, AJobIsNamedAsTheHandleWasToldBeforeItsFirstByte) {
 // for a minute and more). A scheduler that just gave no answer is then left alone: the
 // other calls of the same step answer at once.
 TEST(CupsTimeOut, ASchedulerThatNeverAnswersCostsEachStepOneTimeOut) {
+    SKIP_WITHOUT_LIBCUPS("only lp waits for the scheduler (TheLpPipeNeverHoldsTheProgram)");
     const auto bound = std::chrono::milliseconds(7000);  // the 5 s time-out and a margin
     for (const char* queue : {"", "Office"}) {
         SilentScheduler silent;
@@ -208,6 +244,40 @@ TEST(CupsTimeOut, ASchedulerThatNeverAnswersCostsEachStepOneTimeOut) {
         EXPECT_EQ(dos::defaultCupsDestination(), "");
         EXPECT_FALSE(pdf::cupsDefaultMedia(queue, paper, margins));
         EXPECT_FALSE(dos::openDevice("LPT1").ok());
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << queue;
+    }
+}
+
+// A scheduler that takes the connection and never answers leaves lp waiting before it
+// reads the job: the pipe fills, and a write takes what fits and returns, so the program's
+// own time-out for a device that takes nothing holds; closing ends lp after its time-out,
+// with that as the cause.
+TEST(CupsTimeOut, TheLpPipeNeverHoldsTheProgram) {
+    SilentScheduler silent;
+    ASSERT_TRUE(silent.listening());
+    ScopedEnv server("CUPS_SERVER", silent.socketPath());
+    for (const char* queue : {"", "Office"}) {
+        dos::clearPrinterReport();
+        auto pipe = dos::openLpPipe(queue);
+        ASSERT_TRUE(pipe.ok());
+        auto started = std::chrono::steady_clock::now();
+        const std::string bytes = everyByteThenRandomMegabyte();
+        EXPECT_FALSE(writeWhole(*pipe.value, bytes, std::chrono::seconds(1))) << "lp read the job";
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3)) << queue;
+        started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(pipe.value->finish().ok()) << queue;
+        const auto waited = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(waited, std::chrono::milliseconds(7000)) << queue;
+        std::printf("closing the pipe to \"%s\" gave up after %.2f s\n", queue,
+                    std::chrono::duration<double>(waited).count());
+        EXPECT_EQ(dos::printerReport().cause, "the print scheduler did not answer within 5 seconds");
+        if (BUILT_WITH_LIBCUPS) continue;
+        // Without libcups the scheduler is then left alone by the questions and the next open.
+        started = std::chrono::steady_clock::now();
+        EXPECT_EQ(dos::cupsQueueKind(queue), dos::QueueKind::unknown);
+        EXPECT_EQ(dos::defaultCupsDestination(), "");
+        EXPECT_FALSE(dos::openCupsTarget(queue).ok());
+        EXPECT_EQ(dos::printerReport().cause, "the print scheduler did not answer within 5 seconds");
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << queue;
     }
 }

@@ -1,7 +1,9 @@
 #include "platform/devices.h"
 #include "dos_fixture.h"
+#include "platform/cups_target.h"
 #include "platform/interrupts.h"
 #include "platform/lp_pipe.h"
+#include "support/cups_server.h"
 
 namespace kd::test {
 namespace {
@@ -215,12 +217,12 @@ TEST_F(DevicesTest, TheLpPipeReportsAnLpThatStopsReading) {
     installCriticalErrorHandler();  // as the program and every command do at their start
     auto pipe = dos::openLpPipe("");
     ASSERT_TRUE(pipe.ok());
-    std::string block(1 << 20, 'x');
-    // The first write may land in the pipe before lp is gone; a later one must fail.
-    bool failed = false;
-    for (int i = 0; i < 8 && !failed; ++i) failed = !pipe.value->write(block.data(), block.size()).ok();
-    EXPECT_TRUE(failed) << "EPIPE is a failure, never a signal that ends the program";
+    const std::string block(8 << 20, 'x');
+    // The first writes may land in the pipe before lp is gone; a later one must fail.
+    EXPECT_FALSE(writeWhole(*pipe.value, block))
+        << "EPIPE is a failure, never a signal that ends the program";
     EXPECT_FALSE(pipe.value->finish().ok());
+    EXPECT_EQ(dos::printerReport().cause, "lp stopped reading the job before its end");
 }
 
 }  // namespace

@@ -16,6 +16,18 @@ namespace {
 
 constexpr int FIRST_FILE = 2;
 
+// Without libcups the run waits for lp to hand the job over, reading the keyboard
+// between its looks at lp: those looks pass (on real time) until lp has ended or been
+// given up, within the deadline. Where the run does not wait so, this does nothing.
+void passTheLooksAtLp(Session& s, std::chrono::steady_clock::time_point deadline) {
+    while (s.waitingIn() == HeadlessWait::timeout && std::chrono::steady_clock::now() < deadline)
+        s.expireTimeout();
+}
+
+void passTheLooksAtLp(Session& s) {
+    passTheLooksAtLp(s, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+}
+
 class CupsPrintSession : public PrintSession {
 protected:
     void SetUp() override {
@@ -84,6 +96,7 @@ TEST_F(CupsPrintSession, WithTheSchedulerStoppedThePrinterIsNotReadyAndNoTagIsLo
     server->stop();
     s.press("p");
     s.press("p");
+    passTheLooksAtLp(s);
     ASSERT_SCREEN_TEXT(s, 2, 2, " Printer not ready. Press a key");
     s.press("Space");
     EXPECT_TRUE(taggedOnScreen(FIRST_FILE));
@@ -127,6 +140,7 @@ TEST_F(CupsPrintSession, AQueueWithADriverGetsPagesAndAStoppedQueueSaysTheJobIsQ
     EXPECT_NE(text.find("first file"), std::string::npos) << text;
     EXPECT_EQ(text.find('@'), std::string::npos) << "the codes are obeyed, not printed";
 
+    SKIP_WITHOUT_LIBCUPS("lp does not say whether the queue holds the job");
     ASSERT_EQ(server->client({"cupsdisable", "laser"}), 0);
     cursorTo(FIRST_FILE);
     s.press("p");
@@ -144,6 +158,7 @@ TEST_F(CupsPrintSession, AQueueThatRejectsJobsIsPrinterNotReadyWithTheSchedulers
     cursorTo(FIRST_FILE);
     s.press("p");
     s.press("p");
+    passTheLooksAtLp(s);
     ASSERT_SCREEN_TEXT(s, 2, 2, " Printer not ready. Press a key");
     EXPECT_SCREEN_TEXT(s, 3, 3, "the printer queue \"rawq\" is not accepting jobs");
     s.press("Space");
@@ -181,6 +196,7 @@ protected:
 // asks what to stop, and Abort ALL stops the wait at once. The job stays with the
 // scheduler and prints; the run counts it as sent and says so.
 TEST_F(DriverlessPrintSession, EscWhileTheRunWaitsForTheJobLeavesItSentAndQueued) {
+    SKIP_WITHOUT_LIBCUPS("lp hands the job over and ends: there is no wait for its end");
     std::string pages;
     for (int line = 1; line <= 300; ++line) pages += "line " + std::to_string(line) + " of a long report\n";
     file("long.txt", pages);
@@ -232,6 +248,7 @@ TEST_F(PrintSession, ASilentSchedulerNeverHoldsTheMenusAndARunIsNotReadyWithinIt
         EXPECT_EQ(silent.connectionsTaken(), 0) << queue << ": the menus asked the scheduler";
         started = std::chrono::steady_clock::now();
         s.press("p");
+        passTheLooksAtLp(s, started + std::chrono::seconds(10));
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << queue;
         ASSERT_SCREEN_TEXT(s, 2, 2, " Printer not ready. Press a key");
         EXPECT_SCREEN_TEXT(s, 3, 3, "the print scheduler");

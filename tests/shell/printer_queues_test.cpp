@@ -83,28 +83,40 @@ TEST_F(PrinterQueues, EachQueueGetsWhatItsPrinterTakesUnlessTheFormIsForced) {
 
 TEST_F(PrinterQueues, AQueueThatCannotTakeTheJobFailsWithTheSchedulersCause) {
     ASSERT_EQ(server->client({"cupsreject", "laser"}), 0);
+    // The cause as the scheduler gives it through libcups, and without libcups as lpstat
+    // words it where the program does not tell it itself.
     struct Case {
         std::string device;
         std::vector<std::string> env;
         const char* cause;
+        const char* lpCause;
     } cases[] = {
-        {"cups:nosuch", {}, "there is no printer queue \"nosuch\""},
-        {"cups:laser", {}, "the printer queue \"laser\" is not accepting jobs"},
-        {"cups:", {}, "no default printer queue is set"},
+        {"cups:nosuch",
+         {},
+         "there is no printer queue \"nosuch\"",
+         "lpstat: Invalid destination name in list \"nosuch\"."},
+        {"cups:laser",
+         {},
+         "the printer queue \"laser\" is not accepting jobs",
+         "the printer queue \"laser\" is not accepting jobs"},
+        {"cups:", {}, "no default printer queue is set", "no default printer queue is set"},
         {"cups:rawq",
          {"CUPS_SERVER=" + (root / "no-scheduler.sock").string()},
-         "no print scheduler is running"},
+         "no print scheduler is running",
+         "lpstat: "},
     };
     for (const Case& c : cases) {
         const ProgramResult result = print(c.device, c.env);
         EXPECT_EQ(result.status, 1) << c.device;
-        EXPECT_NE(result.err.find(c.device + ": printer not ready: " + c.cause), std::string::npos)
+        const std::string cause = BUILT_WITH_LIBCUPS ? c.cause : c.lpCause;
+        EXPECT_NE(result.err.find(c.device + ": printer not ready: " + cause), std::string::npos)
             << c.device << ": " << result.err;
     }
     EXPECT_EQ(server->jobCount(), 0);
 }
 
 TEST_F(PrinterQueues, AStoppedQueueHoldsTheJobAndTheRunSaysSo) {
+    SKIP_WITHOUT_LIBCUPS("lp does not say whether the queue holds the job");
     ASSERT_EQ(server->client({"cupsdisable", "rawq"}), 0);
     const ProgramResult result = print("cups:rawq");
     EXPECT_EQ(result.status, 0) << "a queued job counts as sent: " << result.err;
@@ -148,6 +160,7 @@ TEST_F(DriverlessQueue, TheDefaultDeviceSendsTheDriverlessPrinterAPdfOfTheText) 
 }
 
 TEST_F(DriverlessQueue, TheRawStreamThePrinterRefusesIsAFailureWithThePrintersReason) {
+    SKIP_WITHOUT_LIBCUPS("lp hands the job over and ends: the printer's refusal comes after");
     const ProgramResult result = print("raw:cups:eve");
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_NE(result.err.find("raw:cups:eve: printer not ready: the job ended without printing: "),
@@ -160,6 +173,7 @@ TEST_F(DriverlessQueue, TheRawStreamThePrinterRefusesIsAFailureWithThePrintersRe
 // the first interrupt of that wait ends it at once, and the job, already with the
 // scheduler, counts as sent and prints.
 TEST_F(DriverlessQueue, AnInterruptWhileTheRunWaitsForTheJobLeavesTheJobSentAndQueued) {
+    SKIP_WITHOUT_LIBCUPS("lp hands the job over and ends: there is no wait for its end");
     std::string pages;
     for (int line = 1; line <= 300; ++line) pages += "line " + std::to_string(line) + " of a long report\n";
     file("long.txt", pages);

@@ -1,6 +1,7 @@
 #include "cups_server.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -132,6 +133,20 @@ CupsServer::~CupsServer() {
 }
 
 bool CupsServer::available() { return onPath("cupsd") && onPath("lpstat") && onPath("lpadmin"); }
+
+bool writeWhole(dos::DeviceStream& stream, const std::string& bytes, std::chrono::milliseconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    for (size_t at = 0; at < bytes.size();) {
+        const auto put = stream.write(bytes.data() + at, bytes.size() - at);
+        if (!put.ok()) return false;
+        at += put.value;
+        if (put.value > 0) continue;
+        if (std::chrono::steady_clock::now() >= until || stream.roomDescriptor() < 0) return false;
+        pollfd room{stream.roomDescriptor(), POLLOUT, 0};
+        poll(&room, 1, 100);
+    }
+    return true;
+}
 
 std::unique_ptr<CupsServer> CupsServer::startForTest(std::string& whyNot) {
     if (!available()) {

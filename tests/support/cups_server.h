@@ -5,14 +5,30 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/device_stream.h"
 
 namespace kd::test {
 
 // A PPD of the packages (cups-filters): a printer that takes PDF, through pdftopdf.
 constexpr const char* GENERIC_PDF_PPD = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+
+// Whether the program was built with libcups. Without it a CUPS queue is reached through
+// lp alone: the scheduler is asked nothing before the job, and what goes wrong is lp's word.
+#ifdef KORDANE_TESTS_WITH_LIBCUPS
+constexpr bool BUILT_WITH_LIBCUPS = true;
+#else
+constexpr bool BUILT_WITH_LIBCUPS = false;
+#endif
+// Skips a test of what only libcups lets the program know or do.
+#define SKIP_WITHOUT_LIBCUPS(what)                                                                \
+    do {                                                                                          \
+        if (!::kd::test::BUILT_WITH_LIBCUPS) GTEST_SKIP() << "built without libcups: " << (what); \
+    } while (false)
 
 // Runs a program (no shell) with extra environment variables, returns its exit status
 // (-1 when it could not run) and its standard output and error.
@@ -25,6 +41,12 @@ pid_t startProgram(const std::vector<std::string>& argv, const std::vector<std::
                    const std::string& logFile);
 // Ends a program startProgram started (SIGTERM) and waits for it; harmless for -1.
 void endProgram(pid_t& pid);
+
+// Writes the bytes to a device as the program does: what it cannot take now is written
+// again once it has room. False when a write fails or the device has no room for the
+// deadline.
+bool writeWhole(dos::DeviceStream& stream, const std::string& bytes,
+                std::chrono::milliseconds deadline = std::chrono::seconds(20));
 
 class CupsServer {
 public:
