@@ -439,9 +439,6 @@ bool refused(std::string cause) {
     return false;
 }
 
-// The first line of a client program's answer.
-std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
 // The default destination lpstat names, "" when it names none.
 std::string namedDefault(const ClientAnswer& answer) {
     if (!answer.ok || !answer.text.starts_with(DEFAULT_DESTINATION)) return {};
@@ -454,14 +451,12 @@ std::string namedDefault(const ClientAnswer& answer) {
 bool queueTakesJobs(std::string queue) {
     if (queue.empty()) {
         const ClientAnswer answer = askClient({"lpstat", "-d"});
-        if (!answer.answered) return refused(silentSchedulerCause());
         queue = namedDefault(answer);
         if (queue.empty())
-            return refused(answer.ok ? "no default printer queue is set" : firstLine(answer.text));
+            return refused(answer.ok ? "no default printer queue is set" : firstLineOf(answer.text));
     }
     const ClientAnswer answer = askClient({"lpstat", "-a", queue});
-    if (!answer.answered) return refused(silentSchedulerCause());
-    if (!answer.ok) return refused(firstLine(answer.text));
+    if (!answer.ok) return refused(firstLineOf(answer.text));
     if (answer.text.starts_with(queue + std::string(NOT_ACCEPTING)))
         return refused("the printer queue \"" + queue + "\" is not accepting jobs");
     return true;
