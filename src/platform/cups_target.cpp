@@ -432,11 +432,27 @@ constexpr std::string_view RAW_QUEUE_MODEL = "'Local Raw Printer'";
 constexpr std::string_view MODEL_OPTION = "printer-make-and-model=";
 constexpr std::string_view DEFAULT_DESTINATION = "system default destination: ";
 constexpr std::string_view NOT_ACCEPTING = " not accepting requests";
+// lpstat -r's answer, which it gives before the rest.
+constexpr std::string_view SCHEDULER_RUNNING = "scheduler is running\n";
+constexpr std::string_view SCHEDULER_DOWN = "scheduler is not running\n";
 
 // Reports why the print cannot go: false.
 bool refused(std::string cause) {
     setPrinterReport({true, false, std::move(cause)});
     return false;
+}
+
+// lpstat's answer to the question, with whether the scheduler runs asked first: without
+// one lpstat answers as if it had nothing to tell (no default destination, no such queue).
+// Its word on the scheduler is taken out of the text.
+ClientAnswer askLpstat(std::vector<std::string> question) {
+    question.insert(question.begin(), {"lpstat", "-r"});
+    ClientAnswer answer = askClient(std::move(question));
+    if (answer.text.find(SCHEDULER_DOWN) != std::string::npos)
+        return {false, "no print scheduler is running"};
+    if (const size_t running = answer.text.find(SCHEDULER_RUNNING); running != std::string::npos)
+        answer.text.erase(running, SCHEDULER_RUNNING.size());
+    return answer;
 }
 
 // The default destination lpstat names, "" when it names none.
@@ -450,12 +466,12 @@ std::string namedDefault(const ClientAnswer& answer) {
 // accepts jobs; false with the cause reported.
 bool queueTakesJobs(std::string queue) {
     if (queue.empty()) {
-        const ClientAnswer answer = askClient({"lpstat", "-d"});
+        const ClientAnswer answer = askLpstat({"-d"});
         queue = namedDefault(answer);
         if (queue.empty())
             return refused(answer.ok ? "no default printer queue is set" : firstLineOf(answer.text));
     }
-    const ClientAnswer answer = askClient({"lpstat", "-a", queue});
+    const ClientAnswer answer = askLpstat({"-a", queue});
     if (!answer.ok) return refused(firstLineOf(answer.text));
     if (answer.text.starts_with(queue + std::string(NOT_ACCEPTING)))
         return refused("the printer queue \"" + queue + "\" is not accepting jobs");
@@ -473,7 +489,7 @@ DosResult<std::unique_ptr<DeviceStream>> openCupsTarget(const std::string& queue
 }
 
 // Without libcups the scheduler is asked through lpstat and lpoptions.
-std::string defaultCupsDestination() { return namedDefault(askClient({"lpstat", "-d"})); }
+std::string defaultCupsDestination() { return namedDefault(askLpstat({"-d"})); }
 
 QueueKind cupsQueueKind(const std::string& queue) {
     std::vector<std::string> words{"lpoptions"};

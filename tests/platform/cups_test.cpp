@@ -128,7 +128,8 @@ TEST_F(CupsTest, AMissingOrRejectingQueueOrAStoppedServerFailsTheOpenWithTheSche
     ASSERT_EQ(server_->client({"lpadmin", "-x", "rawq"}), 0);
     expectOpenFails("LPT3", "no default printer queue is set");
     server_->stop();
-    expectOpenFails("LPT1", BUILT_WITH_LIBCUPS ? "no print scheduler is running" : "lpstat: ");
+    expectOpenFails("LPT1", "no print scheduler is running");
+    expectOpenFails("LPT3", "no print scheduler is running");
 }
 
 TEST_F(CupsTest, AStoppedQueueHoldsTheJobAndSaysSo) {

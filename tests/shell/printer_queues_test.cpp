@@ -103,7 +103,7 @@ TEST_F(PrinterQueues, AQueueThatCannotTakeTheJobFailsWithTheSchedulersCause) {
         {"cups:rawq",
          {"CUPS_SERVER=" + (root / "no-scheduler.sock").string()},
          "no print scheduler is running",
-         "lpstat: "},
+         "no print scheduler is running"},
     };
     for (const Case& c : cases) {
         const ProgramResult result = print(c.device, c.env);
