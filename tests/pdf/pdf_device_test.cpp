@@ -282,7 +282,6 @@ TEST_F(PdfCupsTest, OpeningOnlyToCheckSendsNoJobAndAMissingQueueFails) {
     ASSERT_TRUE(check.ok());
     EXPECT_TRUE(dos::closeFile(check.value).ok());
     EXPECT_EQ(server->jobCount(), before);
-    SKIP_WITHOUT_LIBCUPS("the queue is not asked at the open; lp's own cause ends the job");
     EXPECT_EQ(dos::openFile("LPT2", dos::OpenMode::write).error, dos::ACCESS_DENIED);
 }
 

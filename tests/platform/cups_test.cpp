@@ -222,7 +222,6 @@ TEST_F(CupsTest, AJobIsNamedAsTheHandleWasToldBeforeItsFirstByte) {
 // for a minute and more). A scheduler that just gave no answer is then left alone: the
 // other calls of the same step answer at once.
 TEST(CupsTimeOut, ASchedulerThatNeverAnswersCostsEachStepOneTimeOut) {
-    SKIP_WITHOUT_LIBCUPS("only lp waits for the scheduler (TheLpPipeNeverHoldsTheProgram)");
     const auto bound = std::chrono::milliseconds(7000);  // the 5 s time-out and a margin
     for (const char* queue : {"", "Office"}) {
         SilentScheduler silent;
